@@ -1,0 +1,98 @@
+// Runs the tarvel program itself and checks its exit status and output.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string output;  // standard output and standard error together
+};
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+Result RunTarvel(const std::vector<std::string>& args) {
+    std::string command = Quote(TARVEL_BINARY);
+    for (auto& a : args) command += " " + Quote(a);
+    command += " 2>&1";
+    Result result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    std::array<char, 4096> buffer;
+    std::size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
+    int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+class TarvelRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("tarvel-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string Data(const std::string& name = "data") { return (dir / name).string(); }
+    std::filesystem::path dir;
+};
+
+TEST_F(TarvelRun, HelpPrintsTheCommandLine) {
+    Result r = RunTarvel({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.output.find("usage: tarvel"), std::string::npos);
+    EXPECT_NE(r.output.find("--start-time"), std::string::npos);
+}
+
+TEST_F(TarvelRun, HeadlessRunOfSixtyFramesOnTheDemoContent) {
+    Result r = RunTarvel({"--frames", "60", "--data", Data(), "--log"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("ran 60 frames"), std::string::npos) << r.output;
+    EXPECT_TRUE(std::filesystem::is_directory(Data()));
+}
+
+TEST_F(TarvelRun, BadCommandLinesExitWithStatusTwo) {
+    std::ofstream(dir / "input.txt") << "0 key Escape down\n3 key Fnord down\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--content", (dir / "missing").string()}, "does not exist"},
+        {{"--data", Data(), "--input", (dir / "input.txt").string()}, "input.txt:2: unknown key 'Fnord'"},
+        {{"--data", Data(), "--input", (dir / "absent.txt").string()}, "absent.txt"},
+    };
+    for (const Case& c : cases) {
+        Result r = RunTarvel(c.args);
+        EXPECT_EQ(r.status, 2) << c.args[0];
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+}
+
+TEST_F(TarvelRun, TwoRunsWithTheSameArgumentsGiveIdenticalOutput) {
+    std::ofstream(dir / "input.txt") << "2 touch 0 began 100 200\n5 touch 0 ended 120 260\n9 key Escape down\n";
+    std::vector<std::string> args = {"--frames", "120", "--data", Data(), "--seed", "42", "--start-time",
+                                     "1800000000", "--input", (dir / "input.txt").string(), "--log"};
+    Result first = RunTarvel(args);
+    Result second = RunTarvel(args);
+    EXPECT_EQ(first.status, 0) << first.output;
+    EXPECT_EQ(second.status, 0);
+    EXPECT_FALSE(first.output.empty());
+    EXPECT_EQ(first.output, second.output);
+}
+
+}  // namespace
