@@ -85,6 +85,7 @@ void Scene::Attach(SceneObject* object, SceneObject* parent, std::unique_ptr<Sce
 void Scene::Register(Component* c) {
     c->mOrderIndex = mOrder.size();
     mOrder.push_back(c);
+    mPendingStart.emplace_back(c);
     ++mLiveComponents;
 }
 
@@ -130,6 +131,8 @@ void Scene::DeactivateTree(SceneObject* object) {
         if (Component* c = ref.Get(); c && !c->mOwner->activeInHierarchy()) Deactivate(c);
 }
 
+// In the passes below, "OnEnable ran and OnDisable has not" stands for "active and enabled":
+// it is the same thing, kept on the component itself.
 template <class F>
 void Scene::ForEachComponent(F&& f) {
     ++mIterating;
@@ -143,25 +146,32 @@ void Scene::ForEachComponent(F&& f) {
 
 void Scene::FixedUpdate() {
     ForEachComponent([](Component* c) {
-        if (c->mStarted && c->isActiveAndEnabled()) Guarded(c, "FixedUpdate", [&] { c->FixedUpdate(); });
+        if (c->mStarted && c->mOnEnableCalled) Guarded(c, "FixedUpdate", [&] { c->FixedUpdate(); });
     });
 }
 
 void Scene::Update() {
-    ForEachComponent([](Component* c) {
-        if (!c->mStarted && c->isActiveAndEnabled()) {
-            c->mStarted = true;
-            Guarded(c, "Start", [&] { c->Start(); });
+    // Start for those due; components added meanwhile wait for the next frame.
+    std::vector<Ref<Component>> due;
+    due.swap(mPendingStart);
+    for (auto& ref : due) {
+        Component* c = ref.Get();
+        if (!c || c->mStarted) continue;
+        if (!c->isActiveAndEnabled()) {
+            mPendingStart.push_back(ref);
+            continue;
         }
-    });
+        c->mStarted = true;
+        Guarded(c, "Start", [&] { c->Start(); });
+    }
     ForEachComponent([](Component* c) {
-        if (c->mStarted && c->isActiveAndEnabled()) Guarded(c, "Update", [&] { c->Update(); });
+        if (c->mStarted && c->mOnEnableCalled) Guarded(c, "Update", [&] { c->Update(); });
     });
 }
 
 void Scene::LateUpdate() {
     ForEachComponent([](Component* c) {
-        if (c->mStarted && c->isActiveAndEnabled()) Guarded(c, "LateUpdate", [&] { c->LateUpdate(); });
+        if (c->mStarted && c->mOnEnableCalled) Guarded(c, "LateUpdate", [&] { c->LateUpdate(); });
     });
 }
 

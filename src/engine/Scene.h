@@ -72,6 +72,7 @@ private:
     std::size_t mLiveComponents = 0;
     bool mHoles = false;
     int mIterating = 0;
+    std::vector<Ref<Component>> mPendingStart;
     std::vector<Ref<Object>> mPendingDestroys;
 };
 
