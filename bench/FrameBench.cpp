@@ -7,6 +7,7 @@
 
 #include "engine/Component.h"
 #include "engine/Runtime.h"
+#include "engine/Tweens.h"
 
 namespace {
 
@@ -49,5 +50,36 @@ void BM_Frame_EmptyComponents(benchmark::State& state) {
     PerItem(state, kComponents);
 }
 BENCHMARK(BM_Frame_EmptyComponents);
+
+constexpr int kTweens = 1000;
+
+// Baseline for the tweening system: the same eased interpolation written straight into the
+// same transforms, with no tween bookkeeping.
+void BM_Baseline_PlainInterpolation(benchmark::State& state) {
+    engine::Runtime runtime;
+    std::vector<engine::Transform*> transforms;
+    for (int i = 0; i < kTweens; ++i) transforms.push_back(&engine::SceneObject::Create("t")->transform());
+    float t = 0;
+    for (auto _ : state) {
+        t = t >= 1 ? 0 : t + 1e-4f;
+        float eased = engine::Evaluate(engine::Ease::OutQuad, t);
+        for (engine::Transform* transform : transforms)
+            transform->SetPosition(engine::Vector3::Lerp({}, {10, 10, 0}, eased));
+        benchmark::ClobberMemory();
+    }
+    PerItem(state, kTweens);
+}
+BENCHMARK(BM_Baseline_PlainInterpolation);
+
+void BM_Tweens_RunningMoves(benchmark::State& state) {
+    engine::Runtime runtime;
+    for (int i = 0; i < kTweens; ++i) {
+        engine::Transform& transform = engine::SceneObject::Create("t")->transform();
+        engine::Tweens::Move(transform, {10, 10, 0}, 1e6f)->SetEase(engine::Ease::OutQuad);
+    }
+    for (auto _ : state) engine::Tweens::Update(1e-4f, 1e-4f);
+    PerItem(state, kTweens);
+}
+BENCHMARK(BM_Tweens_RunningMoves);
 
 }  // namespace

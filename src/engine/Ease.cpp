@@ -1,5 +1,6 @@
 #include "engine/Ease.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 

@@ -9,6 +9,7 @@
 #include "engine/Random.h"
 #include "engine/RoutineScheduler.h"
 #include "engine/Time.h"
+#include "engine/Tweens.h"
 
 namespace engine {
 
@@ -34,6 +35,7 @@ Runtime::Runtime(RuntimeOptions options) : mOptions(options) {
     else
         Clock::UseReal();
     Random::InitState(options.seed);
+    Tweens::Reset();
     Application::SetIsPlaying(true);
     mRoutines = std::make_unique<RoutineScheduler>();
     mScene = std::make_unique<Scene>();
@@ -105,7 +107,7 @@ void Runtime::RunFrame() {
     RunFixedSteps();
     mScene->Update();
     mRoutines->ResumeFrame();
-    // step 5: tweens (wired when the tweening system lands)
+    Tweens::Update(Time::deltaTime(), Time::unscaledDeltaTime());
     mScene->LateUpdate();
     mRoutines->ResumeEndOfFrame();
     mScene->FlushDestroys();
@@ -128,6 +130,7 @@ void Runtime::Quit() {
     mScene->ApplicationQuit();
     mScene->Clear();
     mRoutines->Clear();
+    Tweens::Reset();
 }
 
 void Runtime::SendApplicationPause(bool paused) { mScene->ApplicationPause(paused); }
