@@ -36,8 +36,10 @@ Object::Object() { ObjectTable::Add(this); }
 
 Object::~Object() { ObjectTable::Remove(this); }
 
-std::string Object::TypeName() const {
-    const char* mangled = typeid(*this).name();
+std::string Object::TypeName() const { return DemangledName(typeid(*this)); }
+
+std::string DemangledName(const std::type_info& type) {
+    const char* mangled = type.name();
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
                                                       std::free);

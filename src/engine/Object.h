@@ -4,8 +4,12 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 namespace engine {
+
+// A type's readable name, e.g. "engine::SceneObject".
+std::string DemangledName(const std::type_info& type);
 
 // The base of scene objects and components. Each live object has a slot in the object
 // table; a weak handle (Ref) remembers the slot and its generation, so it reads as none

@@ -7,11 +7,11 @@
 #include <string>
 #include <system_error>
 
+#include "app/FWDebugUtil.h"
 #include "engine/Application.h"
 #include "engine/Files.h"
 #include "engine/Input.h"
 #include "engine/InputScript.h"
-#include "engine/Log.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
@@ -24,9 +24,9 @@ namespace {
 
 extern "C" void OnInterrupt(int) { engine::Application::Quit(); }
 
-void Note(const Options& options, const std::string& text) {
-    if (options.log) engine::Log::Info("[tarvel] " + text);
-}
+// Program notes go through the game's logging facade like every other message, so they
+// reach standard error exactly when --log is given.
+void Note(const std::string& text) { FWDebugUtil::LogNote("[tarvel] " + text); }
 
 }  // namespace
 
@@ -53,6 +53,7 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         }
     }
 
+    FWDebugUtil::EnableLog = options.log;
     engine::Application::Reset();
     engine::Screen::Reset();
     engine::Input::Reset();
@@ -78,13 +79,13 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         runtimeOptions.startUnixMilliseconds = options.startUnixMilliseconds;
         runtimeOptions.seed = options.seed;
         engine::Runtime runtime(runtimeOptions);
-        Note(options, std::string("start mode ") + StartModeName(options.mode) + ", screen " +
-                          std::to_string(options.screenWidth) + "x" + std::to_string(options.screenHeight) +
-                          ", seed " + std::to_string(options.seed));
+        Note(std::string("start mode ") + StartModeName(options.mode) + ", screen " +
+             std::to_string(options.screenWidth) + "x" + std::to_string(options.screenHeight) + ", seed " +
+             std::to_string(options.seed));
         engine::SceneObject::Create("root");
         ran = runtime.Run(frames);
-        Note(options, "ran " + std::to_string(ran) + " frames, " +
-                          std::to_string(engine::Time::unscaledTimeAsDouble()) + " s on the clock");
+        Note("ran " + std::to_string(ran) + " frames, " + std::to_string(engine::Time::unscaledTimeAsDouble()) +
+             " s on the clock");
         runtime.Quit();
     }
     std::signal(SIGINT, previousInterrupt);

@@ -60,8 +60,12 @@ TEST_F(TarvelRun, HelpPrintsTheCommandLine) {
 TEST_F(TarvelRun, HeadlessRunOfSixtyFramesOnTheDemoContent) {
     Result r = RunTarvel({"--frames", "60", "--data", Data(), "--log"});
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("ran 60 frames"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("[Log] [tarvel] ran 60 frames"), std::string::npos) << r.output;
     EXPECT_TRUE(std::filesystem::is_directory(Data()));
+
+    Result quiet = RunTarvel({"--frames", "60", "--data", Data()});
+    EXPECT_EQ(quiet.status, 0) << quiet.output;
+    EXPECT_EQ(quiet.output.find("[tarvel]"), std::string::npos) << quiet.output;
 }
 
 TEST_F(TarvelRun, BadCommandLinesExitWithStatusTwo) {
