@@ -1,0 +1,7 @@
+#include "board/NameTable.h"
+
+#include "app/FWDebugUtil.h"
+
+void NameTableLog::ReportOutOfRange(std::int32_t index) {
+    FWDebugUtil::LogError("bubble color is not match - {0}", index);
+}
