@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "app/FWDebugUtil.h"
+#include "foundation/UTF8.h"
 #include "engine/Random.h"
 
 namespace Plumo {
@@ -59,66 +60,6 @@ int Draw(int min, int maxExclusive) {
     return gRandom.Range(min, maxExclusive);
 }
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-
-bool InRange(unsigned char c, unsigned char lo, unsigned char hi) { return c >= lo && c <= hi; }
-
-// UTF-8 with every maximal ill-formed subsequence replaced by one U+FFFD.
-std::string DecodeUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    const std::size_t n = bytes.size();
-    while (i < n) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-            ++i;
-            continue;
-        }
-        int need = 0;
-        unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
-        if (InRange(c, 0xC2, 0xDF)) {
-            need = 1;
-        } else if (c == 0xE0) {
-            need = 2;
-            lo = 0xA0;
-        } else if (InRange(c, 0xE1, 0xEC) || InRange(c, 0xEE, 0xEF)) {
-            need = 2;
-        } else if (c == 0xED) {
-            need = 2;
-            hi = 0x9F;
-        } else if (c == 0xF0) {
-            need = 3;
-            lo = 0x90;
-        } else if (InRange(c, 0xF1, 0xF3)) {
-            need = 3;
-        } else if (c == 0xF4) {
-            need = 3;
-            hi = 0x8F;
-        } else {
-            out.append(kReplacement);
-            ++i;
-            continue;
-        }
-        std::size_t j = i + 1;
-        int got = 0;
-        while (got < need && j < n) {
-            const auto d = static_cast<unsigned char>(bytes[j]);
-            const bool ok = got == 0 ? InRange(d, lo, hi) : InRange(d, 0x80, 0xBF);
-            if (!ok) break;
-            ++got;
-            ++j;
-        }
-        if (got == need)
-            out.append(bytes.substr(i, j - i));
-        else
-            out.append(kReplacement);
-        i = j;
-    }
-    return out;
-}
-
 }  // namespace
 
 std::uint8_t Encrypt::TransformByte(std::uint8_t selector, std::uint8_t value) {
@@ -147,7 +88,7 @@ void Encrypt::DecryptString(std::string& pByteArray, std::string& Source) {
         const Table& table = kTables.inverse[static_cast<unsigned char>(pByteArray[0]) & 3];
         for (std::size_t i = 1; i < pByteArray.size(); ++i)
             pByteArray[i] = static_cast<char>(table[static_cast<unsigned char>(pByteArray[i])]);
-        Source = DecodeUtf8(std::string_view(pByteArray).substr(1));
+        Source = Plumo::UTF8::ToValidUtf8(std::string_view(pByteArray).substr(1));
     } catch (const std::exception& e) {
         FWDebugUtil::LogError("DecryptString Error %s.", FWDebugUtil::ExceptionText(e));
         Source.clear();

@@ -233,4 +233,61 @@ void UTF8::SaveText(const std::filesystem::path& path, std::u16string_view text)
     SaveText(path, std::string_view(bytes));
 }
 
+namespace {
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+}  // namespace
+
+std::string UTF8::ToValidUtf8(std::span<const std::uint8_t> bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const std::uint8_t c = bytes[i];
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            ++i;
+            continue;
+        }
+        int need = 0;
+        std::uint8_t lo = 0x80, hi = 0xBF;  // the allowed range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            need = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            need = 2;
+            if (c == 0xE0) lo = 0xA0;
+            if (c == 0xED) hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            need = 3;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;
+        } else {
+            out.append(kReplacement);
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        bool ok = true;
+        for (int k = 0; k < need; ++k, ++j) {
+            const std::uint8_t lower = k == 0 ? lo : 0x80;
+            const std::uint8_t upper = k == 0 ? hi : 0xBF;
+            if (j >= n || bytes[j] < lower || bytes[j] > upper) {
+                ok = false;
+                break;
+            }
+        }
+        if (ok) {
+            out.append(reinterpret_cast<const char*>(bytes.data() + i), j - i);
+        } else {
+            out.append(kReplacement);
+        }
+        i = j;
+    }
+    return out;
+}
+
+std::string UTF8::ToValidUtf8(std::string_view bytes) {
+    return ToValidUtf8(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
 }  // namespace Plumo

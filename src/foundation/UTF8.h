@@ -41,6 +41,10 @@ public:
     // The whole array decoded; the empty text for an empty array or malformed input.
     static std::string Utf8ToString(std::span<const std::uint8_t> bytes);
     static std::string Utf8ToString(std::string_view bytes);
+    // The bytes as well-formed UTF-8: each maximal ill-formed subsequence becomes one
+    // U+FFFD; valid text comes back unchanged.
+    static std::string ToValidUtf8(std::span<const std::uint8_t> bytes);
+    static std::string ToValidUtf8(std::string_view bytes);
     // count bytes decoded through a temporary native buffer; the empty text for a count
     // below 1 (or a null address).
     static std::string GetString(const std::uint8_t* address, int count);
