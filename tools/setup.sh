@@ -17,6 +17,8 @@ PACKAGES=(
     libgtest-dev
     libgmock-dev
     libbenchmark-dev
+    clang                # the fuzz preset (libFuzzer harnesses)
+    libclang-rt-dev      # clang's sanitizer and libFuzzer runtimes
 )
 
 log() { printf 'setup: %s\n' "$*"; }
