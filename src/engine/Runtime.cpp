@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/Application.h"
+#include "engine/AsyncOperation.h"
 #include "engine/Input.h"
 #include "engine/Random.h"
 #include "engine/RoutineScheduler.h"
@@ -103,6 +104,7 @@ void Runtime::RunFrame() {
     auto frameStart = std::chrono::steady_clock::now();
     AdvanceClock();
     mRoutines->BeginFrame(Time::frameCount());
+    AsyncOperation::UpdateAll();  // asset operations started in earlier frames finish here
     Input::Sample(Time::frameCount());
     RunFixedSteps();
     mScene->Update();

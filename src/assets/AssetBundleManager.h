@@ -1,0 +1,230 @@
+// The asset manager: resolves every asset name of the game to one index record
+// (Jux3AssetInfo) that says where the asset comes from, and keeps in that record the object
+// the asset was last committed as.
+//
+// Sources, in order of precedence (the first to name an asset wins; within one bundle or
+// package the first occurrence wins):
+//   1. loose bundle files "*.bytes" of the update directory (listing order),
+//   2. the bundles named by the built-in list "ab_idx" (one file name a line, trimmed),
+//   3. package files "*.jux3" of the update directory,
+//   4. the packages inside the application package named by the built-in list "jux3_idx",
+//   5. built-in resources: any name the index does not hold.
+// The update step's own bundles "game_update.bytes" and "gcloud_update.bytes" (any letter
+// case) never join the index. Empty lines of the two lists name nothing and are skipped.
+//
+// Keys: a bundle asset is keyed by the full path the bundle lists, except that a path
+// below "Assets/Data/" (any case) loses that prefix and its extension; a package entry by
+// its name. Look-ups ignore ASCII letter case; a key keeps the spelling it was first
+// stored with. The bundle and package tables address their members by one byte, so each
+// takes at most 256; further bundles or packages are left out and named as failures.
+//
+// The index is built once (Init, in start-up step 1, before the load threads start) and
+// released by Free; Init may build again afterwards. Between the two, the tables and the
+// records' source fields do not change; only a record's flag, load type and handle do
+// (Commit and the cache operations, Jux3AssetInfo.h), and look-ups may add records of
+// built-in resources, which are never listed by GetFiles.
+//
+// The loaders and the asset worker are not part of this class yet: the synchronous object
+// load (Cache), the asynchronous one (CacheAsync), the active-request check and the stop
+// of the load threads before Free stand ready behind small hooks that they install.
+//
+// Main thread only, except that the load threads read the package table and the records'
+// source fields while the index is in use.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "assets/AssetObject.h"
+#include "assets/Jux3Reader.h"
+#include "platform/JuxCore.h"
+
+namespace engine {
+class AssetBundle;
+class Object;
+}  // namespace engine
+
+namespace Plumo {
+
+class AssetBundleManager {
+public:
+    // Where an asset comes from.
+    enum class SourceType : std::uint8_t { Resources = 0, AssetBundle = 1, Package = 2 };
+    // The file type of a package entry (low nibble of its kind byte).
+    enum class Jux3FileType : std::uint8_t { Raw = 0, AssetBundle = 1, Texture2D = 2 };
+    // How a committed object is post-processed (Jux3AssetInfo::VerifyLoadObject).
+    enum class LoadType : std::uint8_t { None = 0, Common = 1, Fbx = 2, FbxRef = 3, MaterialRef = 4, TemplateRef = 5 };
+    // Bits of Jux3AssetInfo::flag.
+    enum class AssetState : std::uint8_t { Fail = 1, InResources = 2, Cache = 4 };
+    static constexpr std::uint8_t Bit(AssetState state) { return static_cast<std::uint8_t>(state); }
+
+    class Jux3AssetInfo;  // Jux3AssetInfo.h
+    class RawAsset_Data;  // RawAssetKinds.h
+    class RawAsset_Text;
+    class RawAsset_File;
+    class CharData;  // CharData.h
+
+    // The name to record table: keys compared ignoring ASCII case.
+    using AssetInfoDictionary = std::unordered_map<std::string, std::shared_ptr<Jux3AssetInfo>,
+                                                   PkgTools::PkgPathComparer, PkgTools::PkgPathComparer>;
+
+    // One open package of the package table.
+    class PackageInfo {
+    public:
+        PackageInfo(JuxHandle handle, std::string fileUri, std::int32_t offset)
+            : handle(handle), fileUri(std::move(fileUri)), offset(offset) {}
+        ~PackageInfo() { Close(); }
+        PackageInfo(const PackageInfo&) = delete;
+        PackageInfo& operator=(const PackageInfo&) = delete;
+
+        // The package library's handle; 0 once closed.
+        JuxHandle handle = 0;
+        // The file plainly stored bundle entries are opened from: the package file, or the
+        // application package for a package inside it.
+        std::string fileUri;
+        // Where the package starts inside fileUri.
+        std::int32_t offset = 0;
+
+        // Closes the handle once.
+        void Close();
+    };
+
+    // One loose bundle of the bundle table.
+    class AssetBundleInfo {
+    public:
+        std::string fileUri;  // the bundle file (or "<application package>!assets/<name>")
+        std::string name;     // the file name, or the line of "ab_idx"
+        // The open bundle; none once unloaded.
+        engine::Ref<engine::AssetBundle> bundle;
+        // The bundle's asset names as it lists them, full paths with extensions.
+        std::vector<std::string> mAssetNames;
+    };
+
+    // The build context: the paths it uses and the texts it collects.
+    struct Jux3ContextStruct {
+        static constexpr std::string_view GxASSETS_JUX3PATH = "Assets/Data/";
+        // The application package's assets folder in the bundle path notation.
+        std::string streamingAssetsPath;
+        std::string sbError;
+        std::string sbLog;
+
+        Jux3ContextStruct();
+        // Builds the index into the manager's tables.
+        void Load();
+        void LoadAssetBundles(AssetInfoDictionary& dictionary);
+        void LoadPackages(AssetInfoDictionary& dictionary);
+    };
+
+    static constexpr std::string_view updateGameBundleName = "game_update.bytes";
+    static constexpr std::string_view updateGCloudBundleName = "gcloud_update.bytes";
+    static constexpr std::string_view GxASSETS_JUX3PATH = "Assets/Data/";
+    // The raw texture header size.
+    static constexpr std::int32_t TextureDataOffset = 8;
+    // The dictionary's capacity, and the count from which the build logs an overflow.
+    static constexpr std::int32_t cMaxFileCount = 35000;
+    // How many members the bundle table and the package table can address.
+    static constexpr std::size_t cMaxSources = 256;
+
+    // Loads started (the loaders raise it); read as a sign of loading activity.
+    static inline std::atomic<std::int32_t> mLoadCount{0};
+
+    // --- The index ------------------------------------------------------------------
+
+    // Builds the index once per run (again only after Free). Logs
+    // "[AssetBundleManager]init start", then "... init done" or "... init failed"; an
+    // exception is logged as "[AssetBundleManager]init error : {0}" and not raised.
+    static void Init();
+    // Stops whatever reads through the packages (the before-free hook), then releases
+    // every record, package and bundle the index holds.
+    static void Free();
+
+    // True for a non-empty name the dictionary holds.
+    static bool Exists(std::string_view name);
+    // The record of a name; a name the index does not hold first gets a new record of a
+    // built-in resource, added to the dictionary only. None before Init.
+    static std::shared_ptr<Jux3AssetInfo> GetAssetInfo(std::string_view name);
+    // The record of an indexed name, without adding one; none when absent.
+    static std::shared_ptr<Jux3AssetInfo> FindAssetInfo(std::string_view name);
+    // The indexed names below a directory ("/" appended when missing), in sorted order.
+    static std::vector<std::string> GetFiles(std::string_view directory);
+
+    // Opens a package file; none when the library cannot open it.
+    static std::shared_ptr<PackageInfo> OpenPkg(const std::string& path);
+    // Opens a package inside the application package; none when it cannot be opened.
+    static std::shared_ptr<PackageInfo> OpenPkgInAssets(const std::string& name);
+    // Adds the package's entries to the dictionary (names already there are kept) as
+    // records of source position `position`; false when the position does not fit a
+    // record or the library gives no file-info list.
+    static bool LoadPkg(AssetInfoDictionary& dictionary, const PackageInfo& package, std::int32_t position);
+
+    // Equal, ignoring case, to "game_update.bytes" or "gcloud_update.bytes".
+    static bool CheckIgnoreBundle(std::string_view fileName);
+    // Length of the extension with its ".", searching back from the end and stopping at
+    // "/" or "\"; 0 for none.
+    static std::int32_t GetFileExtLength(std::string_view path);
+    // Longer than 7 characters, "A" or "a", then exactly "ssets", then "/" or "\".
+    static bool CheckASSETS_PREFIX(std::string_view name);
+    // prefix + file, joined once per (prefix, file) pair and kept.
+    static const std::string& CacheConcat(const std::string& prefix, const std::string& file);
+    // Sets the update directory to none.
+    static void Clear();
+
+    // The tables (for the loaders, the worker and tests). None / empty before Init.
+    static const AssetInfoDictionary* mPkgAssetInfosDic();
+    static const std::vector<std::shared_ptr<Jux3AssetInfo>>* mResAssetInfos();
+    static const std::vector<std::shared_ptr<AssetBundleInfo>>& mAssetBundleInfos();
+    static const std::vector<std::shared_ptr<PackageInfo>>& mPackageInfos();
+    static bool mForceInit1st();
+
+    // --- Handles and caching -----------------------------------------------------------
+
+    // None for none and for a destroyed engine object, else the object.
+    static AssetObject GetValidAsset(const AssetObject& object);
+    // True with no object for a failed record; true with the object when the handle's
+    // target is live; false otherwise.
+    static bool CheckJux3AssetInfo(Jux3AssetInfo& info, AssetObject& object);
+    // The live object of an indexed name; never loads and never adds a record.
+    static AssetObject GetAsset(std::string_view name);
+    // validate of every record.
+    static void ValidateAssetInfos();
+    // Sets the cache state of an indexed asset that has not failed.
+    static bool MarkCache(std::string_view name, bool cache);
+    // Marks the asset cached, then loads it synchronously; the result is held strongly.
+    static AssetObject Cache(std::string_view name);
+    // Marks the asset cached, then starts an asynchronous load.
+    static bool CacheAsync(std::string_view name);
+    // CacheAsync of every name GetFiles lists below the directory.
+    static void CacheAllAsync(std::string_view directory);
+    // True when the name is indexed and an asynchronous request for it is active.
+    static bool CheckAsyncRequest(std::string_view name);
+    // Destroys a committed engine object at once; false (and nothing changed) while an
+    // asynchronous request for the record is active.
+    static bool DestroyAsset(std::string_view name);
+    // Destroys a live engine object at once, assets included.
+    static void DestroyAsset(engine::Object* object);
+    // Unloads every open loose bundle of that name (exact case); its loaded objects stay.
+    static void UnloadAssetBundle(std::string_view bundleName);
+
+    // --- Stand-ins for the loaders and the asset worker ---------------------------------
+
+    // Runs first in Free: stops the load threads that read through the packages.
+    static void SetBeforeFree(std::function<void()> hook);
+    // The synchronous object load of a name (used by Cache).
+    static void SetLoadAuto(std::function<AssetObject(std::string_view name)> load);
+    // Starts an asynchronous load of a name (used by CacheAsync); false when nothing was
+    // posted.
+    static void SetLoadAsync(std::function<bool(std::string_view name)> load);
+    // Whether an asynchronous request for the record is active.
+    static void SetActiveRequestCheck(std::function<bool(const Jux3AssetInfo& info)> check);
+
+    // Test seam: Free, then forget every hook and the CacheConcat table.
+    static void Reset();
+};
+
+}  // namespace Plumo

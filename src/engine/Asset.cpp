@@ -1,0 +1,7 @@
+#include "engine/Asset.h"
+
+namespace engine {
+
+Asset::~Asset() = default;
+
+}  // namespace engine
