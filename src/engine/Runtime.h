@@ -41,6 +41,7 @@ public:
 
     // The runtime now running, or nullptr.
     static Runtime* Current();
+    const RuntimeOptions& options() const { return mOptions; }
 
     Scene& scene() { return *mScene; }
     RoutineScheduler& routines() { return *mRoutines; }
