@@ -8,6 +8,8 @@
 #include <system_error>
 
 #include "app/FWDebugUtil.h"
+#include "app/GameApp.h"
+#include "assets/AssetBundleManager.h"
 #include "engine/Application.h"
 #include "engine/Files.h"
 #include "engine/Input.h"
@@ -17,6 +19,7 @@
 #include "engine/Scene.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
+#include "script/LuaToAddonMgr.h"
 
 namespace player {
 
@@ -27,6 +30,27 @@ extern "C" void OnInterrupt(int) { engine::Application::Quit(); }
 // Program notes go through the game's logging facade like every other message, so they
 // reach standard error exactly when --log is given.
 void Note(const std::string& text) { FWDebugUtil::LogNote("[tarvel] " + text); }
+
+// Until the load sequence starts it, the script runtime starts here, once the root object
+// exists (not in Browse mode), and runs the demo content's runtime script "demo"
+// (lua/vorn/demo.bytes in the content directory).
+void StartScriptRuntime(engine::SceneObject* /*root*/, StartMode /*mode*/) {
+    // The runtime asks the root component (GameApp) for the root, the start mode and the
+    // start tick.
+    LuaToAddonMgr::SetRootSource([]() -> std::optional<LuaToAddonMgr::RootFacts> {
+        GameApp* app = GameApp::mInstance.Get();
+        if (!app) return std::nullopt;
+        return LuaToAddonMgr::RootFacts{&app->sceneObject(), static_cast<std::int32_t>(app->gamePlay),
+                                        GameApp::mStartTickCount};
+    });
+    try {
+        LuaToAddonMgr::Init();
+    } catch (const std::exception& e) {
+        FWDebugUtil::Exception(e, "[tarvel] the script runtime did not start");
+        return;
+    }
+    if (LuaToAddonMgr::mBaseState) LuaToAddonMgr::mBaseState->Require("demo");
+}
 
 }  // namespace
 
@@ -82,11 +106,23 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         Note(std::string("start mode ") + StartModeName(options.mode) + ", screen " +
              std::to_string(options.screenWidth) + "x" + std::to_string(options.screenHeight) + ", seed " +
              std::to_string(options.seed));
-        engine::SceneObject::Create("root");
+        // The first scene: its root object carries the root component, in the start mode
+        // that --mode chose.
+        GameApp::StaticSetUp();
+        engine::SceneObject* root = engine::SceneObject::Create("root");
+        root->AddComponent<GameApp>(options.mode == StartMode::Browse    ? GameChoose::Browse
+                                    : options.mode == StartMode::Updater ? GameChoose::Updater
+                                                                         : GameChoose::Develop);
+        // Until the load sequence does it in its step 1, the asset name index is built here,
+        // before the script runtime starts (not in Browse mode, which starts nothing).
+        if (options.mode != StartMode::Browse) Plumo::AssetBundleManager::Init();
+        StartScriptRuntime(root, options.mode);
         ran = runtime.Run(frames);
         Note("ran " + std::to_string(ran) + " frames, " + std::to_string(engine::Time::unscaledTimeAsDouble()) +
              " s on the clock");
         runtime.Quit();
+        LuaToAddonMgr::Reset();
+        Plumo::AssetBundleManager::Free();
     }
     std::signal(SIGINT, previousInterrupt);
     engine::PlayerPrefs::Close();

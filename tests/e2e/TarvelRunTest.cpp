@@ -9,33 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "e2e/RunTarvel.h"
+
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string output;  // standard output and standard error together
-};
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-Result RunTarvel(const std::vector<std::string>& args) {
-    std::string command = Quote(TARVEL_BINARY);
-    for (auto& a : args) command += " " + Quote(a);
-    command += " 2>&1";
-    Result result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer;
-    std::size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
-    int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
+using e2e::Result;
+using e2e::RunTarvel;
 
 class TarvelRun : public ::testing::Test {
 protected:

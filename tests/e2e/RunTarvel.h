@@ -1,0 +1,41 @@
+// Runs the tarvel program built alongside the tests and collects what it prints.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct Result {
+    int status = -1;
+    std::string output;  // standard output and standard error together
+};
+
+inline std::string ShellQuote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// The exit status (-1 when the program did not exit normally) and the output of
+// `tarvel args...`.
+inline Result RunTarvel(const std::vector<std::string>& args) {
+    std::string command = ShellQuote(TARVEL_BINARY);
+    for (const auto& a : args) command += " " + ShellQuote(a);
+    command += " 2>&1";
+    Result result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    std::array<char, 4096> buffer;
+    std::size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+}  // namespace e2e

@@ -1,0 +1,65 @@
+// Runs tarvel and checks that the script runtime starts on the demo content (and not in
+// Browse mode) and runs the demo's runtime script, which calls registered program functions.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/RunTarvel.h"
+
+namespace {
+
+using Outcome = e2e::Result;
+
+Outcome RunProgram(const std::vector<std::string>& args) { return e2e::RunTarvel(args); }
+
+class ScriptRuntimeRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mDir = std::filesystem::temp_directory_path() / ("tarvel-e2e-script-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(mDir);
+        std::filesystem::create_directories(mDir);
+    }
+    void TearDown() override { std::filesystem::remove_all(mDir); }
+    std::filesystem::path mDir;
+};
+
+constexpr const char* kDemoLine =
+    "[Log] [demo] script runtime started: numunit.ToShortUnit(2500000) = 2.50M, {\"ok\":true}";
+
+TEST_F(ScriptRuntimeRun, TheDemoScriptCallsRegisteredFunctions) {
+    Outcome run = RunProgram({"--frames", "2", "--data", (mDir / "data").string(), "--log"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Perf [vorn start]"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(kDemoLine), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[tarvel] ran 2 frames"), std::string::npos) << run.output;
+}
+
+TEST_F(ScriptRuntimeRun, BrowseModeStartsNoScripts) {
+    Outcome run = RunProgram({"--frames", "2", "--mode", "browse", "--data", (mDir / "data").string(), "--log"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("[demo]"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("vorn start"), std::string::npos) << run.output;
+}
+
+TEST_F(ScriptRuntimeRun, AScriptErrorIsLoggedAndTheRunGoesOn) {
+    std::filesystem::path content = mDir / "content";
+    std::filesystem::create_directories(content / "lua/vorn");
+    FILE* file = std::fopen((content / "lua/vorn/demo.bytes").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("numunit.ToShortUnit(nil .. 'x')\n", file);
+    std::fclose(file);
+    Outcome run =
+        RunProgram({"--frames", "2", "--content", content.string(), "--data", (mDir / "data").string(), "--log"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("[Error] [vorn] require 'demo' failed: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("attempt to concatenate a nil value"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[tarvel] ran 2 frames"), std::string::npos) << run.output;
+}
+
+}  // namespace
