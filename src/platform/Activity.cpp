@@ -220,7 +220,9 @@ bool Activity::LoadCallbackScript(const std::filesystem::path& file, std::string
         why = "cannot read " + file.string();
         return false;
     }
-    return ScheduleCallbacks(*text, why);
+    if (ScheduleCallbacks(*text, why)) return true;
+    why = file.string() + ": " + why;
+    return false;
 }
 
 std::size_t Activity::PendingCallbacks() const {

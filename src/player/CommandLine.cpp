@@ -47,8 +47,8 @@ const char* StartModeName(StartMode mode) {
 
 std::string Usage() {
     return "usage: tarvel [--content DIR] [--data DIR] [--mode develop|updater|browse] [--frames N]\n"
-           "              [--input FILE] [--seed N] [--start-time T] [--screen WxH] [--realtime]\n"
-           "              [--log] [--help]\n"
+           "              [--input FILE] [--activity FILE] [--seed N] [--start-time T] [--screen WxH]\n"
+           "              [--realtime] [--log] [--help]\n"
            "\n"
            "  --content DIR     the application package: built-in resources, lists and packages\n"
            "                    (default: the demo content of the build tree)\n"
@@ -57,6 +57,8 @@ std::string Usage() {
            "  --frames N        frames to run (default: 600, or no limit with --realtime)\n"
            "  --input FILE      scripted input, one event a line: FRAME touch ID began|moved|ended|canceled X Y,\n"
            "                    FRAME mouse BUTTON down|up|moved X Y, FRAME key NAME down|up\n"
+           "  --activity FILE   callback texts of the Android activity, one a line: FRAME KIND PAYLOAD\n"
+           "                    (e.g. 30 eea 1), delivered to the activity bridge at that frame\n"
            "  --seed N          seed of the random generator (default: 0)\n"
            "  --start-time T    start of the virtual clock in Unix seconds (default: 1767225600)\n"
            "  --screen WxH      screen size in pixels (default: 720x1280)\n"
@@ -132,6 +134,9 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         } else if (arg == "--input") {
             if (!value(v)) return std::nullopt;
             options.input = v;
+        } else if (arg == "--activity") {
+            if (!value(v)) return std::nullopt;
+            options.activity = v;
         } else if (arg == "--seed") {
             if (!value(v)) return std::nullopt;
             if (!ParseInteger(v, options.seed)) {

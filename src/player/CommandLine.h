@@ -17,6 +17,7 @@ struct Options {
     StartMode mode = StartMode::Develop;
     std::optional<int> frames;      // unset: 600 headless, no limit with --realtime
     std::filesystem::path input;
+    std::filesystem::path activity;  // callback texts of the stand-in Android activity
     int seed = 0;
     std::int64_t startUnixMilliseconds = 1767225600000LL;  // 2026-01-01 00:00:00 UTC
     int screenWidth = 720;

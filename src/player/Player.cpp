@@ -19,6 +19,7 @@
 #include "engine/Scene.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
+#include "platform/Activity.h"
 #include "script/LuaToAddonMgr.h"
 
 namespace player {
@@ -73,6 +74,15 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         script = engine::InputScript::Load(options.input, error);
         if (!script) {
             err << "tarvel: " << error << "\n";
+            return kExitUsage;
+        }
+    }
+
+    platform::Activity::Current().Reset();
+    if (!options.activity.empty()) {
+        std::string why;
+        if (!platform::Activity::Current().LoadCallbackScript(options.activity, why)) {
+            err << "tarvel: " << why << "\n";
             return kExitUsage;
         }
     }

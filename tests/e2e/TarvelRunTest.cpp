@@ -49,6 +49,7 @@ TEST_F(TarvelRun, HeadlessRunOfSixtyFramesOnTheDemoContent) {
 
 TEST_F(TarvelRun, BadCommandLinesExitWithStatusTwo) {
     std::ofstream(dir / "input.txt") << "0 key Escape down\n3 key Fnord down\n";
+    std::ofstream(dir / "activity.txt") << "soon eea 1\n";
     struct Case {
         std::vector<std::string> args;
         std::string message;
@@ -58,6 +59,7 @@ TEST_F(TarvelRun, BadCommandLinesExitWithStatusTwo) {
         {{"--content", (dir / "missing").string()}, "does not exist"},
         {{"--data", Data(), "--input", (dir / "input.txt").string()}, "input.txt:2: unknown key 'Fnord'"},
         {{"--data", Data(), "--input", (dir / "absent.txt").string()}, "absent.txt"},
+        {{"--data", Data(), "--activity", (dir / "activity.txt").string()}, "activity.txt"},
     };
     for (const Case& c : cases) {
         Result r = RunTarvel(c.args);

@@ -9,7 +9,7 @@ using player::ParseCommandLine;
 
 TEST(CommandLine, ParsesEveryOption) {
     std::string error;
-    auto o = ParseCommandLine({"--content", "c", "--data=d", "--mode", "updater", "--frames", "60", "--input", "in.txt",
+    auto o = ParseCommandLine({"--content", "c", "--data=d", "--mode", "updater", "--frames", "60", "--input", "in.txt", "--activity", "act.txt",
                                "--seed", "-7", "--start-time", "1700000000.5", "--screen", "640x960", "--realtime",
                                "--log"},
                               error);
@@ -19,6 +19,7 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_EQ(o->mode, player::StartMode::Updater);
     EXPECT_EQ(o->frames, 60);
     EXPECT_EQ(o->input, "in.txt");
+    EXPECT_EQ(o->activity, "act.txt");
     EXPECT_EQ(o->seed, -7);
     EXPECT_EQ(o->startUnixMilliseconds, 1700000000500LL);
     EXPECT_EQ(o->screenWidth, 640);
