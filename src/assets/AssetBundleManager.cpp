@@ -270,6 +270,7 @@ void Manager::Init() {
     State& s = S();
     if (s.initialised) return;
     s.initialised = true;
+    InstallLoaders();
     FWDebugUtil::Log("[AssetBundleManager]init start");
     try {
         bool done = false;
@@ -333,6 +334,7 @@ void Manager::Reset() {
     s.loadAuto = nullptr;
     s.loadAsync = nullptr;
     s.activeRequest = nullptr;
+    SetActiveBundleLookup(nullptr);
     s.concat.clear();
     mLoadCount = 0;
 }
@@ -575,6 +577,17 @@ void Manager::UnloadAssetBundle(std::string_view bundleName) {
 }
 
 // --- Stand-ins -----------------------------------------------------------------------
+
+void Manager::InstallLoaders() {
+    State& s = S();
+    if (!s.loadAuto) {
+        s.loadAuto = [](std::string_view name) {
+            const ABStackWrap scope(name, "AssetBundleManager.Cache");
+            return LoadAuto(name);
+        };
+    }
+    InstallReferenceRecords();
+}
 
 void Manager::SetBeforeFree(std::function<void()> hook) { S().beforeFree = std::move(hook); }
 void Manager::SetLoadAuto(std::function<AssetObject(std::string_view)> load) { S().loadAuto = std::move(load); }

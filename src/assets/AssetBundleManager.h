@@ -24,9 +24,14 @@
 // (Commit and the cache operations, Jux3AssetInfo.h), and look-ups may add records of
 // built-in resources, which are never listed by GetFiles.
 //
-// The loaders and the asset worker are not part of this class yet: the synchronous object
-// load (Cache), the asynchronous one (CacheAsync), the active-request check and the stop
-// of the load threads before Free stand ready behind small hooks that they install.
+// The synchronous loaders (AssetBundleManagerLoad.cpp) load on the main thread: engine
+// objects by name (Load, LoadAuto: resolved through the index, loaded from the record's
+// source and committed to the record), and texts, bytes, raw data and lines, which are
+// read anew at every call and never committed. The AB forms of the text and byte loads let
+// a loose replacement file in the res directory win over packaged content. Init installs
+// the loaders into the hooks below (InstallLoaders). The asset worker is not part of this
+// class yet: the asynchronous load (CacheAsync), the active-request check and the stop of
+// the load threads before Free stand ready behind small hooks that it installs.
 //
 // Main thread only, except that the load threads read the package table and the records'
 // source fields while the index is in use.
@@ -34,20 +39,27 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
 #include "assets/AssetObject.h"
+#include "assets/RawData.h"
 #include "assets/Jux3Reader.h"
 #include "platform/JuxCore.h"
 
 namespace engine {
 class AssetBundle;
+class Material;
 class Object;
+class Shader;
+class Texture2D;
 }  // namespace engine
 
 namespace Plumo {
@@ -210,6 +222,113 @@ public:
     static void DestroyAsset(engine::Object* object);
     // Unloads every open loose bundle of that name (exact case); its loaded objects stay.
     static void UnloadAssetBundle(std::string_view bundleName);
+
+    // --- Synchronous loaders ----------------------------------------------------------
+
+    // A timing scope: while the diagnostics switch (AssetBundleUri::mIsWarnEnable) is on it
+    // notes its kind, name and the tick count, and at its end logs
+    // "Large Asset : {0}ms, {1}, {2}" with the milliseconds, the innermost step's kind
+    // (foo) and the name. With the switch off it takes no tick count and logs nothing.
+    class ABStackWrap {
+    public:
+        ABStackWrap(std::string_view name, std::string_view kind);
+        ~ABStackWrap();
+        ABStackWrap(const ABStackWrap&) = delete;
+        ABStackWrap& operator=(const ABStackWrap&) = delete;
+
+        // The kind of the step now running, shared by all scopes (the steps set it too).
+        static inline std::string_view foo;
+        std::string abName;
+        std::int32_t tick = 0;
+    };
+
+    // The object load of a name in the scope "PkgBundleMgr.Load" (LoadAuto). `type` is
+    // what the caller asks for: typeid(RawAsset) wraps a text asset as a raw asset; any
+    // other type loads the object as it is.
+    static AssetObject Load(std::string_view name, const std::type_info& type = typeid(engine::Object));
+    // Load, then none unless the object is a T (an engine type).
+    template <class T>
+    static T* Load(std::string_view name) {
+        return Load(name, typeid(T)).template As<T>();
+    }
+    // Load of a raw asset: a raw package entry, or a built-in text asset wrapped.
+    static std::shared_ptr<RawAsset> LoadRawAsset(std::string_view name);
+    static engine::Shader* ABLoadShader(std::string_view name);
+    static engine::Texture2D* ABLoadTexture(std::string_view name);
+    static engine::Material* ABLoadMaterial(std::string_view name);
+
+    // None before Init. Otherwise the record of the name (a new built-in resource record
+    // for a name the index does not hold); a failed record gives none and a committed one
+    // its live object without loading; else Commit(LoadSync(record, type)).
+    static AssetObject LoadAuto(std::string_view name, const std::type_info& type = typeid(engine::Object));
+    // Loads from the record's source without looking at its state; raises mLoadCount.
+    static AssetObject LoadSync(Jux3AssetInfo& info, const std::type_info& type);
+    // The built-in resource of that path (CheckRawAssetText applied); none when absent.
+    static AssetObject LoadResource(std::string_view name, const std::type_info& type);
+    // The object unchanged unless a raw asset is asked for; then a text asset becomes a
+    // RawAsset_Text over it, and anything else none (logged).
+    static AssetObject CheckRawAssetText(std::string_view name, const AssetObject& object, const std::type_info& type);
+    // A package entry by its file type: a texture, a raw asset (owning the library's
+    // buffer), or the main (else first) asset of a bundle stored plainly in the package,
+    // opened in place at the package's offset + the entry's raw offset and closed again.
+    static AssetObject LoadPackage(Jux3AssetInfo& info);
+    // A texture from a raw texture entry (the 8-byte header, then the pixels); none for
+    // fewer than 8 bytes. An unknown format, pixel data shorter than the size, format and
+    // mip chain need, or any other error is logged as "LoadTexture error : {0}" and gives
+    // none. The buffer is never freed here.
+    static engine::Texture2D* LoadTexture(std::string_view name, const std::uint8_t* buffer, std::int32_t size);
+    static engine::Texture2D* LoadTextureAuto(std::string_view name, const std::uint8_t* buffer, std::int32_t size) {
+        return LoadTexture(name, buffer, size);
+    }
+
+    // The text of a raw package entry or of a built-in text asset; none otherwise (also
+    // for an asset of a loose bundle). Adds no record.
+    static std::optional<std::string> LoadText(std::string_view name);
+    // getFileContent of the record's package entry into `buffer`; its size, negative on
+    // failure (then no buffer).
+    static std::int32_t LoadPackageRaw(const Jux3AssetInfo& info, std::uint8_t*& buffer);
+    // The bytes of a raw package entry (the library's buffer, not copied) or of a built-in
+    // text asset; a count of -1 for anything else. Adds no record.
+    static RawData LoadRaw(std::string_view name);
+    // LoadRaw's content as a byte array of its own (the shared empty array for empty
+    // content); none when there is none.
+    static RawData::ByteArray LoadBytes(std::string_view name);
+
+    // Replacement files: res directory + name + extension, looked at only when the res
+    // directory existed at start. A name + extension holding a "." or ".." segment, a
+    // leading "/", a backslash or a NUL names no replacement file (the index is asked).
+    // The replacement file's text (a byte-order mark chooses UTF-16 and is dropped, as is
+    // a UTF-8 one), else LoadText(name).
+    static std::optional<std::string> ABLoadText(std::string_view name, std::string_view extension);
+    // LoadReplacementBytes when it gives bytes, else LoadBytes(name).
+    static RawData::ByteArray ABLoadBytes(std::string_view name, std::string_view extension);
+    // The replacement bytes as {data, count} when there are any, else LoadRaw(name).
+    static RawData ABLoadRaw(std::string_view name, std::string_view extension);
+    // The bytes of directory + name + extension, none when it does not exist: 0 or 1 byte
+    // as read; from FF FE on the whole file (mark included) decoded as UTF-16 little-endian
+    // and encoded as UTF-8; longer than 2 bytes from EF BB BF on, without those three;
+    // anything else as read.
+    static RawData::ByteArray LoadReplacementBytes(std::string_view directory, std::string_view name,
+                                                   std::string_view extension);
+    // The replacement file's last write time, else the largest time value.
+    static std::filesystem::file_time_type GetFileTime(std::string_view name, std::string_view extension);
+    // UTF-8 bytes split into their lines that are not empty (an empty array for none).
+    static std::vector<std::string> ABLoadLines(const RawData::ByteArray& bytes);
+    // Characters split at LF, CR or CR LF; empty lines are dropped.
+    static std::vector<std::string> LoadLines(const CharData& characters);
+
+    // Installs the loaders into the hooks that are still empty: the synchronous object load
+    // (SetLoadAuto) and the reference records' binding (Jux3AssetInfo::SetReferenceHooks,
+    // TemplateRef.h). Init calls it.
+    static void InstallLoaders();
+    // Finds an active asynchronous bundle request of the record with a bundle-opening
+    // operation (true when there is one) and gives that operation's bundle, none while it
+    // is not open yet. LoadPackage asks it when the bundle it opens in place is open
+    // already (the engine refuses to open one bundle twice). Installed by the asset worker.
+    using ActiveBundleLookup = std::function<bool(const Jux3AssetInfo& info, engine::AssetBundle*& bundle)>;
+    static void SetActiveBundleLookup(ActiveBundleLookup lookup);
+    // Installs the binding of the reference records (TemplateRef.cpp) where none is set.
+    static void InstallReferenceRecords();
 
     // --- Stand-ins for the loaders and the asset worker ---------------------------------
 

@@ -34,6 +34,7 @@ engine::SceneObject* AsSceneObject(engine::Object* object) {
 using Info = AssetBundleManager::Jux3AssetInfo;
 
 void Info::SetReferenceHooks(ReferenceHooks hooks) { Hooks() = std::move(hooks); }
+const Info::ReferenceHooks& Info::referenceHooks() { return Hooks(); }
 
 Info::Jux3AssetInfo(std::string name, SourceType source)
     : name(std::move(name)), mSourceType(static_cast<std::uint8_t>(source)) {}

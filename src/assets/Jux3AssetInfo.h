@@ -19,9 +19,9 @@
 //   MaterialRef  (a material-reference data asset) the material it builds;
 //   TemplateRef  (from a package entry's kind byte only) the object itself, after the
 //                PreLoad of a scene object's template-reference component.
-// The mesh-filter component and the reference data assets come with their own parts; until
-// they install ReferenceHooks, no scene object has a mesh filter and no data asset is a
-// reference.
+// The mesh-filter component and the reference data assets (TemplateRef.h) install
+// ReferenceHooks when the index is built; without them no scene object has a mesh filter
+// and no data asset is a reference.
 //
 // Main thread only (the source fields are read by the load threads, and never change
 // while the index is in use).
@@ -63,6 +63,7 @@ public:
         std::function<void(engine::SceneObject& object)> TemplatePreLoad;
     };
     static void SetReferenceHooks(ReferenceHooks hooks);
+    static const ReferenceHooks& referenceHooks();
 
     Jux3AssetInfo(std::string name, SourceType source);
     ~Jux3AssetInfo();

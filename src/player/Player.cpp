@@ -11,13 +11,16 @@
 #include "app/GameApp.h"
 #include "assets/AssetBundleManager.h"
 #include "engine/Application.h"
+#include "engine/AwakeNote.h"
 #include "engine/Files.h"
 #include "engine/Input.h"
 #include "engine/InputScript.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/Screen.h"
+#include "engine/Template.h"
 #include "engine/Time.h"
 #include "platform/Activity.h"
 #include "script/LuaToAddonMgr.h"
@@ -126,6 +129,11 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         // Until the load sequence does it in its step 1, the asset name index is built here,
         // before the script runtime starts (not in Browse mode, which starts nothing).
         if (options.mode != StartMode::Browse) Plumo::AssetBundleManager::Init();
+        // The demo content's template "templates/demo", instantiated under the root at start.
+        engine::AwakeNote::Register([](std::string_view line) { Note(std::string(line)); });
+        if (auto* demo = engine::Resources::Load<engine::Template>("templates/demo"))
+            if (engine::SceneObject* copy = demo->Instantiate(root))
+                Note("template " + demo->name() + " instantiated as " + engine::AwakeNote::PathOf(copy));
         StartScriptRuntime(root, options.mode);
         ran = runtime.Run(frames);
         Note("ran " + std::to_string(ran) + " frames, " + std::to_string(engine::Time::unscaledTimeAsDouble()) +

@@ -1,0 +1,43 @@
+// tarvel instantiates the demo content's template at start and logs it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "e2e/RunTarvel.h"
+
+namespace {
+
+using e2e::Result;
+using e2e::RunTarvel;
+
+class TemplateRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mDir = std::filesystem::temp_directory_path() /
+               ("tarvel-e2e-template-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(mDir);
+        std::filesystem::create_directories(mDir);
+    }
+    void TearDown() override { std::filesystem::remove_all(mDir); }
+    std::filesystem::path mDir;
+};
+
+TEST_F(TemplateRun, TheDemoTemplateIsInstantiatedAtStartWithItsComponentsAwake) {
+    const Result r = RunTarvel({"--frames", "2", "--data", (mDir / "data").string(), "--log"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    // The components woke inside the instantiation, in tree order, with their references
+    // bound into the copy; the inactive child's did not.
+    const std::size_t first = r.output.find("[AwakeNote] demo template at root/demo -> root/demo/board/cannon");
+    const std::size_t second = r.output.find("[AwakeNote] cannon at root/demo/board/cannon -> root/demo");
+    const std::size_t done = r.output.find("[tarvel] template demo instantiated as root/demo");
+    ASSERT_NE(first, std::string::npos) << r.output;
+    ASSERT_NE(second, std::string::npos) << r.output;
+    ASSERT_NE(done, std::string::npos) << r.output;
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, done);
+    EXPECT_EQ(r.output.find("[AwakeNote] hidden"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Template 'demo'"), std::string::npos) << r.output;
+}
+
+}  // namespace
