@@ -25,7 +25,7 @@ constexpr const char* kAllowedProtocols = "http,https";
 struct HTTPClient::Transfer {
     std::uint64_t id = 0;
     std::weak_ptr<HTTPRequest> owner;
-    TransferSpec spec;
+    TransferSettings settings;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::vector<std::uint8_t> data;
@@ -43,7 +43,7 @@ struct HTTPClient::Transfer {
     static std::size_t Write(char* ptr, std::size_t size, std::size_t count, void* user) {
         auto* self = static_cast<Transfer*>(user);
         const std::size_t n = size * count;
-        const auto cap = static_cast<std::uint64_t>(std::max<std::int64_t>(self->spec.maxResponseBytes, 0));
+        const auto cap = static_cast<std::uint64_t>(std::max<std::int64_t>(self->settings.maxResponseBytes, 0));
         if (self->data.size() + static_cast<std::uint64_t>(n) > cap) {
             self->overflow = true;
             return 0;  // ends the transfer with a write error
@@ -87,10 +87,10 @@ HTTPClient::~HTTPClient() {
     if (mCurlReady) curl_global_cleanup();
 }
 
-std::uint64_t HTTPClient::Submit(TransferSpec spec, std::weak_ptr<HTTPRequest> owner) {
+std::uint64_t HTTPClient::Submit(TransferSettings settings, std::weak_ptr<HTTPRequest> owner) {
     if (!mMulti) return Refuse(std::move(owner), "the HTTP client is not available");
     auto transfer = std::make_unique<Transfer>();
-    transfer->spec = std::move(spec);
+    transfer->settings = std::move(settings);
     transfer->owner = std::move(owner);
     std::uint64_t id;
     {
@@ -200,7 +200,7 @@ void HTTPClient::StartTransfer(std::unique_ptr<Transfer> transfer) {
     auto set = [&](CURLoption option, auto value) {
         if (ok && curl_easy_setopt(t.easy, option, value) != CURLE_OK) ok = false;
     };
-    set(CURLOPT_URL, t.spec.url.c_str());
+    set(CURLOPT_URL, t.settings.url.c_str());
     set(CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
     set(CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
     set(CURLOPT_FOLLOWLOCATION, 1L);
@@ -208,24 +208,24 @@ void HTTPClient::StartTransfer(std::unique_ptr<Transfer> transfer) {
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
     set(CURLOPT_NOSIGNAL, 1L);
-    set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(t.spec.connectTimeoutMs, 1)));
-    set(CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(t.spec.timeoutMs, 1)));
-    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(std::max<std::int64_t>(t.spec.maxResponseBytes, 0)));
+    set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(t.settings.connectTimeoutMs, 1)));
+    set(CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(t.settings.timeoutMs, 1)));
+    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(std::max<std::int64_t>(t.settings.maxResponseBytes, 0)));
     set(CURLOPT_WRITEFUNCTION, &Transfer::Write);
     set(CURLOPT_WRITEDATA, static_cast<void*>(&t));
     set(CURLOPT_ERRORBUFFER, t.errorBuffer);
-    if (t.spec.post) {
+    if (t.settings.post) {
         static const char kEmpty[] = "";
         set(CURLOPT_POST, 1L);
-        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.spec.body.size()));
+        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.settings.body.size()));
         // The body is sent as it is; a null pointer would make libcurl read it elsewhere.
-        set(CURLOPT_POSTFIELDS, t.spec.body.empty() ? kEmpty : reinterpret_cast<const char*>(t.spec.body.data()));
+        set(CURLOPT_POSTFIELDS, t.settings.body.empty() ? kEmpty : reinterpret_cast<const char*>(t.settings.body.data()));
         // No "100-continue" round trip before the body.
         t.headers = curl_slist_append(t.headers, "Expect:");
     } else {
         set(CURLOPT_HTTPGET, 1L);
     }
-    for (const std::string& header : t.spec.headers) {
+    for (const std::string& header : t.settings.headers) {
         curl_slist* grown = curl_slist_append(t.headers, header.c_str());
         if (!grown) ok = false;
         else t.headers = grown;
@@ -252,7 +252,7 @@ void HTTPClient::EndTransfer(Transfer& t, int resultCode) {
     done.owner = t.owner;
     if (t.overflow || result == CURLE_FILESIZE_EXCEEDED) {
         done.state = HTTPRequestStates::Error;
-        done.errorText = "response larger than " + std::to_string(t.spec.maxResponseBytes) + " bytes";
+        done.errorText = "response larger than " + std::to_string(t.settings.maxResponseBytes) + " bytes";
     } else if (result == CURLE_OK) {
         long status = 0;
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);

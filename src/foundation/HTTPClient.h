@@ -34,7 +34,7 @@ namespace Plumo {
 
 class HTTPClient {
 public:
-    struct TransferSpec {
+    struct TransferSettings {
         std::string url;
         bool post = false;
         std::vector<std::uint8_t> body;
@@ -55,7 +55,7 @@ public:
     HTTPClient& operator=(const HTTPClient&) = delete;
 
     // Starts a transfer for the request; returns its id (never 0).
-    std::uint64_t Submit(TransferSpec spec, std::weak_ptr<HTTPRequest> owner);
+    std::uint64_t Submit(TransferSettings settings, std::weak_ptr<HTTPRequest> owner);
     // Ends a send without a transfer: it arrives at the next Poll in the error state.
     std::uint64_t Refuse(std::weak_ptr<HTTPRequest> owner, std::string errorText);
     // Stops a transfer; nothing of it is delivered afterwards. Unknown ids are ignored.

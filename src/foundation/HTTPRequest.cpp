@@ -74,21 +74,21 @@ void HTTPRequest::Send() {
         mTransferId = mClient->Refuse(weak_from_this(), "only http and https addresses are requested");
         return;
     }
-    HTTPClient::TransferSpec spec;
-    spec.url = mUri;
-    spec.post = mMethod == HTTPMethods::Post;
-    if (spec.post) spec.body = RawData;
+    HTTPClient::TransferSettings settings;
+    settings.url = mUri;
+    settings.post = mMethod == HTTPMethods::Post;
+    if (settings.post) settings.body = RawData;
     for (const auto& [name, value] : Headers) {
         if (name.empty() || HasLineBreak(name) || HasLineBreak(value) || name.find(':') != std::string::npos) {
             FWDebugUtil::LogWarning("[HTTPRequest] a malformed header is left out: {0}", name);
             continue;
         }
-        spec.headers.push_back(name + ": " + value);
+        settings.headers.push_back(name + ": " + value);
     }
-    spec.connectTimeoutMs = ConnectTimeoutMs;
-    spec.timeoutMs = TimeoutMs;
-    spec.maxResponseBytes = MaxResponseBytes;
-    mTransferId = mClient->Submit(std::move(spec), weak_from_this());
+    settings.connectTimeoutMs = ConnectTimeoutMs;
+    settings.timeoutMs = TimeoutMs;
+    settings.maxResponseBytes = MaxResponseBytes;
+    mTransferId = mClient->Submit(std::move(settings), weak_from_this());
 }
 
 void HTTPRequest::Abort() {

@@ -36,9 +36,9 @@ extern "C" void OnInterrupt(int) { engine::Application::Quit(); }
 void Note(const std::string& text) { FWDebugUtil::LogNote("[tarvel] " + text); }
 
 // Until the load sequence starts it, the script runtime starts here, once the root object
-// exists (not in Browse mode), and runs the demo content's runtime script "demo"
-// (lua/vorn/demo.bytes in the content directory).
-void StartScriptRuntime(engine::SceneObject* /*root*/, StartMode /*mode*/) {
+// exists, and runs the demo content's runtime script "demo" (lua/vorn/demo.bytes in the
+// content directory). In Browse mode the runtime makes no state, so nothing runs.
+void StartScriptRuntime() {
     // The runtime asks the root component (GameApp) for the root, the start mode and the
     // start tick.
     LuaToAddonMgr::SetRootSource([]() -> std::optional<LuaToAddonMgr::RootFacts> {
@@ -134,7 +134,7 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         if (auto* demo = engine::Resources::Load<engine::Template>("templates/demo"))
             if (engine::SceneObject* copy = demo->Instantiate(root))
                 Note("template " + demo->name() + " instantiated as " + engine::AwakeNote::PathOf(copy));
-        StartScriptRuntime(root, options.mode);
+        StartScriptRuntime();
         ran = runtime.Run(frames);
         Note("ran " + std::to_string(ran) + " frames, " + std::to_string(engine::Time::unscaledTimeAsDouble()) +
              " s on the clock");
