@@ -1,6 +1,6 @@
 #include "app/GameApp.h"
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "app/GameAppHooks.h"
 #include "app/GameGlobal.h"
 #include "app/GoogleAdMobMgr.h"

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 
 namespace {
 

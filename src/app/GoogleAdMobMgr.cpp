@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "engine/SceneObject.h"
 
 void GoogleAdMobMgr::Init(engine::SceneObject* root) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "assets/AssetBundleUri.h"
 #include "engine/SceneObject.h"
 #include "foundation/kv_gameware.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "engine/SceneObject.h"
 #include "platform/Activity.h"
 

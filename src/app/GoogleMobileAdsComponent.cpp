@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "app/GameGlobal.h"
 #include "app/UiEvents.h"
 #include "app/iap.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "engine/Log.h"
 
 namespace GM_TOOL {

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/DebugTcpStream.h"
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "app/GameAppHooks.h"
 #include "app/TcpClient.h"
 #include "engine/SceneObject.h"

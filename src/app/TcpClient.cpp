@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/FWStringBuilder.h"
+#include "foundation/log/FWStringBuilder.h"
 #include "app/GameApp.h"
 #include "app/LogTool.h"
 #include "engine/Application.h"

@@ -42,7 +42,7 @@
 #include <vector>
 
 #include "app/DebugTcpStream.h"
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "engine/Component.h"
 
 #ifndef TARVEL_DEFAULT_GMTOOL_IP

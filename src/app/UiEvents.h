@@ -23,7 +23,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/FormatArg.h"
+#include "foundation/log/FormatArg.h"
 
 class UiEvents {
 public:

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "app/GameGlobal.h"
 #include "app/GoogleAdMobMgr.h"
 #include "app/GoogleMobileAdsComponent.h"

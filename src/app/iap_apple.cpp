@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "platform/Activity.h"
 
 std::int32_t iap_apple::do_init(const std::string& objectName, const std::string& methodName) {

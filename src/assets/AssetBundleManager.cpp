@@ -5,7 +5,7 @@
 #include <system_error>
 #include <utility>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "assets/AssetBundleUri.h"
 #include "assets/Jux3AssetInfo.h"
 #include "assets/PkgFunctions.h"

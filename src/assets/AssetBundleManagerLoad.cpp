@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "app/GameApp.h"
 #include "assets/AssetBundleManager.h"
 #include "assets/AssetBundleUri.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"
 

@@ -3,7 +3,7 @@
 #include <typeinfo>
 #include <utility>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "engine/Asset.h"
 #include "engine/Mesh.h"
 #include "engine/SceneObject.h"

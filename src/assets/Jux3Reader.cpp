@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "assets/AssetBundleUri.h"
 #include "assets/PkgFunctions.h"
 #include "engine/Files.h"

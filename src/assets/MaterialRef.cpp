@@ -3,7 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "assets/AssetBundleManager.h"
 #include "engine/Texture2D.h"
 

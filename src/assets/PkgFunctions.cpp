@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 
 namespace Plumo::PkgTools {
 

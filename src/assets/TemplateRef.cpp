@@ -3,7 +3,7 @@
 #include <map>
 #include <utility>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "assets/AssetBundleManager.h"
 #include "assets/Jux3AssetInfo.h"
 #include "assets/MaterialRef.h"

@@ -4,7 +4,7 @@
 #include <exception>
 #include <mutex>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "foundation/UTF8.h"
 #include "engine/Random.h"
 

@@ -5,7 +5,7 @@
 #include <typeinfo>
 #include <unordered_map>
 
-#include "app/FWStringBuilder.h"
+#include "foundation/log/FWStringBuilder.h"
 #include "engine/Object.h"
 
 namespace {

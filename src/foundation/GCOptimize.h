@@ -89,7 +89,7 @@ public:
 
     // 0 when the key is absent; otherwise the stored text as a decimal 32-bit integer. The
     // whole text must be the number (an optional "-", then digits) and in range, else
-    // FormatException (app/FWStringBuilder.h) goes to the caller.
+    // FormatException (foundation/log/FWStringBuilder.h) goes to the caller.
     template <class Map, class Key>
     static std::int32_t X_TryGetInt(const Map& map, const Key& key) {
         auto it = map.find(key);

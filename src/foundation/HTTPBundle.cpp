@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 
 namespace Plumo {
 

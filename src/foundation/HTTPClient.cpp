@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 
 namespace Plumo {
 

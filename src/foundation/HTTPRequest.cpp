@@ -4,7 +4,7 @@
 #include <exception>
 #include <string_view>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "foundation/HTTPClient.h"
 
 namespace Plumo {

@@ -4,7 +4,7 @@
 #include <exception>
 #include <utility>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "engine/Component.h"
 #include "engine/RoutineScheduler.h"
 #include "engine/Runtime.h"

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "app/FWStringBuilder.h"
+#include "foundation/log/FWStringBuilder.h"
 #include "foundation/ILPerfMgr.h"
 #include "foundation/TinyPerf.h"
 

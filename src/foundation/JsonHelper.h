@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "foundation/JsonMapper.h"
 
 // The read form of a list: {"target":[...]}. `target` is none when the text has no such

@@ -15,7 +15,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "engine/Object.h"
 #include "foundation/GCOptimize.h"
 #include "foundation/MBTable.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 
 namespace Plumo {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/FWDebugUtil.h"
-#include "app/NumberFormat.h"
+#include "foundation/log/FWDebugUtil.h"
+#include "foundation/log/NumberFormat.h"
 
 namespace {
 

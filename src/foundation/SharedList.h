@@ -27,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 
 template <class T>
 class SharedList {

@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "foundation/NativeMemory.h"
 
 namespace Plumo {

@@ -4,7 +4,7 @@
 #include <exception>
 #include <utility>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "engine/Time.h"
 
 namespace Plumo {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 
 namespace {
 

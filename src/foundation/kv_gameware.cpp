@@ -20,7 +20,7 @@
 #include <system_error>
 #include <utility>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "engine/Application.h"
 #include "engine/Files.h"
 #include "engine/Scene.h"

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "engine/Application.h"
 #include "engine/Files.h"
 #include "foundation/kv_csm.h"

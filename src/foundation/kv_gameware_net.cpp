@@ -20,7 +20,7 @@
 #include <thread>
 #include <utility>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "engine/Time.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <utility>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "foundation/NumberExtensions.h"
 
 const std::array<std::string_view, numunit::kUnitCount> numunit::kUnitShortNames = {

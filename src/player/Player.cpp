@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "app/GameApp.h"
 #include "assets/AssetBundleManager.h"
 #include "engine/Application.h"

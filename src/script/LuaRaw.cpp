@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "script/LuaRgsHelper.h"
 #include "script/LuaToAddonMgr.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "script/LuaStackCheck.h"
 
 // ---- the single native entry ----

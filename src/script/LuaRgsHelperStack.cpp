@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "script/LuaNativeRaw.h"
 #include "script/LuaRgsHelper.h"
 #include "script/LuaStackCheck.h"

@@ -10,7 +10,7 @@
 #include <cassert>
 #include <exception>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "platform/ScriptLua.h"
 
 class LuaStackCheck {

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "engine/Application.h"
 #include "engine/Files.h"
 #include "engine/SceneObject.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/FWStringBuilder.h"
+#include "foundation/log/FWStringBuilder.h"
 #include "app/GameGlobal.h"
 #include "app/GoogleFirebaseMgr.h"
 #include "app/UiEvents.h"

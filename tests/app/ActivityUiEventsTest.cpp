@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/FWStringBuilder.h"
+#include "foundation/log/FWStringBuilder.h"
 #include "app/UiEvents.h"
 
 namespace {

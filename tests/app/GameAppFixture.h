@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "app/GameApp.h"
 #include "app/GameAppHooks.h"
 #include "app/GameGlobal.h"

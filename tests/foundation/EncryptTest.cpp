@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 
 using Plumo::Encrypt;
 

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/FWStringBuilder.h"
+#include "foundation/log/FWStringBuilder.h"
 #include "engine/Component.h"
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"

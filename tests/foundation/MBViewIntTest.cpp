@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/FWDebugUtil.h"
-#include "app/FWStringBuilder.h"
+#include "foundation/log/FWDebugUtil.h"
+#include "foundation/log/FWStringBuilder.h"
 #include "foundation/MBDefineInt.h"
 
 namespace mbview_test {

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "foundation/NativeMemory.h"
 #include "foundation/TinyNativeHeap.h"
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 
 namespace {
 

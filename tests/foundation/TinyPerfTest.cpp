@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "engine/Time.h"
 #include "foundation/TinyPerf.h"
 

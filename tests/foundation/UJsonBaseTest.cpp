@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "foundation/JsonGamePrefs.h"

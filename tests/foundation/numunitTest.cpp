@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 
 namespace {
 

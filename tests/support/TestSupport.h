@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 #include "engine/Log.h"
 
 namespace testsupport {

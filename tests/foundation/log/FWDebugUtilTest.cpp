@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/FWDebugUtil.h"
-#include "app/FWStringBuilder.h"
+#include "foundation/log/FWDebugUtil.h"
+#include "foundation/log/FWStringBuilder.h"
 #include "engine/Log.h"
 
 namespace {

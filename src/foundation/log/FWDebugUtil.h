@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/FormatArg.h"
+#include "foundation/log/FormatArg.h"
 
 enum class LOG_TYPE {
     None = 0,

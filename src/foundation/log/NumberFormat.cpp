@@ -1,4 +1,4 @@
-#include "app/NumberFormat.h"
+#include "foundation/log/NumberFormat.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <climits>
 #include <cmath>
 
-#include "app/FWStringBuilder.h"
+#include "foundation/log/FWStringBuilder.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "app/FWDebugUtil.h"
+#include "foundation/log/FWDebugUtil.h"
 
 #include <memory>
 #include <mutex>
 
-#include "app/FWStringBuilder.h"
+#include "foundation/log/FWStringBuilder.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 

@@ -1,12 +1,12 @@
-#include "app/FWStringBuilder.h"
+#include "foundation/log/FWStringBuilder.h"
 
 #include <limits>
 #include <mutex>
 #include <string>
 #include <variant>
 
-#include "app/FWDebugUtil.h"
-#include "app/NumberFormat.h"
+#include "foundation/log/FWDebugUtil.h"
+#include "foundation/log/NumberFormat.h"
 
 namespace {
 

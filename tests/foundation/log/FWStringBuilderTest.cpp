@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/FWDebugUtil.h"
-#include "app/FWStringBuilder.h"
+#include "foundation/log/FWDebugUtil.h"
+#include "foundation/log/FWStringBuilder.h"
 #include "engine/Log.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/FormatArg.h"
+#include "foundation/log/FormatArg.h"
 
 // A format text that does not fit its arguments, or a result past the limit.
 class FormatException : public std::runtime_error {
