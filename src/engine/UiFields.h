@@ -31,4 +31,31 @@ void AddSetterField(FieldTable& table, std::string name, Apply apply) {
               }));
 }
 
+// Adds an integer field that refuses values below `min` with `error`.
+template <class C>
+void AddIntAtLeast(FieldTable& table, std::string name, int C::*member, int min, std::string error) {
+    AddSetterField<C, int>(table, std::move(name), [member, min, error](C& self, int value, const FieldContext& context) {
+        if (value < min) {
+            context.Error(error);
+            return false;
+        }
+        self.*member = value;
+        return true;
+    });
+}
+
+// Adds an enumeration field whose values run from 0 to `last`; others are refused with
+// `error`.
+template <class C, class E>
+void AddEnumField(FieldTable& table, std::string name, E C::*member, E last, std::string error) {
+    AddSetterField<C, int>(table, std::move(name), [member, last, error](C& self, int value, const FieldContext& context) {
+        if (value < 0 || value > static_cast<int>(last)) {
+            context.Error(error);
+            return false;
+        }
+        self.*member = static_cast<E>(value);
+        return true;
+    });
+}
+
 }  // namespace engine::ui

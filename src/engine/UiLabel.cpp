@@ -8,11 +8,7 @@
 
 namespace engine {
 
-void UiLabel::SetText(std::string text) {
-    if (text == mText) return;
-    mText = std::move(text);
-    MarkAsChanged();
-}
+void UiLabel::SetText(std::string text) { Change(mText, std::move(text)); }
 
 void UiLabel::SetFont(Font* font) {
     if (font == mFont.Get()) return;
@@ -22,10 +18,7 @@ void UiLabel::SetFont(Font* font) {
 }
 
 void UiLabel::SetFontSize(int size) {
-    size = std::max(size, 1);
-    if (size == mFontSize) return;
-    mFontSize = size;
-    MarkAsChanged();
+    Change(mFontSize, std::max(size, 1));
 }
 
 void UiLabel::SetSpacing(int x, int y) {
@@ -43,14 +36,7 @@ void UiLabel::RegisterFields(FieldTable& table) {
     UiWidget::RegisterFields(table);
     table.Add("text", &UiLabel::mText);
     table.Add("font", &UiLabel::mFont);
-    ui::AddSetterField<UiLabel, int>(table, "fontSize", [](UiLabel& self, int size, const FieldContext& context) {
-        if (size < 1) {
-            context.Error("a font size is at least 1");
-            return false;
-        }
-        self.mFontSize = size;
-        return true;
-    });
+    ui::AddIntAtLeast(table, "fontSize", &UiLabel::mFontSize, 1, "a font size is at least 1");
     table.Add("spacingX", &UiLabel::mSpacingX);
     table.Add("spacingY", &UiLabel::mSpacingY);
 }

@@ -60,14 +60,7 @@ void UiPanel::RegisterFields(FieldTable& table) {
         self.SetAlpha(alpha);
         return true;
     });
-    ui::AddSetterField<UiPanel, int>(table, "clipping", [](UiPanel& self, int kind, const FieldContext& context) {
-        if (kind != 0 && kind != 1) {
-            context.Error("clipping is 0 (none) or 1 (clip)");
-            return false;
-        }
-        self.mClipping = static_cast<UiClipping>(kind);
-        return true;
-    });
+    ui::AddEnumField(table, "clipping", &UiPanel::mClipping, UiClipping::Clip, "clipping is 0 (none) or 1 (clip)");
     table.Add("baseClipRegion", &UiPanel::mBaseClipRegion);
     table.Add("clipSoftness", &UiPanel::mClipSoftness);
 }

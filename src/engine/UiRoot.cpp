@@ -29,14 +29,7 @@ float UiRoot::GetPixelSizeAdjustment(const SceneObject& object) {
 }
 
 void UiRoot::RegisterFields(FieldTable& table) {
-    ui::AddSetterField<UiRoot, int>(table, "activeHeight", [](UiRoot& self, int height, const FieldContext& context) {
-        if (height < 1) {
-            context.Error("the active height must be at least 1");
-            return false;
-        }
-        self.mActiveHeight = height;
-        return true;
-    });
+    ui::AddIntAtLeast(table, "activeHeight", &UiRoot::mActiveHeight, 1, "the active height must be at least 1");
 }
 
 }  // namespace engine

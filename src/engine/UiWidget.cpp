@@ -18,11 +18,7 @@ int RoundToInt(float v) { return static_cast<int>(std::lround(v)); }
 
 }  // namespace
 
-void UiWidget::SetDepth(int depth) {
-    if (depth == mDepth) return;
-    mDepth = depth;
-    MarkAsChanged();
-}
+void UiWidget::SetDepth(int depth) { Change(mDepth, depth); }
 
 void UiWidget::SetDimensions(int width, int height) {
     width = std::max(width, 0);
@@ -39,11 +35,7 @@ void UiWidget::SetDimensions(int width, int height) {
     MarkAsChanged();
 }
 
-void UiWidget::SetPivot(UiPivot pivot) {
-    if (pivot == mPivot) return;
-    mPivot = pivot;
-    MarkAsChanged();
-}
+void UiWidget::SetPivot(UiPivot pivot) { Change(mPivot, pivot); }
 
 Vector2 UiWidget::PivotOffset(UiPivot pivot) {
     switch (pivot) {
@@ -62,9 +54,7 @@ Vector2 UiWidget::PivotOffset(UiPivot pivot) {
 
 void UiWidget::SetColor(Color color) {
     color.a = ui::Clamp01(color.a);
-    if (color == mColor) return;
-    mColor = color;
-    MarkAsChanged();
+    Change(mColor, color);
 }
 
 void UiWidget::SetAlpha(float alpha) {
@@ -85,11 +75,7 @@ void UiWidget::SetAspect(UiAspect aspect) {
     MarkAsChanged();
 }
 
-void UiWidget::SetAspectRatio(float ratio) {
-    if (ratio == mAspectRatio) return;
-    mAspectRatio = ratio;
-    MarkAsChanged();
-}
+void UiWidget::SetAspectRatio(float ratio) { Change(mAspectRatio, ratio); }
 
 bool UiWidget::GetNativeSize(int&, int&) const { return false; }
 
@@ -163,39 +149,17 @@ Bounds UiWidget::CalculateAbsoluteWidgetBounds(const Transform& content, bool in
 
 void UiWidget::RegisterFields(FieldTable& table) {
     table.Add("depth", &UiWidget::mDepth);
-    const auto size = [](int UiWidget::*member) {
-        return [member](UiWidget& self, int value, const FieldContext& context) {
-            if (value < 0) {
-                context.Error("a size is at least 0");
-                return false;
-            }
-            self.*member = value;
-            return true;
-        };
-    };
-    ui::AddSetterField<UiWidget, int>(table, "width", size(&UiWidget::mWidth));
-    ui::AddSetterField<UiWidget, int>(table, "height", size(&UiWidget::mHeight));
-    ui::AddSetterField<UiWidget, int>(table, "pivot", [](UiWidget& self, int pivot, const FieldContext& context) {
-        if (pivot < 0 || pivot > static_cast<int>(UiPivot::BottomRight)) {
-            context.Error("a pivot is 0 (top left) to 8 (bottom right)");
-            return false;
-        }
-        self.mPivot = static_cast<UiPivot>(pivot);
-        return true;
-    });
+    ui::AddIntAtLeast(table, "width", &UiWidget::mWidth, 0, "a size is at least 0");
+    ui::AddIntAtLeast(table, "height", &UiWidget::mHeight, 0, "a size is at least 0");
+    ui::AddEnumField(table, "pivot", &UiWidget::mPivot, UiPivot::BottomRight,
+                     "a pivot is 0 (top left) to 8 (bottom right)");
     ui::AddSetterField<UiWidget, Color>(table, "color", [](UiWidget& self, Color color, const FieldContext&) {
         color.a = ui::Clamp01(color.a);
         self.mColor = color;
         return true;
     });
-    ui::AddSetterField<UiWidget, int>(table, "aspect", [](UiWidget& self, int aspect, const FieldContext& context) {
-        if (aspect < 0 || aspect > static_cast<int>(UiAspect::BasedOnHeight)) {
-            context.Error("an aspect is 0 (free), 1 (based on width) or 2 (based on height)");
-            return false;
-        }
-        self.mAspect = static_cast<UiAspect>(aspect);
-        return true;
-    });
+    ui::AddEnumField(table, "aspect", &UiWidget::mAspect, UiAspect::BasedOnHeight,
+                     "an aspect is 0 (free), 1 (based on width) or 2 (based on height)");
     table.Add("aspectRatio", &UiWidget::mAspectRatio);
 }
 

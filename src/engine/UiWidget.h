@@ -23,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "engine/Bounds.h"
 #include "engine/Component.h"
@@ -99,6 +100,14 @@ public:
 
 protected:
     UiWidget() = default;
+
+    // Sets `field` to `value` and counts the change, when they differ.
+    template <class T>
+    void Change(T& field, T value) {
+        if (field == value) return;
+        field = std::move(value);
+        MarkAsChanged();
+    }
 
     // Logs `message` as an error the first time `key` is reported in this process; the
     // widgets report what they miss (an atlas, a sprite, a font) once per name this way.

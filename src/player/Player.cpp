@@ -134,7 +134,7 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         // The demo content's template "templates/demo", instantiated under the root at start.
         engine::AwakeNote::Register([](std::string_view line) { Note(std::string(line)); });
         engine::UiToolkit::Register();
-        engine::UiEventNote::Register([](std::string_view line) { Note(std::string(line)); });
+        engine::UiEventNote::Register();
         if (auto* demo = engine::Resources::Load<engine::Template>("templates/demo"))
             if (engine::SceneObject* copy = demo->Instantiate(root))
                 Note("template " + demo->name() + " instantiated as " + engine::AwakeNote::PathOf(copy));
