@@ -1,5 +1,6 @@
 #include "engine/EventCamera.h"
 
+#include <algorithm>
 #include <climits>
 #include <exception>
 #include <string>
@@ -185,11 +186,21 @@ void EventCamera::Update() {
             Release(Input::mousePosition());
     } else if (Input::touchCount() > 0) {
         const Touch t = Input::GetTouch(0);
-        if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Ended) Press(t.fingerId, t.position);
-        if (t.phase == TouchPhase::Ended) Release(t.position);
+        // A touch that ends without having been down in the last frame went down and up in
+        // this one: a tap. One that was down already (another finger was followed) is not.
+        const bool tap = t.phase == TouchPhase::Ended &&
+                         std::find(mDownLastFrame.begin(), mDownLastFrame.end(), t.fingerId) == mDownLastFrame.end();
+        if (t.phase == TouchPhase::Began || tap) Press(t.fingerId, t.position);
+        if (tap) Release(t.position);
     } else if (Input::GetMouseButtonDown(0)) {
         Press(UiTouch::kMouse, Input::mousePosition());
         if (!Input::GetMouseButton(0)) Release(Input::mousePosition());
+    }
+
+    mDownLastFrame.clear();
+    for (int i = 0; i < Input::touchCount(); ++i) {
+        const Touch t = Input::GetTouch(i);
+        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) mDownLastFrame.push_back(t.fingerId);
     }
 
     const Vector2 pointer = mTracking ? mTouch.position : Input::mousePosition();
@@ -201,6 +212,7 @@ void EventCamera::Update() {
 void EventCamera::OnDisable() {
     mTracking = false;
     mTouch = UiTouch();
+    mDownLastFrame.clear();
 }
 
 void EventCamera::RegisterFields(FieldTable& table) {

@@ -3,7 +3,8 @@
 // Each frame (in its Update) it follows one pointer: the first touch (the lowest finger
 // id) or, while no touch is down, mouse button 0, as engine::Input reports them. A finger
 // or the button going down presses; moving drags; coming up releases. A touch that went
-// down and up within one frame presses and releases in that frame.
+// down and up within one frame presses and releases in that frame; a finger that was
+// already down while another was followed starts nothing when it comes up.
 //
 // Hit test: among the box colliders under the camera's UI root (the whole scene without
 // a root) that are enabled, on objects active in the hierarchy, on a layer the camera
@@ -36,6 +37,8 @@
 //
 // Template fields: the UI camera's, and "dragThreshold" (pixels, default 10).
 #pragma once
+
+#include <vector>
 
 #include "engine/BoxCollider.h"
 #include "engine/Math.h"
@@ -100,6 +103,8 @@ private:
 
     UiTouch mTouch;
     bool mTracking = false;
+    // The fingers down at the end of the last frame.
+    std::vector<int> mDownLastFrame;
 };
 
 }  // namespace engine

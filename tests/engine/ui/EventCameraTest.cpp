@@ -114,6 +114,8 @@ TEST_F(EventCameraTest, OnlyEnabledActiveVisibleCollidersWithinTheDepthRangeAreH
     EXPECT_EQ(Hit(cx, cy), nullptr);
     camera->cullingMask = 1 << 11;
     EXPECT_NE(Hit(cx, cy), nullptr);
+    EXPECT_EQ(UiCamera::FindForLayer(11), camera);
+    EXPECT_EQ(UiCamera::FindForLayer(5), nullptr);
     // Sent back beyond the far plane (a frame in the background), it is out of touch.
     o->transform().SetLocalPosition({0, 0, camera->farClipPlane + 1});
     EXPECT_EQ(Hit(cx, cy), nullptr);
@@ -260,6 +262,17 @@ TEST_F(EventCameraTest, TheFirstTouchIsFollowedAndTheHoveredObjectKept) {
     input->Touch(1, Action::Ended, cx - 200, cy);
     Frame();
     EXPECT_EQ(gHeard, (std::vector<std::string>{"l: press", "l: release", "l: click"}));
+    // Two fingers: the lowest id is followed; the other coming up a frame later starts
+    // nothing.
+    gHeard.clear();
+    input->Touch(1, Action::Began, cx - 200, cy);
+    input->Touch(0, Action::Began, cx + 200, cy);
+    Frame();
+    input->Touch(0, Action::Ended, cx + 200, cy);
+    Frame();
+    input->Touch(1, Action::Ended, cx - 200, cy);
+    Frame();
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"r: press", "r: release", "r: click"}));
     // With no finger down, the mouse pointer hovers.
     input->Mouse(Action::Moved, cx + 200, cy);
     Frame();
