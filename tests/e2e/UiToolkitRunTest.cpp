@@ -12,21 +12,13 @@ namespace {
 using e2e::Result;
 using e2e::RunTarvel;
 
-class UiToolkitRun : public ::testing::Test {
+class UiToolkitRun : public e2e::ScratchRun {
 protected:
-    void SetUp() override {
-        mDir = std::filesystem::temp_directory_path() /
-               ("tarvel-e2e-ui-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(mDir);
-        std::filesystem::create_directories(mDir);
-    }
-    void TearDown() override { std::filesystem::remove_all(mDir); }
     std::string Input(const std::string& text) {
         const auto file = mDir / "input.txt";
         std::ofstream(file) << text;
         return file.string();
     }
-    std::filesystem::path mDir;
 };
 
 TEST_F(UiToolkitRun, AScriptedTouchAndADragReachTheButtonsListener) {
