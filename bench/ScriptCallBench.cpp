@@ -26,6 +26,27 @@ int AddOne(lua_State* state) {
     return 1;
 }
 
+// The typed body and the same body on the raw API.
+int TypedBody(lua_State*) {
+    std::int32_t i = LuaRgsHelper::Get<std::int32_t>(1);
+    float f = LuaRgsHelper::Get<float>(2);
+    std::string text = LuaRgsHelper::Get<std::string>(3);
+    return LuaRgsHelper::Put<std::int32_t>(i + static_cast<std::int32_t>(f) + static_cast<std::int32_t>(text.size()));
+}
+int RawBody(lua_State* state) {
+    auto i = static_cast<std::int32_t>(lua_tonumber(state, 1));
+    auto f = static_cast<float>(lua_tonumber(state, 2));
+    std::size_t length = 0;
+    const char* text = lua_tolstring(state, 3, &length);
+    if (!text) length = 0;
+    lua_pushinteger(state, i + static_cast<std::int32_t>(f) + static_cast<std::int32_t>(length));
+    return 1;
+}
+
+struct Plain {
+    virtual ~Plain() = default;
+};
+
 // A started runtime with the function registered three ways.
 class Session {
 public:
@@ -49,6 +70,24 @@ public:
         Load("plain", "local f = plainAddOne local x = 0 for i = 1, n do x = f(x) end return x");
         Load("entry", "local f = entryAddOne local x = 0 for i = 1, n do x = f(x) end return x");
         Load("module", "local x = 0 for i = 1, n do x = Bench.Math.AddOne(x) end return x");
+        LuaRgsHelper::SafeCall::Push("Typed", TypedBody);
+        lua_setglobal(L, "typedBody");
+        LuaRgsHelper::SafeCall::Push("Raw", RawBody);
+        lua_setglobal(L, "rawBody");
+        // Each call gives i + 1 + 5: the last, less 6, is n.
+        Load("typed", "local f = typedBody local x = 0 for i = 1, n do x = f(i, 1.5, 'short') end return x - 6");
+        Load("raw", "local f = rawBody local x = 0 for i = 1, n do x = f(i, 1.5, 'short') end return x - 6");
+        mObject = engine::SceneObject::Create("pushed");
+        mPlain = std::make_shared<Plain>();
+    }
+
+    // Pushes the scene object (weak) or the class object (plain) n times.
+    void PushLoop(bool weak, int n) {
+        vorn::Var object = weak ? vorn::Var::FromEngine(mObject) : vorn::Var::FromShared(mPlain);
+        for (int i = 0; i < n; ++i) {
+            LuaToAddonMgr::PushObject(object);
+            lua_pop(L, 1);
+        }
     }
     ~Session() { LuaToAddonMgr::Reset(); }
 
@@ -70,6 +109,8 @@ private:
 
     engine::Runtime mRuntime;
     engine::SceneObject* mRoot = nullptr;
+    engine::SceneObject* mObject = nullptr;
+    std::shared_ptr<Plain> mPlain;
     lua_State* L = nullptr;
 };
 
@@ -119,5 +160,45 @@ void BM_ScriptCall_EntryRatio(benchmark::State& state) {
     state.counters["plain_ns"] = 1e9 * base / (static_cast<double>(state.iterations()) * kCalls);
 }
 BENCHMARK(BM_ScriptCall_EntryRatio);
+
+void BM_ScriptCall_TypedAccessRatio(benchmark::State& state) {
+    Session session;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration raw{}, typed{};
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        bool ok = session.Loop("raw", kCalls);
+        auto t1 = Clock::now();
+        ok = session.Loop("typed", kCalls) && ok;
+        auto t2 = Clock::now();
+        if (!ok) state.SkipWithError("a script loop failed");
+        raw += t1 - t0;
+        typed += t2 - t1;
+    }
+    double base = std::chrono::duration<double>(raw).count();
+    state.counters["typed_ratio"] = std::chrono::duration<double>(typed).count() / base;
+    state.counters["raw_ns"] = 1e9 * base / (static_cast<double>(state.iterations()) * kCalls);
+}
+BENCHMARK(BM_ScriptCall_TypedAccessRatio);
+
+void BM_ObjectPush_WeakRatio(benchmark::State& state) {
+    Session session;
+    constexpr int kPushes = 1000;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration plain{}, weak{};
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        session.PushLoop(false, kPushes);
+        auto t1 = Clock::now();
+        session.PushLoop(true, kPushes);
+        auto t2 = Clock::now();
+        plain += t1 - t0;
+        weak += t2 - t1;
+    }
+    double base = std::chrono::duration<double>(plain).count();
+    state.counters["weak_ratio"] = std::chrono::duration<double>(weak).count() / base;
+    state.counters["plain_ns"] = 1e9 * base / (static_cast<double>(state.iterations()) * kPushes);
+}
+BENCHMARK(BM_ObjectPush_WeakRatio);
 
 }  // namespace

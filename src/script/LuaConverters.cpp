@@ -111,11 +111,7 @@ void Converter_bool::PutVarObject(const vorn::Var& v) { Put(Unbox<bool>(v)); }
 vorn::Var Converter_bool::GetVarObject(int i) { return vorn::Var::FromBool(Get(i)); }
 
 void Converter_string::Put(const std::string& v) { LuaValueRules::PushText(L(), v); }
-std::string Converter_string::Get(int i) {
-    std::string text;
-    LuaValueRules::ReadText(L(), i, text);
-    return text;
-}
+std::string Converter_string::Get(int i) { return LuaValueRules::ReadTextOrEmpty(L(), i); }
 bool Converter_string::Check(int i) { return LuaValueRules::CheckText(L(), i); }
 void Converter_string::PutVarObject(const vorn::Var& v) { Put(Unbox<std::string>(v)); }
 vorn::Var Converter_string::GetVarObject(int i) {

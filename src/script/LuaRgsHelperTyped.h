@@ -229,9 +229,7 @@ T LuaRgsHelper::Get(std::int32_t stackPos) {
     } else if constexpr (scriptconv::kRuleNumber<U>) {
         return LuaValueRules::ReadNumber<U>(L(), stackPos);
     } else if constexpr (std::is_same_v<U, std::string>) {
-        std::string text;
-        LuaValueRules::ReadText(L(), stackPos, text);
-        return text;
+        return LuaValueRules::ReadTextOrEmpty(L(), stackPos);
     } else if constexpr (std::is_same_v<U, engine::Vector3>) {
         return vorn::ScriptVector::Get(L(), stackPos);
     } else if constexpr (std::is_same_v<U, engine::Vector2>) {

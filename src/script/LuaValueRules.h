@@ -69,11 +69,17 @@ struct LuaValueRules {
 
     // False (and the text untouched) for a value that is neither a string nor a number.
     static bool ReadText(lua_State* L, int i, std::string& text) {
-        if (!lua_isstring(L, i)) return false;
         std::size_t length = 0;
-        const char* bytes = lua_tolstring(L, i, &length);
+        const char* bytes = lua_tolstring(L, i, &length);  // none for a value that is no text
+        if (!bytes) return false;
         text.assign(bytes, length);
         return true;
+    }
+    // The typed read: the empty text for a value that is no text.
+    static std::string ReadTextOrEmpty(lua_State* L, int i) {
+        std::size_t length = 0;
+        const char* bytes = lua_tolstring(L, i, &length);
+        return bytes ? std::string(bytes, length) : std::string();
     }
     static void PushText(lua_State* L, const std::string& v) { lua_pushstring(L, v.c_str()); }
     static bool CheckText(lua_State* L, int i) { return lua_isstring(L, i) != 0; }
