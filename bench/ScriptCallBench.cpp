@@ -7,9 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
@@ -136,68 +139,54 @@ BENCHMARK(BM_ScriptCall_SingleEntry);
 void BM_ScriptCall_ModuleTable(benchmark::State& state) { RunLoop(state, "module"); }
 BENCHMARK(BM_ScriptCall_ModuleTable);
 
-// The three loops alternate inside one benchmark, so the ratios compare like with like.
+// Runs the cases one after the other in every iteration, so their ratios compare like with
+// like; gives each case's total seconds. A case returns false when its script failed.
+std::vector<double> Alternate(benchmark::State& state, std::initializer_list<std::function<bool()>> cases) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<Clock::duration> totals(cases.size());
+    for (auto _ : state) {
+        std::size_t i = 0;
+        for (const auto& run : cases) {
+            auto start = Clock::now();
+            bool ok = run();
+            totals[i++] += Clock::now() - start;
+            if (!ok) state.SkipWithError("a script loop failed");
+        }
+    }
+    std::vector<double> seconds;
+    for (auto total : totals) seconds.push_back(std::chrono::duration<double>(total).count());
+    return seconds;
+}
+
+double PerOperationNs(const benchmark::State& state, double seconds, int operations) {
+    return 1e9 * seconds / (static_cast<double>(state.iterations()) * operations);
+}
+
 void BM_ScriptCall_EntryRatio(benchmark::State& state) {
     Session session;
-    using Clock = std::chrono::steady_clock;
-    Clock::duration plain{}, entry{}, module{};
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        bool ok = session.Loop("plain", kCalls);
-        auto t1 = Clock::now();
-        ok = session.Loop("entry", kCalls) && ok;
-        auto t2 = Clock::now();
-        ok = session.Loop("module", kCalls) && ok;
-        auto t3 = Clock::now();
-        if (!ok) state.SkipWithError("a script loop failed");
-        plain += t1 - t0;
-        entry += t2 - t1;
-        module += t3 - t2;
-    }
-    double base = std::chrono::duration<double>(plain).count();
-    state.counters["entry_ratio"] = std::chrono::duration<double>(entry).count() / base;
-    state.counters["module_ratio"] = std::chrono::duration<double>(module).count() / base;
-    state.counters["plain_ns"] = 1e9 * base / (static_cast<double>(state.iterations()) * kCalls);
+    auto t = Alternate(state, {[&] { return session.Loop("plain", kCalls); }, [&] { return session.Loop("entry", kCalls); },
+                               [&] { return session.Loop("module", kCalls); }});
+    state.counters["entry_ratio"] = t[1] / t[0];
+    state.counters["module_ratio"] = t[2] / t[0];
+    state.counters["plain_ns"] = PerOperationNs(state, t[0], kCalls);
 }
 BENCHMARK(BM_ScriptCall_EntryRatio);
 
 void BM_ScriptCall_TypedAccessRatio(benchmark::State& state) {
     Session session;
-    using Clock = std::chrono::steady_clock;
-    Clock::duration raw{}, typed{};
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        bool ok = session.Loop("raw", kCalls);
-        auto t1 = Clock::now();
-        ok = session.Loop("typed", kCalls) && ok;
-        auto t2 = Clock::now();
-        if (!ok) state.SkipWithError("a script loop failed");
-        raw += t1 - t0;
-        typed += t2 - t1;
-    }
-    double base = std::chrono::duration<double>(raw).count();
-    state.counters["typed_ratio"] = std::chrono::duration<double>(typed).count() / base;
-    state.counters["raw_ns"] = 1e9 * base / (static_cast<double>(state.iterations()) * kCalls);
+    auto t = Alternate(state, {[&] { return session.Loop("raw", kCalls); }, [&] { return session.Loop("typed", kCalls); }});
+    state.counters["typed_ratio"] = t[1] / t[0];
+    state.counters["raw_ns"] = PerOperationNs(state, t[0], kCalls);
 }
 BENCHMARK(BM_ScriptCall_TypedAccessRatio);
 
 void BM_ObjectPush_WeakRatio(benchmark::State& state) {
     Session session;
     constexpr int kPushes = 1000;
-    using Clock = std::chrono::steady_clock;
-    Clock::duration plain{}, weak{};
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        session.PushLoop(false, kPushes);
-        auto t1 = Clock::now();
-        session.PushLoop(true, kPushes);
-        auto t2 = Clock::now();
-        plain += t1 - t0;
-        weak += t2 - t1;
-    }
-    double base = std::chrono::duration<double>(plain).count();
-    state.counters["weak_ratio"] = std::chrono::duration<double>(weak).count() / base;
-    state.counters["plain_ns"] = 1e9 * base / (static_cast<double>(state.iterations()) * kPushes);
+    auto t = Alternate(state, {[&] { return session.PushLoop(false, kPushes), true; },
+                               [&] { return session.PushLoop(true, kPushes), true; }});
+    state.counters["weak_ratio"] = t[1] / t[0];
+    state.counters["plain_ns"] = PerOperationNs(state, t[0], kPushes);
 }
 BENCHMARK(BM_ObjectPush_WeakRatio);
 

@@ -54,6 +54,7 @@
 #include "platform/ScriptVector.h"
 #include "script/IConverter.h"
 #include "script/LuaToAddonMgr.h"
+#include "script/LuaTopGuard.h"
 #include "script/LuaValueRules.h"
 
 namespace engine {
@@ -134,19 +135,10 @@ public:
 
     // Registration scopes: Dispose (or the end of the scope) puts the stack top of the
     // current state back to origTop.
-    class RgsModule {
+    class RgsModule : public LuaTopGuard {
     public:
-        explicit RgsModule(std::int32_t top) : origTop(top) {}
-        RgsModule(RgsModule&& other) noexcept : origTop(other.origTop), mOpen(other.mOpen) { other.mOpen = false; }
-        RgsModule(const RgsModule&) = delete;
-        RgsModule& operator=(const RgsModule&) = delete;
-        RgsModule& operator=(RgsModule&&) = delete;
-        ~RgsModule() { Dispose(); }
-        void Dispose();
-        std::int32_t origTop;
-
-    private:
-        bool mOpen = true;
+        explicit RgsModule(std::int32_t top) : LuaTopGuard(top), origTop(top) {}
+        const std::int32_t origTop;
     };
     using RgsObject = RgsModule;
 

@@ -35,12 +35,6 @@ bool VarKeyEqual::operator()(const vorn::Var& a, const vorn::Var& b) const {
     }
 }
 
-void LuaRgsTableX::GuardL::Dispose() {
-    if (!mOpen) return;
-    mOpen = false;
-    if (LuaToAddonMgr::m_L) lua_settop(LuaToAddonMgr::m_L, top);
-}
-
 namespace {
 
 // A new empty table taken into the registry.

@@ -44,17 +44,10 @@ public:
 
     // The stack top before the table was pushed; Dispose (or the end of the scope) sets the
     // top of LuaToAddonMgr::m_L back to it.
-    class GuardL {
+    class GuardL : public LuaTopGuard {
     public:
-        explicit GuardL(std::int32_t t) : top(t) {}
-        GuardL(const GuardL&) = delete;
-        GuardL& operator=(const GuardL&) = delete;
-        ~GuardL() { Dispose(); }
-        void Dispose();
-        std::int32_t top;
-
-    private:
-        bool mOpen = true;
+        explicit GuardL(std::int32_t t) : LuaTopGuard(t), top(t) {}
+        const std::int32_t top;
     };
 
     // A new empty table of the main state.

@@ -31,6 +31,7 @@
 #include "platform/ScriptState.h"
 #include "platform/ScriptType.h"
 #include "platform/ScriptVar.h"
+#include "script/LuaTopGuard.h"
 
 namespace engine {
 class SceneObject;
@@ -227,18 +228,10 @@ public:
 
     // ---- program calls into scripts ----
     // A saved stack height of m_L; Dispose (or the end of the scope) sets it back.
-    class GuardStack {
+    class GuardStack : public LuaTopGuard {
     public:
-        explicit GuardStack(std::int32_t index) : m_index(index) {}
-        GuardStack(GuardStack&& other) noexcept : m_index(other.m_index), mOpen(other.mOpen) { other.mOpen = false; }
-        GuardStack(const GuardStack&) = delete;
-        GuardStack& operator=(const GuardStack&) = delete;
-        ~GuardStack() { Dispose(); }
-        void Dispose();
-        std::int32_t m_index;
-
-    private:
-        bool mOpen = true;
+        explicit GuardStack(std::int32_t index) : LuaTopGuard(index), m_index(index) {}
+        const std::int32_t m_index;
     };
     static GuardStack MakeGuard();
     // The protected call of what is prepared on m_L (the traceback function, the function,

@@ -9,12 +9,6 @@ constexpr int kUndefinedStatus = -1;  // a failure that is no Lua error (see Lua
 constexpr int kTracebackFrames = 9;
 }  // namespace
 
-void LuaToAddonMgr::GuardStack::Dispose() {
-    if (!mOpen) return;
-    mOpen = false;
-    if (m_L) lua_settop(m_L, m_index);
-}
-
 LuaToAddonMgr::GuardStack LuaToAddonMgr::MakeGuard() { return GuardStack(m_L ? lua_gettop(m_L) : 0); }
 
 bool LuaToAddonMgr::CallFunction(std::int32_t arg, std::int32_t ret) {
