@@ -14,7 +14,7 @@
 //
 // Every typed and untyped access ends in a converter (script/IConverter.h): one converter
 // object per program type, kept in the registry (mConverters, mVarConverters). The typed
-// path finds the converter of its type once (ConvertionX<P>, script/LuaGenericConverters.h)
+// path finds the converter of its type once (ConvertionX<P>, script/LuaRgsHelperTyped.h)
 // and keeps it; numbers, booleans and texts go to their rule functions at compile time
 // (script/LuaValueRules.h), the same functions their converter objects call. The C++ form
 // of a program type P: the value for numbers, booleans, texts, vorn::Var (the root object
@@ -195,7 +195,7 @@ public:
     // The untyped lookup: the entry of type, else a class or enumeration fall-back made and
     // kept in mVarConverters only.
     static IVarObjectConverter* GetVarConverter(const vorn::Type* type);
-    // The typed lookup of a program type P (script/LuaGenericConverters.h).
+    // The typed lookup of a program type P (script/LuaRgsHelperTyped.h).
     template <class P>
     static auto GetConverter();
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ScriptFixture.h"
+#include "app/GameGlobal.h"
 #include "support/TestSupport.h"
 
 namespace scripttest {
@@ -67,8 +68,10 @@ TEST_F(ObjectBridge, EngineObjectsArePushedWeaklyOneHandlePerPush) {
     vorn::Var held = vorn::Var::FromEngine(gone);
     engine::Object::DestroyImmediate(gone);
     std::int32_t counted = Weak::TypeRecord_Weak::weakPush;
-    Weak::GetTypeRecord(vorn::Type::Of<engine::SceneObject>()).Put(held);
+    LuaToAddonMgr::PushObject(held);
     EXPECT_TRUE(lua_isnil(L, -1));
+    Weak::GetTypeRecord(vorn::Type::Of<engine::SceneObject>()).Put(held);
+    EXPECT_TRUE(lua_isnil(L, -1)) << "also by the weak record itself";
     EXPECT_EQ(Weak::TypeRecord_Weak::weakPush, counted);
 
     // Derived engine types (a component, a transform) inherit the weak kind.
@@ -122,6 +125,11 @@ TEST_F(ObjectBridge, UserdataHeldByAReferenceAndCopiedMetatables) {
     EXPECT_TRUE(lua_rawequal(L, 1, 2)) << "pushed again from the reference";
     vorn::ObjectTable::Handle handle = HandleAt(1);
     lua_settop(L, 0);
+    GameGlobal::IsAppExit = true;
+    Weak::RefObject_Unref(ref);
+    GameGlobal::IsAppExit = false;
+    EXPECT_NE(ref, LUA_NOREF) << "nothing while the application quits";
+    EXPECT_NE(Objects().Get(handle), nullptr);
     Weak::RefObject_Unref(ref);
     EXPECT_EQ(ref, LUA_NOREF);
     EXPECT_EQ(Objects().Get(handle), nullptr);
