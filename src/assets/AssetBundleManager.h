@@ -444,7 +444,7 @@ public:
     static void ClearCacheValue();
     static std::size_t ValueCacheCount();
     // The frame of the last sweep.
-    static std::int32_t objectValueCacheFrame();
+    static inline std::int32_t objectValueCacheFrame = 0;
 
     // Free's part for the asynchronous side: forced sync off, the reference-request lists
     // and the value cache cleared.

@@ -424,6 +424,7 @@ void Manager::FreeAsync() {
     refs.waiting.clear();
     refs.cache.Clear();
     ClearCacheValue();
+    objectValueCacheFrame = 0;
     mPostUnloadUnusedAssets = false;
     mUnloadUnusedAssets.reset();
     mAssetBundlesLoaded().clear();

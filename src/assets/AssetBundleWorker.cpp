@@ -115,7 +115,9 @@ void AssetBundleWorker::Init() {
         bundle = nullptr;
         auto* request = dynamic_cast<BundleRequest*>(FindRequest(info));
         if (!request || !request->mBundleReq) return false;
-        bundle = request->mBundleReq->IsPending() ? nullptr : request->mBundleReq->assetBundle();
+        // The synchronous load takes the bundle this open gives: it opens now.
+        request->mBundleReq->Complete();
+        bundle = request->mBundleReq->assetBundle();
         return true;
     });
     Manager::SetBeforeFree([] { Reset(); });
@@ -236,6 +238,11 @@ Request* AssetBundleWorker::FindRequest(const Info& info) {
     if (!worker) return nullptr;
     const auto found = worker->mActiveRequests.find(&info);
     return found == worker->mActiveRequests.end() ? nullptr : found->second;
+}
+
+std::size_t AssetBundleWorker::mainQueueCount() {
+    const std::lock_guard lock(mMainLock);
+    return mMainRequests.size();
 }
 
 void AssetBundleWorker::RemoveActive(const Info& info) { mActiveRequests.erase(&info); }

@@ -157,6 +157,8 @@ public:
     // Removes the record from the active table.
     void RemoveActive(const AssetBundleManager::Jux3AssetInfo& info);
     bool work2enabled() const { return mWork2Enabled.load(); }
+    // Read requests waiting for the main thread.
+    std::size_t mainQueueCount();
 
 protected:
     void OnDestroy() override;

@@ -21,7 +21,6 @@ struct ValueCache {
     Entry* head = nullptr;  // oldest
     Entry* tail = nullptr;  // newest
     Entry* spare = nullptr;
-    std::int32_t frame = 0;
     // Every entry ever made, so that none is lost.
     std::vector<std::unique_ptr<Entry>> owned;
 
@@ -113,13 +112,11 @@ void Manager::ClearCacheValue() {
 void Manager::UpdateValueCache() {
     ValueCache& cache = Values();
     const std::int32_t now = engine::Time::frameCount();
-    if (now - cache.frame <= 300) return;
-    cache.frame = now;
+    if (now - objectValueCacheFrame <= 300) return;
+    objectValueCacheFrame = now;
     while (cache.head && now - cache.head->frame >= 5000) FreeValueCache(cache.head);
 }
 
 std::size_t Manager::ValueCacheCount() { return Values().entries.size(); }
-
-std::int32_t Manager::objectValueCacheFrame() { return Values().frame; }
 
 }  // namespace Plumo
