@@ -5,19 +5,17 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/GameGlobal.h"
 #include "assets/AssetBundleManager.h"
-#include "assets/AssetBundleUri.h"
 #include "assets/AssetBundleWorker.h"
 #include "assets/Request.h"
-#include "engine/Application.h"
 #include "engine/Runtime.h"
 #include "platform/Jux3Writer.h"
+#include "ScratchRoots.h"
 
 namespace {
 
@@ -28,13 +26,9 @@ std::string NameOf(int i) { return "data/entry_" + std::to_string(i); }
 // One package of 1,000 deflated entries of 16 KiB in the update directory of a scratch
 // data path.
 struct Content {
-    std::filesystem::path root;
+    bench::ScratchRoots roots{"tarvel-bench-async"};
 
     Content() {
-        root = std::filesystem::temp_directory_path() / ("tarvel-bench-async-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "data" / "update");
-        std::filesystem::create_directories(root / "content");
         jux::Jux3Writer writer;
         for (int i = 0; i < kEntries; ++i) {
             std::string content;
@@ -43,12 +37,9 @@ struct Content {
                            std::to_string((line * 7919 + i) % 100003) + "\n";
             writer.Add(NameOf(i), 0, jux::Jux3Storage::Deflated, content);
         }
-        std::ofstream(root / "data" / "update" / "bench.jux3", std::ios::binary) << writer.Build();
-        engine::Application::SetDataPath(root / "content");
-        engine::Application::SetPersistentDataPath(root / "data");
-        Plumo::AssetBundleUri::Reset();
+        std::ofstream(roots.update() / "bench.jux3", std::ios::binary) << writer.Build();
+        roots.Use();
     }
-    ~Content() { std::filesystem::remove_all(root); }
 };
 
 Content& TheContent() {
