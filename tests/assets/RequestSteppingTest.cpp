@@ -225,6 +225,35 @@ TEST_F(RequestSteppingTest, ABoostFinishesABundleRequestFromEveryState) {
     }
 }
 
+TEST_F(RequestSteppingTest, ForcedSyncLoadsWaitingRequestsAtTheirFirstStepAndFreeClearsItWithTheWaitingLists) {
+    WriteTextures(1);
+    Resource("tex/dep.tex", RawTexture(1, 1));
+    WritePackage("p.jux3",
+                 {{"tpl/ref",
+                   jux::Jux3BundleArchive::Build({{"Assets/Data/tpl/ref.tpl",
+                                                   R"({"name": "ref", "components": [{"type": "TemplateRef", "fields": )"
+                                                   R"({"m_ObjData": [{"m_FileUrl": "tex/dep", "m_Type": 10}]}}]})"}}),
+                   jux::Jux3Writer::Kind(jux::Jux3FileType::AssetBundle, 5)}});
+    Start();
+    Manager::mForceSync = true;
+    RequestHandle forced = Manager::LoadAsync("tex/t0");
+    EXPECT_EQ(Manager::mForceSyncCount, 1);
+    Frame();
+    EXPECT_TRUE(forced.IsDone());
+    EXPECT_NE(forced->asset(), nullptr);
+
+    // A template waiting for its dependency, and a value-cache entry, when the index is freed.
+    RequestHandle waiting = Manager::LoadAsync("tpl/ref");
+    Frame();
+    ASSERT_EQ(Manager::AssetRefRequestCount(), 1u);
+    Manager::GetValueCache(forced->asset());
+    Manager::Free();
+    EXPECT_FALSE(Manager::mForceSync);
+    EXPECT_EQ(Manager::AssetRefRequestCount(), 0u);
+    EXPECT_EQ(Manager::ValueCacheCount(), 0u);
+    EXPECT_FALSE(waiting.IsDone());  // dropped with the worker's requests, not completed
+}
+
 TEST_F(RequestSteppingTest, ValueCacheEntriesAgeOutAfter5000FramesWithSweepsAtMostEvery301Frames) {
     Start();
     auto* kept = engine::Assets::Create<engine::Texture2D>(1, 1, engine::TextureFormat::RGBA32, false, false);
