@@ -12,11 +12,10 @@
 #include <vector>
 
 #include "assets/AssetBundleManager.h"
-#include "assets/AssetBundleUri.h"
 #include "assets/PkgFunctions.h"
-#include "engine/Application.h"
 #include "engine/Runtime.h"
 #include "platform/Jux3Writer.h"
+#include "ScratchRoots.h"
 
 namespace {
 
@@ -33,22 +32,17 @@ std::string Lower(std::string s) {
 
 // 20 packages of 1,750 names each in the update directory of a scratch data path.
 struct Content {
-    std::filesystem::path root;
+    bench::ScratchRoots roots{"tarvel-bench-index"};
     std::vector<std::string> names;
     std::vector<std::string> probes;  // mixed case, every fifth one absent
 
     Content() {
-        root = std::filesystem::temp_directory_path() / ("tarvel-bench-index-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "data" / "update");
-        std::filesystem::create_directories(root / "content");
         for (int p = 0; p < kPackages; ++p) {
             jux::Jux3Writer writer;
             for (int i = p; i < kNames; i += kPackages) {
                 writer.Add(NameOf(i), 0, jux::Jux3Storage::Stored, "");
             }
-            std::ofstream(root / "data" / "update" / ("p" + std::to_string(p) + ".jux3"), std::ios::binary)
-                << writer.Build();
+            std::ofstream(roots.update() / ("p" + std::to_string(p) + ".jux3"), std::ios::binary) << writer.Build();
         }
         for (int i = 0; i < kNames; ++i) names.push_back(NameOf(i));
         for (int i = 0; i < 4096; ++i) {
@@ -56,11 +50,8 @@ struct Content {
             if (i % 2) probe = Lower(probe);
             probes.push_back(probe);
         }
-        engine::Application::SetDataPath(root / "content");
-        engine::Application::SetPersistentDataPath(root / "data");
-        Plumo::AssetBundleUri::Reset();
+        roots.Use();
     }
-    ~Content() { std::filesystem::remove_all(root); }
 };
 
 Content& TheContent() {

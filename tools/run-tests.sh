@@ -4,7 +4,8 @@
 #   tools/run-tests.sh [--asan | PRESET] [CTEST_ARGS...]
 #
 # PRESET is a preset of CMakePresets.json: `default` (RelWithDebInfo, the
-# default) or `asan` (AddressSanitizer + UndefinedBehaviorSanitizer, Debug).
+# default), `asan` (AddressSanitizer + UndefinedBehaviorSanitizer, Debug) or `tsan`
+# (ThreadSanitizer: builds and runs the asset tests only).
 # Further arguments go to ctest, e.g. `tools/run-tests.sh -R Lua`.
 # Exits non-zero when setup, the build or any test fails, or no test ran.
 set -euo pipefail

@@ -317,6 +317,7 @@ void Manager::Free() {
         s.bundles.clear();
         PkgTools::PkgFunctions::releaseAllPkg();
         s.sorted.reset();
+        FreeAsync();
         FWDebugUtil::Log("[PkgBundleMgr]free done");
     } catch (const std::exception& e) {
         FWDebugUtil::LogError("[PkgBundleMgr]free error, {0}", FWDebugUtil::ExceptionText(e));
@@ -381,6 +382,11 @@ std::vector<std::string> Manager::GetFiles(std::string_view directory) {
     });
     for (; it != sorted.end() && StartsWithIgnoringCase((*it)->name, prefix); ++it) names.push_back((*it)->name);
     return names;
+}
+
+const Manager::PackageInfo* Manager::PackageOf(const Jux3AssetInfo& info) {
+    const auto& packages = S().packages;
+    return info.mSourceData < packages.size() ? packages[info.mSourceData].get() : nullptr;
 }
 
 const Manager::AssetInfoDictionary* Manager::mPkgAssetInfosDic() { return S().dictionary.get(); }

@@ -29,14 +29,17 @@
 // source and committed to the record), and texts, bytes, raw data and lines, which are
 // read anew at every call and never committed. The AB forms of the text and byte loads let
 // a loose replacement file in the res directory win over packaged content. Init installs
-// the loaders into the hooks below (InstallLoaders). The asset worker is not part of this
-// class yet: the asynchronous load (CacheAsync), the active-request check and the stop of
-// the load threads before Free stand ready behind small hooks that it installs.
+// the loaders into the hooks below (InstallLoaders). The asynchronous loads (LoadAsync,
+// AssetBundleManagerAsync.cpp) hand out reference-counted requests (Request.h) that the
+// asset worker (AssetBundleWorker.h) serves and the per-frame step (DoUpdateRequests,
+// AssetBundleManagerStep.cpp) moves on; the worker installs the hooks that CacheAsync,
+// the active-request checks and Free use.
 //
 // Main thread only, except that the load threads read the package table and the records'
 // source fields while the index is in use.
 #pragma once
 
+#include <any>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -51,11 +54,14 @@
 
 #include "assets/AssetObject.h"
 #include "assets/RawData.h"
+#include "engine/Asset.h"
 #include "assets/Jux3Reader.h"
 #include "platform/JuxCore.h"
 
 namespace engine {
 class AssetBundle;
+class AssetBundleCreateRequest;
+class AsyncOperation;
 class Material;
 class Object;
 class Shader;
@@ -63,6 +69,9 @@ class Texture2D;
 }  // namespace engine
 
 namespace Plumo {
+
+class Request;
+class RequestHandle;
 
 class AssetBundleManager {
 public:
@@ -81,6 +90,12 @@ public:
     class RawAsset_Text;
     class RawAsset_File;
     class CharData;  // CharData.h
+    class RequestDone;        // AssetRequests.h
+    class RawAsset_Request;
+    class Texture2D_Request;
+    template <class T>
+    class RequestCache;
+    class ObjectValueCache;   // below
 
     // The name to record table: keys compared ignoring ASCII case.
     using AssetInfoDictionary = std::unordered_map<std::string, std::shared_ptr<Jux3AssetInfo>,
@@ -193,6 +208,8 @@ public:
     static const std::vector<std::shared_ptr<AssetBundleInfo>>& mAssetBundleInfos();
     static const std::vector<std::shared_ptr<PackageInfo>>& mPackageInfos();
     static bool mForceInit1st();
+    // The package of a package record; none when its position is not in the table.
+    static const PackageInfo* PackageOf(const Jux3AssetInfo& info);
 
     // --- Handles and caching -----------------------------------------------------------
 
@@ -329,6 +346,109 @@ public:
     static void SetActiveBundleLookup(ActiveBundleLookup lookup);
     // Installs the binding of the reference records (TemplateRef.cpp) where none is set.
     static void InstallReferenceRecords();
+
+    // --- Asynchronous loads (AssetBundleManagerAsync.cpp) -----------------------------
+
+    // The request of a name; none before the index is built, without an asset worker, or
+    // for a record of a bad source type ("PkgBundleMgr.Load : bad source type {0} "). A
+    // loaded or failed record answers with a RequestDone (nothing posted, no counter
+    // moved); an active request of the record is shared (one more reference); otherwise a
+    // new request by the record's source and file type goes to the asset worker. The type
+    // is passed on but chooses nothing.
+    static RequestHandle LoadAsync(std::string_view name, const std::type_info& type = typeid(engine::Object));
+    // The live object of an indexed name when it is a T, else none.
+    template <class T>
+    static T* GetAsset(std::string_view name) {
+        return GetAsset(name).template As<T>();
+    }
+    // Shares the record's active request or makes a new one (see LoadAsync).
+    static RequestHandle DoLoadAsync(const std::shared_ptr<Jux3AssetInfo>& info, const std::type_info& type);
+    static RequestHandle LoadResourceAsync(const std::shared_ptr<Jux3AssetInfo>& info, const std::type_info& type);
+    static RequestHandle LoadAssetBundleAsync(const std::shared_ptr<Jux3AssetInfo>& info);
+    // By file type: a raw entry or a raw texture becomes a data request; a bundle stored
+    // plainly a bundle request; a bundle not stored plainly a request done at once with no
+    // asset (no commit, no log: the next LoadAsync tries again).
+    static RequestHandle LoadPackageAsync(const std::shared_ptr<Jux3AssetInfo>& info);
+    // getFileContent of the record's entry, on a load thread; the size, negative on failure.
+    static std::int32_t LoadPackageRawAsync(const Jux3AssetInfo& info, std::uint8_t*& buffer);
+    // A new record of a built-in resource stored under the name.
+    static std::shared_ptr<Jux3AssetInfo> AssetToAddResources(std::string_view name);
+
+    template <class T>
+    static T* GetRequest(const std::shared_ptr<Jux3AssetInfo>& info);
+    template <class T>
+    static void PutRequest(T* request);
+
+    // Requests in the worker's active table.
+    static std::int32_t RequestCount();
+    // True until GameGlobal::IsAppStarted: it selects the start-up budgets.
+    static bool IsAnyLoading();
+    // Asks for an unload of unreferenced assets (run by DoUpdateRequests).
+    static void UnloadUnusedAssets();
+    static bool UnloadUnusedAssetsPosted() { return mPostUnloadUnusedAssets; }
+    static void OnAssetBundleLoad(const Jux3AssetInfo& info);
+    static void OnAssetBundleUnload(const Jux3AssetInfo& info);
+
+    // While set, waiting bundle steps load synchronously (the scene switch sets it).
+    static inline bool mForceSync = false;
+    // New requests made while mForceSync is set.
+    static inline std::int32_t mForceSyncCount = 0;
+    // A running unload of unreferenced assets.
+    static inline std::shared_ptr<engine::AsyncOperation> mUnloadUnusedAssets;
+    static inline bool mPostUnloadUnusedAssets = false;
+    // Names of records whose package bundle is open, each with the value 1.
+    static std::unordered_map<std::string, std::int32_t>& mAssetBundlesLoaded();
+
+    // --- Request stepping and the value cache (AssetBundleManagerStep.cpp) ----------
+
+    // The per-frame step: a pending unload of unreferenced assets (it starts only in a
+    // frame with no active request, and while it runs nothing else steps), then the bundle
+    // requests, the reference completions and the value-cache sweep.
+    static void DoUpdateRequests();
+    // Bundle steps: 100 a frame while loading, else 10.
+    static void UpdateBundleRequest();
+    // Reference completions: 100 a frame while loading, else 5 when more than 20 wait,
+    // else 2.
+    static void UpdateAssetRefRequest();
+    // Sweeps when more than 300 frames passed since the last sweep; frees entries not
+    // looked up for 5000 frames or more.
+    static void UpdateValueCache();
+    // The name's request, finished now by a synchronous load when it is a bundle request
+    // (whatever its state); other kinds are returned as they are.
+    static RequestHandle LoadAsyncBoost(std::string_view name);
+    // Bundle requests waiting for the loads of what they refer to.
+    static std::size_t AssetRefRequestCount();
+
+    // The object value cache: one entry per engine object, holding it strongly, ordered
+    // by last look-up. The UI keeps per-material values in `data`.
+    class ObjectValueCache {
+    public:
+        ObjectValueCache* next = nullptr;  // the next newer entry; in the spare list, the next spare
+        ObjectValueCache* prev = nullptr;  // the next older entry
+        engine::Ref<engine::Object> asset;
+        std::string name;
+        std::any data;
+        std::int32_t frame = 0;
+
+    private:
+        friend class AssetBundleManager;
+        engine::StrongRef<engine::Asset> mHold;  // keeps an engine asset loaded
+        int mKey = 0;                 // the object's instance id
+    };
+    // The object's entry (made on a miss), marked as used in this frame.
+    static ObjectValueCache* GetValueCache(engine::Object* object);
+    static void InsertValueCache(ObjectValueCache* entry);
+    static void RemoveValueCache(ObjectValueCache* entry);
+    // Unlinks, forgets and keeps the entry as a spare.
+    static void FreeValueCache(ObjectValueCache* entry);
+    static void ClearCacheValue();
+    static std::size_t ValueCacheCount();
+    // The frame of the last sweep.
+    static inline std::int32_t objectValueCacheFrame = 0;
+
+    // Free's part for the asynchronous side: forced sync off, the reference-request lists
+    // and the value cache cleared.
+    static void FreeAsync();
 
     // --- Stand-ins for the loaders and the asset worker ---------------------------------
 

@@ -34,12 +34,6 @@ Manager::ActiveBundleLookup& BundleLookup() {
 
 bool AsksForRawAsset(const std::type_info& type) { return type == typeid(RawAsset); }
 
-const Manager::PackageInfo* PackageOf(const Info& info) {
-    const auto& packages = Manager::mPackageInfos();
-    if (info.mSourceData >= packages.size()) return nullptr;
-    return packages[info.mSourceData].get();
-}
-
 // A replacement-file name: no "." or ".." segment, no leading "/", no backslash, no NUL.
 // Names come from scripts and manifests; the file must stay inside the res directory.
 bool IsReplacementNameSafe(std::string_view relative) {
@@ -250,6 +244,7 @@ AssetObject Manager::LoadPackage(Jux3AssetInfo& info) {
                                                                               std::max<std::int32_t>(package->offset, 0));
             engine::AssetBundle* opened = engine::AssetBundle::LoadFromFile(package->fileUri, offset);
             engine::AssetBundle* bundle = opened;
+            if (opened) OnAssetBundleLoad(info);
             if (!bundle) {
                 const auto& lookup = BundleLookup();
                 const bool found = lookup && lookup(info, bundle);
@@ -270,7 +265,10 @@ AssetObject Manager::LoadPackage(Jux3AssetInfo& info) {
                 if (!all.empty()) asset = all.front();
             }
             // A bundle opened here is closed at once; the asset it loaded stays.
-            if (opened) opened->Unload(false);
+            if (opened) {
+                opened->Unload(false);
+                OnAssetBundleUnload(info);
+            }
             return AssetObject(asset);
         }
     }
@@ -331,12 +329,7 @@ std::optional<std::string> Manager::LoadText(std::string_view name) {
 
 std::int32_t Manager::LoadPackageRaw(const Jux3AssetInfo& info, std::uint8_t*& buffer) {
     ABStackWrap::foo = "LoadPackageRaw";
-    buffer = nullptr;
-    const PackageInfo* package = PackageOf(info);
-    if (!package) return -1;
-    const std::int32_t size = PkgTools::PkgFunctions::getFileContent(package->handle, info.mFileData, &buffer);
-    if (size < 0) buffer = nullptr;
-    return size;
+    return LoadPackageRawAsync(info, buffer);
 }
 
 RawData Manager::LoadRaw(std::string_view name) {

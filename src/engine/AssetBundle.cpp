@@ -82,7 +82,7 @@ void AssetBundleRequest::Execute() {
 
 Asset* AssetBundleRequest::asset() const {
     if (IsPending()) return nullptr;
-    for (const Ref<Asset>& a : mAssets)
+    for (const StrongRef<Asset>& a : mAssets)
         if (Asset* live = a.Get()) return live;
     return nullptr;
 }
@@ -90,7 +90,7 @@ Asset* AssetBundleRequest::asset() const {
 std::vector<Asset*> AssetBundleRequest::allAssets() const {
     std::vector<Asset*> out;
     if (IsPending()) return out;
-    for (const Ref<Asset>& a : mAssets)
+    for (const StrongRef<Asset>& a : mAssets)
         if (Asset* live = a.Get()) out.push_back(live);
     return out;
 }

@@ -62,7 +62,8 @@ private:
 // The pending load of one asset or of all assets of a bundle.
 class AssetBundleRequest : public AsyncOperation {
 public:
-    // The asset (for all assets: the first) once done; none before or on failure.
+    // The asset (for all assets: the first) once done; none before or on failure. The
+    // operation holds what it loaded strongly while the operation lives.
     Asset* asset() const;
     // Every loaded asset (LoadAllAssetsAsync), in entry order; the one asset otherwise.
     std::vector<Asset*> allAssets() const;
@@ -75,7 +76,7 @@ private:
     Ref<AssetBundle> mBundle;
     std::string mName;
     bool mAll;
-    std::vector<Ref<Asset>> mAssets;
+    std::vector<StrongRef<Asset>> mAssets;
 };
 
 class AssetBundle : public Object {

@@ -8,8 +8,10 @@
 // threads: the work runs on the main thread, in the call that completes it.
 //
 // Results are read once the operation is done; before that they read as none. An
-// operation holds only weak handles of what it loaded (Asset.h): hold a StrongRef to keep
-// a result across an unload of unreferenced assets.
+// operation holds what it loaded strongly (a StrongRef, Asset.h) for as long as the
+// operation object lives, so an unload of unreferenced assets that finishes at the same
+// frame boundary cannot take a result its starter has not read yet. Once the starter lets
+// the operation go, the results are held no more.
 //
 // Operations are shared: the starter gets a std::shared_ptr and the pending list keeps
 // another until the operation is done, so dropping the starter's pointer does not cancel

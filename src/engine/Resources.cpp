@@ -91,7 +91,7 @@ Asset* Resources::Load(std::string_view path) {
     return asset;
 }
 
-void ResourceRequest::Execute() { mAsset = Ref<Asset>(Resources::Load(mPath)); }
+void ResourceRequest::Execute() { mAsset = StrongRef<Asset>(Resources::Load(mPath)); }
 
 std::shared_ptr<ResourceRequest> Resources::LoadAsync(std::string_view path) {
     return AsyncOperation::Start(std::shared_ptr<ResourceRequest>(new ResourceRequest(std::string(path))));

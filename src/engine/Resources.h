@@ -26,7 +26,8 @@ namespace engine {
 // The pending load of a built-in resource.
 class ResourceRequest : public AsyncOperation {
 public:
-    // The loaded asset once done; none before, when missing, or when it has gone since.
+    // The loaded asset once done; none before, when missing, or when it was destroyed
+    // since. The operation holds it strongly while the operation lives.
     Asset* asset() const { return mAsset.Get(); }
     const std::string& path() const { return mPath; }
 
@@ -36,7 +37,7 @@ private:
     void Execute() override;
     const char* kind() const override { return "ResourceRequest"; }
     std::string mPath;
-    Ref<Asset> mAsset;
+    StrongRef<Asset> mAsset;
 };
 
 class Resources {

@@ -10,6 +10,7 @@
 #include "foundation/log/FWDebugUtil.h"
 #include "app/GameApp.h"
 #include "assets/AssetBundleManager.h"
+#include "assets/AssetWorkerStart.h"
 #include "engine/Application.h"
 #include "engine/AwakeNote.h"
 #include "engine/Files.h"
@@ -131,6 +132,8 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         // Until the load sequence does it in its step 1, the asset name index is built here,
         // before the script runtime starts (not in Browse mode, which starts nothing).
         if (options.mode != StartMode::Browse) Plumo::AssetBundleManager::Init();
+        // Then the asset worker, its second thread and its first requests, noted as they complete.
+        if (options.mode != StartMode::Browse) Plumo::AssetWorkerStart::Run([](const std::string& line) { Note(line); });
         // The demo content's template "templates/demo", instantiated under the root at start.
         engine::AwakeNote::Register([](std::string_view line) { Note(std::string(line)); });
         engine::UiToolkit::Register();
