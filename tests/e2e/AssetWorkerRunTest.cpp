@@ -11,20 +11,10 @@ namespace {
 using e2e::Result;
 using e2e::RunTarvel;
 
-class AssetWorkerRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        mDir = std::filesystem::temp_directory_path() /
-               ("tarvel-e2e-worker-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(mDir);
-        std::filesystem::create_directories(mDir);
-    }
-    void TearDown() override { std::filesystem::remove_all(mDir); }
-    std::filesystem::path mDir;
-};
+using AssetWorkerRun = e2e::ScratchRun;
 
 TEST_F(AssetWorkerRun, ThePackageReadAndTheResourceRequestOfTheStartAreNotedWhenTheyComplete) {
-    const Result r = RunTarvel({"--frames", "10", "--data", (mDir / "data").string(), "--log"});
+    const Result r = RunTarvel({"--frames", "10", "--data", Data(), "--log"});
     EXPECT_EQ(r.status, 0) << r.output;
     const std::size_t index = r.output.find("[AssetBundleManager]init done");
     const std::size_t read = r.output.find("[tarvel] request readme done: raw asset of ");
