@@ -22,6 +22,8 @@
 #include "engine/Screen.h"
 #include "engine/Template.h"
 #include "engine/Time.h"
+#include "farm/GameDefine.h"
+#include "masterdata/MBLoader.h"
 #include "platform/Activity.h"
 #include "script/LuaToAddonMgr.h"
 
@@ -129,6 +131,8 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         // Until the load sequence does it in its step 1, the asset name index is built here,
         // before the script runtime starts (not in Browse mode, which starts nothing).
         if (options.mode != StartMode::Browse) Plumo::AssetBundleManager::Init();
+        // Master data, loaded synchronously until the asynchronous loader exists.
+        if (options.mode != StartMode::Browse) Plumo::MBLoader::LoadAtStart(&GameDefine::OnGameStart);
         // The demo content's template "templates/demo", instantiated under the root at start.
         engine::AwakeNote::Register([](std::string_view line) { Note(std::string(line)); });
         if (auto* demo = engine::Resources::Load<engine::Template>("templates/demo"))

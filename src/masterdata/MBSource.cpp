@@ -1,0 +1,83 @@
+#include "masterdata/MBSource.h"
+
+#include <climits>
+
+#include "foundation/log/FWDebugUtil.h"
+#include "foundation/TinyNativeHeap.h"
+
+namespace Plumo {
+
+bool MBSource::IsNameSafe(std::string_view name) {
+    if (name.empty() || name.front() == '/') return false;
+    if (name.find_first_of(std::string_view("\\:\0", 3)) != std::string_view::npos) return false;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = name.find('/', start);
+        const std::string_view segment = name.substr(start, end == std::string_view::npos ? end : end - start);
+        if (segment == "." || segment == "..") return false;
+        if (end == std::string_view::npos) return true;
+        start = end + 1;
+    }
+}
+
+void MBSource::CheckName(std::string_view name) {
+    if (!IsNameSafe(name)) throw std::runtime_error("refused content name \"" + std::string(name) + "\"");
+}
+
+std::int64_t MBSource::FindBadUtf8(const std::uint8_t* bytes, std::int64_t count) {
+    std::int64_t i = 0;
+    while (i < count) {
+        const std::uint8_t b = bytes[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        int need = 0;
+        std::uint8_t lo = 0x80, hi = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            need = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            need = 2;
+            if (b == 0xE0) lo = 0xA0;
+            if (b == 0xED) hi = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            need = 3;
+            if (b == 0xF0) lo = 0x90;
+            if (b == 0xF4) hi = 0x8F;
+        } else {
+            return i;
+        }
+        if (count - i - 1 < need) return i;
+        for (int k = 1; k <= need; ++k) {
+            const std::uint8_t t = bytes[i + k];
+            if (t < (k == 1 ? lo : 0x80) || t > (k == 1 ? hi : 0xBF)) return i;
+        }
+        i += need + 1;
+    }
+    return -1;
+}
+
+std::int64_t MBSource::LineOf(const std::uint8_t* bytes, std::int64_t offset) {
+    std::int64_t line = 1;
+    for (std::int64_t i = 0; i < offset; ++i)
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && !(i + 1 < offset && bytes[i + 1] == '\n'))) ++line;
+    return line;
+}
+
+void MBSource::CheckUtf8(std::string_view file, const std::uint8_t* bytes, std::int64_t count) {
+    const std::int64_t bad = FindBadUtf8(bytes, count);
+    if (bad < 0) return;
+    throw std::runtime_error(std::string(file) + ": not valid UTF-8 at line " + std::to_string(LineOf(bytes, bad)) +
+                             " (byte " + std::to_string(bad) + ")");
+}
+
+std::optional<int> MBSource::DecodeRoom(std::string_view file, std::int64_t count, int extra) {
+    const std::int64_t room = 2 * count + extra;
+    if (count < 0 || room > INT_MAX - TinyNativeHeap::kChunkHeaderSize) {
+        FWDebugUtil::LogError("[MB] text too large to decode : {0}, {1} bytes", file, count);
+        return std::nullopt;
+    }
+    return static_cast<int>(room);
+}
+
+}  // namespace Plumo
