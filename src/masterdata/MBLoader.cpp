@@ -44,7 +44,10 @@ void MBLoader::LoadAll() {
     for (const auto& line : list.Lines) {
         const std::string* name = GetTableFile(*line, fieldUse, fieldFile);
         if (!name) continue;
-        if (context.Init(*name)) context.Load();
+        if (context.Init(*name)) {
+            context.Load();
+            FWDebugUtil::Log("[MBLoader] {0} : {1} rows", *name, context.info->mTable->Count());
+        }
         context.Release();
     }
 }
