@@ -158,3 +158,78 @@ TEST_F(LoaderTest, AnUnreadableTableListLoadsNothing) {
 
 }  // namespace
 }  // namespace mbtest
+
+namespace mbtest {
+namespace {
+
+// A row class whose builder fails on a chosen id, for the all-or-nothing merge.
+class ProbeRow : public Plumo::MBDefineInt<ProbeRow> {
+public:
+    std::int32_t v = 0;
+};
+
+std::int32_t gFailOn = -1;
+
+std::unique_ptr<Plumo::MBLine> LoadProbe(Plumo::MBContext& data) {
+    auto row = std::make_unique<ProbeRow>();
+    row->v = data.GetInt32(0);
+    row->id = data.GetInt32(1);
+    if (row->id == gFailOn) throw std::runtime_error("probe failed");
+    return row;
+}
+
+class MergeTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        Plumo::MBLoader::Reset();
+        ProbeRow::GetView().Reset(0);
+        gFailOn = -1;
+    }
+    // Loads the rows text (title "id\tv") for the probe table.
+    void LoadRows(const std::string& rows) {
+        Plumo::MBInfo info;
+        info.name = "probe";
+        info.mType = &typeid(ProbeRow);
+        info.mTable = &ProbeRow::GetView();
+        info.mapping = {"v", "id"};
+        info.fnLoad = &LoadProbe;
+        info.fnCopy = &Plumo::MBInfo::CopyRow<ProbeRow>;
+        Plumo::Excel::RawTable table;
+        table.Fields.SetNames({"id", "v"});
+        std::u16string text;
+        for (const char ch : "id\tv\n" + rows) text.push_back(static_cast<char16_t>(ch));
+        const int end = static_cast<int>(text.size());
+        text.push_back(u'\0');
+        table.LoadChars(text.data(), end);
+        Plumo::MBContext::LoadEnter();
+        Plumo::MBContext context;
+        context.info = &info;
+        context.table = &table;
+        context.Load();
+        Plumo::MBContext::LoadLeave();
+    }
+};
+
+TEST_F(MergeTest, AFailingRowKeepsEarlierRowsOnTheFirstLoadAndChangesNothingOnAReload) {
+    gFailOn = 3;
+    testsupport::LogCapture log;
+    LoadRows("1\t10\n2\t20\n3\t30\n4\t40\n");
+    EXPECT_EQ(log.Errors(), (std::vector<std::string>{"MB err : probe failed"}));
+    EXPECT_EQ(ProbeRow::Count(), 2);
+
+    Plumo::MBLoader::mIsForceDoReload = true;
+    ProbeRow* first = ProbeRow::Find(1);
+    LoadRows("1\t11\n2\t21\n3\t31\n5\t50\n");
+    EXPECT_EQ(first->v, 10);
+    EXPECT_EQ(ProbeRow::Find(5), nullptr);
+    EXPECT_EQ(ProbeRow::Count(), 2);
+
+    gFailOn = -1;
+    LoadRows("1\t11\n5\t50\n");
+    EXPECT_EQ(ProbeRow::Find(1), first);
+    EXPECT_EQ(first->v, 11);
+    EXPECT_EQ(ProbeRow::Find(5)->v, 50);
+}
+
+}  // namespace
+}  // namespace mbtest
