@@ -49,6 +49,18 @@ std::int32_t ParseIntFn(const char16_t* p, int c) { return MBContext::ParseInt(p
 float ParseFloatFn(const char16_t* p, int c) { return MBContext::ParseFloatFull(p, c); }
 std::string ParseStringFn(const char16_t* p, int c) { return MBContext::CacheString(p, c); }
 
+// Decimal digits from the first unit up to the first non-digit, wrapping in U.
+template <class U>
+U ParseDigits(const char16_t* p, int c) {
+    U value = 0;
+    for (int i = 0; i < c; ++i) {
+        const char16_t u = p[i];
+        if (u < u'0' || u > u'9') break;
+        value = static_cast<U>(value * 10u + static_cast<U>(u - u'0'));
+    }
+    return value;
+}
+
 }  // namespace
 
 // --- Parsers and their caches -----------------------------------------------------------
@@ -255,8 +267,8 @@ void MBContext::CheckOrder(const MBLine& row, std::int32_t& previous, bool& firs
     previous = row.id;
 }
 
-void MBContext::LoadStatic() {
-    info->mTable->Reset(table->mCount);
+template <class Take>
+void MBContext::BuildRows(Take&& take) {
     std::int32_t previous = 0;
     bool first = true;
     bool logged = false;
@@ -265,24 +277,20 @@ void MBContext::LoadStatic() {
         std::unique_ptr<MBLine> row = info->fnLoad(*this);
         if (!row) continue;
         CheckOrder(*row, previous, first, logged);
-        info->mTable->Add(std::move(row));
+        take(std::move(row));
     }
+}
+
+void MBContext::LoadStatic() {
+    info->mTable->Reset(table->mCount);
+    BuildRows([this](std::unique_ptr<MBLine> row) { info->mTable->Add(std::move(row)); });
 }
 
 void MBContext::LoadDynamic() {
     // Every new row first: an error here leaves the table as it was.
     std::vector<std::unique_ptr<MBLine>> rows;
     rows.reserve(static_cast<std::size_t>(table->mCount));
-    std::int32_t previous = 0;
-    bool first = true;
-    bool logged = false;
-    for (Excel::RawLine* line = table->mHead; line; line = line->mNext) {
-        mRawLine = line;
-        std::unique_ptr<MBLine> row = info->fnLoad(*this);
-        if (!row) continue;
-        CheckOrder(*row, previous, first, logged);
-        rows.push_back(std::move(row));
-    }
+    BuildRows([&rows](std::unique_ptr<MBLine> row) { rows.push_back(std::move(row)); });
     // The rows to update are found before any row is appended (appending may break the
     // order that the lookup bisects).
     std::vector<MBLine*> targets(rows.size(), nullptr);
@@ -394,34 +402,13 @@ std::int32_t MBContext::ParseInt(const char16_t* p, int c) {
         negative = p[0] == u'-';
         i = 1;
     }
-    std::uint32_t value = 0;
-    for (; i < c; ++i) {
-        const char16_t u = p[i];
-        if (u < u'0' || u > u'9') break;
-        value = value * 10u + static_cast<std::uint32_t>(u - u'0');
-    }
+    const std::uint32_t value = ParseDigits<std::uint32_t>(p + i, c - i);
     return static_cast<std::int32_t>(negative ? 0u - value : value);
 }
 
-std::uint32_t MBContext::ParseUInt(const char16_t* p, int c) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < c; ++i) {
-        const char16_t u = p[i];
-        if (u < u'0' || u > u'9') break;
-        value = value * 10u + static_cast<std::uint32_t>(u - u'0');
-    }
-    return value;
-}
+std::uint32_t MBContext::ParseUInt(const char16_t* p, int c) { return ParseDigits<std::uint32_t>(p, c); }
 
-std::uint64_t MBContext::ParseUlong(const char16_t* p, int c) {
-    std::uint64_t value = 0;
-    for (int i = 0; i < c; ++i) {
-        const char16_t u = p[i];
-        if (u < u'0' || u > u'9') break;
-        value = value * 10u + static_cast<std::uint64_t>(u - u'0');
-    }
-    return value;
-}
+std::uint64_t MBContext::ParseUlong(const char16_t* p, int c) { return ParseDigits<std::uint64_t>(p, c); }
 
 float MBContext::ParseFloatFull(const char16_t* p, int c) {
     if (c <= 0 || c > 64) return 0.0f;

@@ -179,6 +179,9 @@ private:
     // Checks the order of a built row against the one before it (logged).
     void CheckOrder(const MBLine& row, std::int32_t& previous, bool& first, bool& logged) const;
     std::string Where(const Excel::RawLine* line) const;
+    // Builds the row of every line in file order and hands each to take.
+    template <class Take>
+    void BuildRows(Take&& take);
 
     std::unique_ptr<Excel::RawTable> mOwnedTable;
 };

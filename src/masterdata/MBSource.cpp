@@ -4,6 +4,7 @@
 
 #include "foundation/log/FWDebugUtil.h"
 #include "foundation/TinyNativeHeap.h"
+#include "foundation/UTF8.h"
 
 namespace Plumo {
 
@@ -25,34 +26,12 @@ void MBSource::CheckName(std::string_view name) {
 }
 
 std::int64_t MBSource::FindBadUtf8(const std::uint8_t* bytes, std::int64_t count) {
-    std::int64_t i = 0;
-    while (i < count) {
-        const std::uint8_t b = bytes[i];
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        int need = 0;
-        std::uint8_t lo = 0x80, hi = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) {
-            need = 1;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            need = 2;
-            if (b == 0xE0) lo = 0xA0;
-            if (b == 0xED) hi = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            need = 3;
-            if (b == 0xF0) lo = 0x90;
-            if (b == 0xF4) hi = 0x8F;
-        } else {
-            return i;
-        }
-        if (count - i - 1 < need) return i;
-        for (int k = 1; k <= need; ++k) {
-            const std::uint8_t t = bytes[i + k];
-            if (t < (k == 1 ? lo : 0x80) || t > (k == 1 ? hi : 0xBF)) return i;
-        }
-        i += need + 1;
+    const auto n = static_cast<std::size_t>(count < 0 ? 0 : count);
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t length = 1;
+        if (!UTF8::NextSequence(bytes, n, i, length)) return static_cast<std::int64_t>(i);
+        i += length;
     }
     return -1;
 }

@@ -8,6 +8,7 @@
 #include "foundation/UTF8.h"
 #include "masterdata/MBContext.h"
 #include "masterdata/RawTable.h"
+#include "Units.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -15,13 +16,7 @@ namespace {
 using Plumo::MBContext;
 using Plumo::Excel::RawTable;
 
-std::u16string U16(const std::string& utf8) {
-    std::u16string units(utf8.size() + 1, u'\0');
-    const int n = Plumo::UTF8::Decode(units.data(), static_cast<int>(utf8.size()),
-                                      reinterpret_cast<const std::uint8_t*>(utf8.data()), static_cast<int>(utf8.size()));
-    units.resize(static_cast<std::size_t>(n));
-    return units;
-}
+using mbtest::U16;
 
 // A table of named columns over rows of text, read between LoadEnter and LoadLeave, with
 // a context mapped to `names` and standing on row `row`.

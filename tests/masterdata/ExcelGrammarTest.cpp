@@ -10,6 +10,7 @@
 #include "masterdata/ExcelParser.h"
 #include "masterdata/RawTable.h"
 #include "masterdata/Table.h"
+#include "Units.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -19,13 +20,7 @@ using Plumo::Excel::RawTable;
 using Plumo::Excel::Table;
 using Rows = std::vector<std::vector<std::string>>;
 
-std::u16string U16(const std::string& utf8) {
-    std::u16string units(utf8.size() + 1, u'\0');
-    const int n = Plumo::UTF8::Decode(units.data(), static_cast<int>(utf8.size()),
-                                      reinterpret_cast<const std::uint8_t*>(utf8.data()), static_cast<int>(utf8.size()));
-    units.resize(static_cast<std::size_t>(n));
-    return units;
-}
+using mbtest::U16;
 
 // The rows of a RawTable that read each text (cells up to each line's mCount).
 Rows RawRows(const std::vector<std::string>& texts) {
