@@ -9,6 +9,7 @@
 #include "assets/RawAsset.h"
 #include "foundation/UTF8.h"
 #include "masterdata/MBLoadAssistor.h"
+#include "masterdata/MBSource.h"
 #include "masterdata/RawTable.h"
 #include "masterdata/Table.h"
 
@@ -205,6 +206,55 @@ TEST_F(DescriptorTest, UseLettersChooseTheGameCode) {
     for (const auto& line : list.Lines)
         if (const std::string* name = Plumo::MBLoader::GetTableFile(*line, use, file)) loaded.push_back(*name);
     EXPECT_EQ(loaded, (std::vector<std::string>{"a", "b"}));
+}
+
+}  // namespace
+}  // namespace mbtest
+
+namespace mbtest {
+namespace {
+
+// A file read with its decoded characters, for the id index of LoadCell.
+class CharsAsset : public Plumo::RawAsset {
+public:
+    explicit CharsAsset(std::u16string chars) : mChars(std::move(chars)) {}
+    std::string name() override { return "mb/patch"; }
+    const char16_t* charp() override { return mChars.c_str(); }
+    std::int32_t charCount() override { return static_cast<std::int32_t>(mChars.size()); }
+
+private:
+    std::u16string mChars;
+};
+
+TEST(RawTableDict, IndexesByIdAndParsesPatchesWithoutApplyingThem) {
+    Plumo::Excel::RawTable table;
+    table.Fields.SetNames({"id", "v"});
+    std::u16string text = u"id\tv\n2\ta\n5\tb\n9\tc\n";
+    const int end = static_cast<int>(text.size());
+    text.push_back(u'\0');
+    table.LoadChars(text.data(), end);
+    Plumo::Excel::RawTable::Dict dict;
+    const RawTable::Files files = {std::make_shared<CharsAsset>(u"id\tv\n5\tpatched\n")};
+    dict.Load(table, files);
+    EXPECT_EQ(dict.mCount, 3);
+    ASSERT_NE(dict.Get(5), nullptr);
+    EXPECT_EQ(dict.Get(5), table.mHead->mNext);
+    EXPECT_EQ(dict.Get(4), nullptr);
+    EXPECT_EQ(dict.mFileUri, "mb/patch");
+    EXPECT_EQ(Plumo::UTF8::UnitsToString(table.mHead->mNext->GetText(1)->mData, 1), "b");
+
+    testsupport::LogCapture log;
+    table.LoadCell(files);
+    table.LoadCell({});
+    EXPECT_TRUE(log.Errors().empty());
+}
+
+TEST(MBSource, DecodeRoomIsComputedIn64BitsAndRefusedWhenTooLarge) {
+    testsupport::LogCapture log;
+    EXPECT_EQ(Plumo::MBSource::DecodeRoom("mb/a.txt", 10, 2), 22);
+    EXPECT_EQ(Plumo::MBSource::DecodeRoom("mb/a.txt", 10, 4), 24);
+    EXPECT_EQ(Plumo::MBSource::DecodeRoom("mb/huge.txt", 0x7FFFFFFF, 2), std::nullopt);
+    EXPECT_EQ(log.Errors(), (std::vector<std::string>{"[MB] text too large to decode : mb/huge.txt, 2147483647 bytes"}));
 }
 
 }  // namespace
