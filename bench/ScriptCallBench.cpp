@@ -7,9 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
@@ -25,6 +28,27 @@ int AddOne(lua_State* state) {
     lua_pushnumber(state, lua_tonumber(state, 1) + 1);
     return 1;
 }
+
+// The typed body and the same body on the raw API.
+int TypedBody(lua_State*) {
+    std::int32_t i = LuaRgsHelper::Get<std::int32_t>(1);
+    float f = LuaRgsHelper::Get<float>(2);
+    std::string text = LuaRgsHelper::Get<std::string>(3);
+    return LuaRgsHelper::Put<std::int32_t>(i + static_cast<std::int32_t>(f) + static_cast<std::int32_t>(text.size()));
+}
+int RawBody(lua_State* state) {
+    auto i = static_cast<std::int32_t>(lua_tonumber(state, 1));
+    auto f = static_cast<float>(lua_tonumber(state, 2));
+    std::size_t length = 0;
+    const char* text = lua_tolstring(state, 3, &length);
+    if (!text) length = 0;
+    lua_pushinteger(state, i + static_cast<std::int32_t>(f) + static_cast<std::int32_t>(length));
+    return 1;
+}
+
+struct Plain {
+    virtual ~Plain() = default;
+};
 
 // A started runtime with the function registered three ways.
 class Session {
@@ -49,6 +73,24 @@ public:
         Load("plain", "local f = plainAddOne local x = 0 for i = 1, n do x = f(x) end return x");
         Load("entry", "local f = entryAddOne local x = 0 for i = 1, n do x = f(x) end return x");
         Load("module", "local x = 0 for i = 1, n do x = Bench.Math.AddOne(x) end return x");
+        LuaRgsHelper::SafeCall::Push("Typed", TypedBody);
+        lua_setglobal(L, "typedBody");
+        LuaRgsHelper::SafeCall::Push("Raw", RawBody);
+        lua_setglobal(L, "rawBody");
+        // Each call gives i + 1 + 5: the last, less 6, is n.
+        Load("typed", "local f = typedBody local x = 0 for i = 1, n do x = f(i, 1.5, 'short') end return x - 6");
+        Load("raw", "local f = rawBody local x = 0 for i = 1, n do x = f(i, 1.5, 'short') end return x - 6");
+        mObject = engine::SceneObject::Create("pushed");
+        mPlain = std::make_shared<Plain>();
+    }
+
+    // Pushes the scene object (weak) or the class object (plain) n times.
+    void PushLoop(bool weak, int n) {
+        vorn::Var object = weak ? vorn::Var::FromEngine(mObject) : vorn::Var::FromShared(mPlain);
+        for (int i = 0; i < n; ++i) {
+            LuaToAddonMgr::PushObject(object);
+            lua_pop(L, 1);
+        }
     }
     ~Session() { LuaToAddonMgr::Reset(); }
 
@@ -70,6 +112,8 @@ private:
 
     engine::Runtime mRuntime;
     engine::SceneObject* mRoot = nullptr;
+    engine::SceneObject* mObject = nullptr;
+    std::shared_ptr<Plain> mPlain;
     lua_State* L = nullptr;
 };
 
@@ -95,29 +139,55 @@ BENCHMARK(BM_ScriptCall_SingleEntry);
 void BM_ScriptCall_ModuleTable(benchmark::State& state) { RunLoop(state, "module"); }
 BENCHMARK(BM_ScriptCall_ModuleTable);
 
-// The three loops alternate inside one benchmark, so the ratios compare like with like.
+// Runs the cases one after the other in every iteration, so their ratios compare like with
+// like; gives each case's total seconds. A case returns false when its script failed.
+std::vector<double> Alternate(benchmark::State& state, std::initializer_list<std::function<bool()>> cases) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<Clock::duration> totals(cases.size());
+    for (auto _ : state) {
+        std::size_t i = 0;
+        for (const auto& run : cases) {
+            auto start = Clock::now();
+            bool ok = run();
+            totals[i++] += Clock::now() - start;
+            if (!ok) state.SkipWithError("a script loop failed");
+        }
+    }
+    std::vector<double> seconds;
+    for (auto total : totals) seconds.push_back(std::chrono::duration<double>(total).count());
+    return seconds;
+}
+
+double PerOperationNs(const benchmark::State& state, double seconds, int operations) {
+    return 1e9 * seconds / (static_cast<double>(state.iterations()) * operations);
+}
+
 void BM_ScriptCall_EntryRatio(benchmark::State& state) {
     Session session;
-    using Clock = std::chrono::steady_clock;
-    Clock::duration plain{}, entry{}, module{};
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        bool ok = session.Loop("plain", kCalls);
-        auto t1 = Clock::now();
-        ok = session.Loop("entry", kCalls) && ok;
-        auto t2 = Clock::now();
-        ok = session.Loop("module", kCalls) && ok;
-        auto t3 = Clock::now();
-        if (!ok) state.SkipWithError("a script loop failed");
-        plain += t1 - t0;
-        entry += t2 - t1;
-        module += t3 - t2;
-    }
-    double base = std::chrono::duration<double>(plain).count();
-    state.counters["entry_ratio"] = std::chrono::duration<double>(entry).count() / base;
-    state.counters["module_ratio"] = std::chrono::duration<double>(module).count() / base;
-    state.counters["plain_ns"] = 1e9 * base / (static_cast<double>(state.iterations()) * kCalls);
+    auto t = Alternate(state, {[&] { return session.Loop("plain", kCalls); }, [&] { return session.Loop("entry", kCalls); },
+                               [&] { return session.Loop("module", kCalls); }});
+    state.counters["entry_ratio"] = t[1] / t[0];
+    state.counters["module_ratio"] = t[2] / t[0];
+    state.counters["plain_ns"] = PerOperationNs(state, t[0], kCalls);
 }
 BENCHMARK(BM_ScriptCall_EntryRatio);
+
+void BM_ScriptCall_TypedAccessRatio(benchmark::State& state) {
+    Session session;
+    auto t = Alternate(state, {[&] { return session.Loop("raw", kCalls); }, [&] { return session.Loop("typed", kCalls); }});
+    state.counters["typed_ratio"] = t[1] / t[0];
+    state.counters["raw_ns"] = PerOperationNs(state, t[0], kCalls);
+}
+BENCHMARK(BM_ScriptCall_TypedAccessRatio);
+
+void BM_ObjectPush_WeakRatio(benchmark::State& state) {
+    Session session;
+    constexpr int kPushes = 1000;
+    auto t = Alternate(state, {[&] { return session.PushLoop(false, kPushes), true; },
+                               [&] { return session.PushLoop(true, kPushes), true; }});
+    state.counters["weak_ratio"] = t[1] / t[0];
+    state.counters["plain_ns"] = PerOperationNs(state, t[0], kPushes);
+}
+BENCHMARK(BM_ObjectPush_WeakRatio);
 
 }  // namespace

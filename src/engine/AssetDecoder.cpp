@@ -18,6 +18,7 @@
 #include "engine/Template.h"
 #include "engine/TextAsset.h"
 #include "engine/Texture2D.h"
+#include "engine/UiAtlas.h"
 
 namespace engine {
 
@@ -142,6 +143,8 @@ Asset* DecodeByExtension(std::string_view fileName, std::string bytes, const Ass
         return Assets::Create<Font>(name, std::move(bytes));
     } else if (ext == ".asset") {
         return ScriptableData::CreateFromJson(name, json::parse(bytes));
+    } else if (ext == ".atlas") {
+        asset = UiAtlas::Decode(bytes, resolve);
     } else if (ext == ".tpl" || ext == ".prefab") {
         return Assets::Create<Template>(std::move(bytes), name);
     } else {

@@ -13,6 +13,7 @@
 //   ".ttf" ".otf"  Font
 //   ".asset"    ScriptableData, JSON {"type": "...", ...} (ScriptableData.h)
 //   ".tpl" ".prefab"  Template, JSON
+//   ".atlas"    UiAtlas, JSON (UiAtlas.h); its texture is resolved in the same source
 //   anything else  TextAsset of the bytes
 //
 // Material JSON: {"shader": "name", "textures": {"_MainTex": "asset name", ...},

@@ -26,6 +26,13 @@ void AwakeNote::RegisterFields(FieldTable& table) {
     table.Add("target", &AwakeNote::target);
 }
 
+void AwakeNote::Write(std::string_view line) {
+    if (sink())
+        sink()(line);
+    else
+        Log::Info(line);
+}
+
 std::string AwakeNote::PathOf(const SceneObject* object) {
     if (!object) return "none";
     std::string path = object->name();
@@ -34,11 +41,7 @@ std::string AwakeNote::PathOf(const SceneObject* object) {
 }
 
 void AwakeNote::Awake() {
-    const std::string line = "[AwakeNote] " + text + " at " + PathOf(&sceneObject()) + " -> " + PathOf(target.Get());
-    if (sink())
-        sink()(line);
-    else
-        Log::Info(line);
+    Write("[AwakeNote] " + text + " at " + PathOf(&sceneObject()) + " -> " + PathOf(target.Get()));
 }
 
 }  // namespace engine

@@ -30,6 +30,10 @@ public:
     static void Register(Sink sink = {});
     static void RegisterFields(FieldTable& table);
 
+    // Writes a note line to the sink given to Register, else to the engine log; the other
+    // note components (UiEventNote) write through here too.
+    static void Write(std::string_view line);
+
     // "root/demo/board" of an object; "none" for nullptr.
     static std::string PathOf(const SceneObject* object);
 

@@ -10,7 +10,16 @@ LuaRef::LuaRef(lua_State* L, int index) {
     mRef = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
+LuaRef::LuaRef(lua_State* L, int reference, Adopt) : mRef(reference) {
+    if (ScriptState* state = ScriptState::Of(L)) mAnchor = state->Anchor();
+}
+
 LuaRef::~LuaRef() { Dispose(); }
+
+lua_State* LuaRef::State() const {
+    auto anchor = mAnchor.lock();
+    return anchor ? anchor->main : nullptr;
+}
 
 bool LuaRef::IsAlive() const { return mRef != LUA_NOREF && mRef != LUA_REFNIL && !mAnchor.expired(); }
 
@@ -22,7 +31,7 @@ void LuaRef::Push(lua_State* L) const {
 }
 
 void LuaRef::Dispose() {
-    if (auto anchor = mAnchor.lock(); anchor && mRef != LUA_NOREF && mRef != LUA_REFNIL)
+    if (auto anchor = mAnchor.lock(); anchor && mRef > 0)
         luaL_unref(anchor->main, LUA_REGISTRYINDEX, mRef);
     mRef = LUA_NOREF;
     mAnchor.reset();
@@ -44,8 +53,9 @@ int LuaFunction::PCall(lua_State* L, int nargs) const {
     Push(L);
     lua_insert(L, base + 2);
     int handler = state ? base + 1 : 0;
-    if (lua_pcall(L, nargs, LUA_MULTRET, handler) != 0) {
-        std::string message = lua_isstring(L, -1) ? lua_tostring(L, -1) : "(error object)";
+    if (int status = lua_pcall(L, nargs, LUA_MULTRET, handler); status != 0) {
+        bool text = status != -1 && lua_isstring(L, -1);
+        std::string message = text ? lua_tostring(L, -1) : "Unknown Lua Error";
         lua_settop(L, base);
         throw ScriptException(message);
     }

@@ -42,10 +42,15 @@ public:
     void Dispose();
     bool IsAlive() const;
     int Reference() const { return mRef; }
+    // The main native state the reference belongs to; nullptr once the state is gone.
+    lua_State* State() const;
 
 protected:
     // Takes a copy of the value at `index` of L into the registry.
     LuaRef(lua_State* L, int index);
+    // Takes over a registry reference already made in L's registry.
+    struct Adopt {};
+    LuaRef(lua_State* L, int reference, Adopt);
 
 private:
     std::weak_ptr<StateAnchor> mAnchor;
@@ -60,7 +65,10 @@ public:
     // The protected call: `nargs` arguments are on top of L's stack; the traceback handler
     // and the function are put below them and the function is called with all results,
     // which stay on the stack (their count is returned). A script error sets the stack back
-    // to where it was below the arguments and throws ScriptException with the message.
+    // to where it was below the arguments and throws ScriptException with the message
+    // ("Unknown Lua Error" when the error value is no text, or when the call failed with a
+    // status Lua does not define: a C++ exception that is not a Lua error, which the C++
+    // build's catch-all swallowed without setting an error value).
     int PCall(lua_State* L, int nargs) const;
 
 private:

@@ -448,10 +448,16 @@ void ScriptState::PushObjectMetatable(lua_State* L, const Var& object) {
         PushMetatable(L, object.type());
 }
 
-void ScriptState::PushNewUserdata(lua_State* L, ObjectTable::Handle handle, const Var& object) {
+void ScriptState::PushHandleUserdata(lua_State* L, ObjectTable::Handle handle) {
     auto* box = static_cast<ObjectBox*>(lua_newuserdata(L, sizeof(ObjectBox)));
     box->index = handle.index;
     box->serial = handle.serial;
+}
+
+void ScriptState::PushUserdataCache(lua_State* L) const { lua_rawgeti(L, LUA_REGISTRYINDEX, mCacheRef); }
+
+void ScriptState::PushNewUserdata(lua_State* L, ObjectTable::Handle handle, const Var& object) {
+    PushHandleUserdata(L, handle);
     PushObjectMetatable(L, object);
     lua_setmetatable(L, -2);
 }

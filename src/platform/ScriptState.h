@@ -128,6 +128,11 @@ public:
     // none (with the handle released) for an engine object that has been destroyed.
     Var ToObject(lua_State* L, int index);
 
+    // Pushes a new object userdata carrying the handle, without a metatable.
+    static void PushHandleUserdata(lua_State* L, ObjectTable::Handle handle);
+    // Pushes the weak-valued table of cached userdata of the ordinary push (by handle).
+    void PushUserdataCache(lua_State* L) const;
+
     // Pushes the registry metatable of a type (named by its assembly-qualified name),
     // making it when missing.
     void PushMetatable(lua_State* L, const Type* type);

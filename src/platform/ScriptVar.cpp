@@ -122,6 +122,9 @@ void* Var::RawPointer() const {
 
 bool Var::IsInstanceOf(const Type* type) const {
     if (!type || IsNone()) return false;
+    // An engine object is tested by its C++ class: its own type object need not name every
+    // engine base it has.
+    if (mKind == Kind::Engine && !mIsTransform && type->IsEngineObject()) return type->TestEngineObject(mEngine.Get());
     return type->IsAssignableFrom(this->type());
 }
 

@@ -22,6 +22,8 @@
 #include "engine/Screen.h"
 #include "engine/Template.h"
 #include "engine/Time.h"
+#include "engine/UiEventNote.h"
+#include "engine/UiToolkit.h"
 #include "farm/GameDefine.h"
 #include "masterdata/MBLoader.h"
 #include "platform/Activity.h"
@@ -135,6 +137,8 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         if (options.mode != StartMode::Browse) Plumo::MBLoader::LoadAtStart(&GameDefine::OnGameStart);
         // The demo content's template "templates/demo", instantiated under the root at start.
         engine::AwakeNote::Register([](std::string_view line) { Note(std::string(line)); });
+        engine::UiToolkit::Register();
+        engine::UiEventNote::Register();
         if (auto* demo = engine::Resources::Load<engine::Template>("templates/demo"))
             if (engine::SceneObject* copy = demo->Instantiate(root))
                 Note("template " + demo->name() + " instantiated as " + engine::AwakeNote::PathOf(copy));

@@ -108,12 +108,6 @@ int LuaRgsHelper::SafeCall::Call(lua_State* state) {
 
 // ---- scopes ----
 
-void LuaRgsHelper::RgsModule::Dispose() {
-    if (!mOpen) return;
-    mOpen = false;
-    if (LuaToAddonMgr::m_L) lua_settop(LuaToAddonMgr::m_L, origTop);
-}
-
 // ---- module and class tables ----
 
 LuaRgsHelper::RgsModule LuaRgsHelper::RgsM(std::string_view name) {

@@ -12,20 +12,21 @@
 // Lua's own errors pass through unchanged. A registration scope puts the stack top back
 // where it found it, on every path.
 //
-// Value conversions, by the C++ type asked for:
-// - bool: Lua truth (nil and false are false); numbers (int8 to uint32, float, double):
-//   lua_tonumber (a numeric string converts, anything else is 0), truncated toward zero with
-//   the value clamped to the range first, NaN read as 0, the small integer types then taking
-//   the low bits; uint32 reads a negative number as the bits of its int32;
-// - int64 and uint64: decimal text (PutULong, GetULong);
-// - std::string: strings and numbers (nil and other values read as the empty text); Put
-//   ends the text at its first NUL, like lua_pushstring;
-// - vorn::Var: the general read and the untyped push; const vorn::Type*: type objects or
-//   type names; std::shared_ptr<vorn::LuaFunction> and <vorn::LuaTable>: handles;
-//   vorn::ByteBuffer: the bytes of a string; engine::Vector3 and Vector2: the vector value
-//   (platform/ScriptVector.h); enumerations: member names;
-// - engine objects by pointer (a component type reads the component of whatever object is
-//   given), other class objects by pointer or std::shared_ptr.
+// Every typed and untyped access ends in a converter (script/IConverter.h): one converter
+// object per program type, kept in the registry (mConverters, mVarConverters). The typed
+// path finds the converter of its type once (ConvertionX<P>, script/LuaRgsHelperTyped.h)
+// and keeps it; numbers, booleans and texts go to their rule functions at compile time
+// (script/LuaValueRules.h), the same functions their converter objects call. The C++ form
+// of a program type P: the value for numbers, booleans, texts, vorn::Var (the root object
+// type), vorn::ByteBuffer and enumerations; const vorn::Type* for type objects; P* for
+// engine objects and transforms; std::shared_ptr<P> for other class objects and handles
+// (a raw C* read of such a class gives the pointer the script's value keeps alive). Vectors
+// have no converter: the typed reads and pushes use the runtime's vector value.
+//
+// Calls into scripts (PCallCreate, PCall, RCall, VCall) log a script error and give nils or
+// the default result; only the parameterless VCall(fn) passes it on, as
+// vorn::ScriptException. The adapters that make script functions into program callbacks
+// are in script/ConvertionDelegate.h.
 #pragma once
 
 #include <array>
@@ -38,6 +39,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Component.h"
@@ -50,7 +52,17 @@
 #include "platform/ScriptType.h"
 #include "platform/ScriptVar.h"
 #include "platform/ScriptVector.h"
+#include "script/IConverter.h"
 #include "script/LuaToAddonMgr.h"
+#include "script/LuaTopGuard.h"
+#include "script/LuaValueRules.h"
+
+namespace engine {
+class EventDelegate;
+}
+class LuaRgsTableX;
+template <class... P>
+class ConvertionDelegateV;
 
 // The binding layer's own luaL_argcheck (an argument-count check) takes the place of the
 // Lua macro of that name wherever this header is included.
@@ -123,19 +135,10 @@ public:
 
     // Registration scopes: Dispose (or the end of the scope) puts the stack top of the
     // current state back to origTop.
-    class RgsModule {
+    class RgsModule : public LuaTopGuard {
     public:
-        explicit RgsModule(std::int32_t top) : origTop(top) {}
-        RgsModule(RgsModule&& other) noexcept : origTop(other.origTop), mOpen(other.mOpen) { other.mOpen = false; }
-        RgsModule(const RgsModule&) = delete;
-        RgsModule& operator=(const RgsModule&) = delete;
-        RgsModule& operator=(RgsModule&&) = delete;
-        ~RgsModule() { Dispose(); }
-        void Dispose();
-        std::int32_t origTop;
-
-    private:
-        bool mOpen = true;
+        explicit RgsModule(std::int32_t top) : LuaTopGuard(top), origTop(top) {}
+        const std::int32_t origTop;
     };
     using RgsObject = RgsModule;
 
@@ -172,6 +175,29 @@ public:
     static int __tostring(lua_State* state);
 
     static inline std::int32_t RgsRef_tostring = -1;
+
+    // The converter registry.
+    struct Registry {
+        std::unordered_map<const vorn::Type*, std::shared_ptr<ConverterBase>> mConverters;
+        std::unordered_map<const vorn::Type*, std::shared_ptr<IVarObjectConverter>> mVarConverters;
+        // Every converter ever made: a typed path keeps the one it found for the run.
+        std::vector<std::shared_ptr<ConverterBase>> mMade;
+    };
+    // The registry, made with the twenty built-in converters on first use.
+    static Registry& Converters();
+    // Stores obj under t in both tables (seen as IVarObjectConverter in the second; none
+    // when it is not one), replacing earlier entries.
+    static void RgsConverter(const vorn::Type* t, std::shared_ptr<ConverterBase> obj);
+    template <class T, class C>
+    static void RgsConverter() {
+        RgsConverter(vorn::Type::Of<T>(), std::make_shared<C>());
+    }
+    // The untyped lookup: the entry of type, else a class or enumeration fall-back made and
+    // kept in mVarConverters only.
+    static IVarObjectConverter* GetVarConverter(const vorn::Type* type);
+    // The typed lookup of a program type P (script/LuaRgsHelperTyped.h).
+    template <class P>
+    static auto GetConverter();
 
     // Typed access.
     template <class T>
@@ -232,185 +258,56 @@ public:
     // position past the top) "Converter : bad function" through RgsError(safe, ...).
     static std::shared_ptr<vorn::LuaFunction> GetFunction(std::int32_t idx, bool safe);
     static lua_State* L() { return LuaToAddonMgr::m_L; }
+    [[noreturn]] static void ThrowInvalidCast(const vorn::Var& object, const vorn::Type* wanted);
+
+    // Script table handles.
+    static std::shared_ptr<LuaRgsTableX> GetTable(lua_State* state, std::int32_t idx);
+
+    // ---- calls into scripts ----
+    // Notes the top of state, pushes the traceback function and the function of fn; returns
+    // the noted top. The caller pushes the arguments.
+    static std::int32_t PCallCreate(lua_State* state, const vorn::LuaFunction* fn);
+    static std::int32_t PCallCreate(lua_State* state, const std::shared_ptr<vorn::LuaFunction>& fn) {
+        return PCallCreate(state, fn.get());
+    }
+    // Runs the prepared call; a failure is logged ("[PCall error]{0}", "Unknown Lua Error"
+    // without a text), the stack set back to top and ret nils pushed.
+    static void PCall(lua_State* state, std::int32_t top, std::int32_t args, std::int32_t ret);
+    // The same without results; the stack ends at top.
+    static void PCall(lua_State* state, std::int32_t top, std::int32_t args);
+    // The same with one result read by the SafeGet of R's converter; the stack ends at top.
+    template <class R>
+    static R PCall(lua_State* state, std::int32_t top, std::int32_t args);
+    template <class R>
+    static R RCall(const std::shared_ptr<vorn::LuaFunction>& fn);
+    template <class R>
+    static R RCall(const std::shared_ptr<vorn::LuaFunction>& fn, const vorn::Var& obj1, const vorn::Var& obj2);
+    template <class... P>
+    static void VCall(const std::shared_ptr<vorn::LuaFunction>& fn, const P&... p);
+    // The parameterless call on the handle's own state: a script error sets the stack back
+    // below the traceback function and throws vorn::ScriptException with its text.
+    static void VCall(const std::shared_ptr<vorn::LuaFunction>& fn);
+
+    // ---- callback objects ----
+    // None for none; otherwise a new adapter calling fn (script/ConvertionDelegate.h).
+    template <class... P>
+    static std::shared_ptr<ConvertionDelegateV<P...>> MakeDelegateV(std::shared_ptr<vorn::LuaFunction> fn);
+
+    // ---- event delegates of the widget toolkit's event lists ----
+    class LuaEventDelegate;
+    using EventDelegateList = std::vector<std::shared_ptr<engine::EventDelegate>>;
+    // The first LuaEventDelegate of the list, or a new one (without a function) appended.
+    static std::shared_ptr<LuaEventDelegate> EventDelegate_Get(EventDelegateList& list);
+    // Pushes EventDelegate_Get(list) as a program object.
+    static void EventDelegate_Put(EventDelegateList& list);
+    // Reads a function at stack position 3: it becomes the function of the list's script
+    // entry; nil removes the first script entry; another value raises "Converter : bad
+    // function".
+    static void EventDelegate_Set(EventDelegateList& list);
 
 private:
-    template <class T>
-    static T* GetClassObject(std::int32_t idx);
-    [[noreturn]] static void ThrowInvalidCast(const vorn::Var& object, const vorn::Type* wanted);
 
     static inline std::array<std::uint8_t, 32> bufferUlong{};
 };
 
-// ---- templates ----
-
-template <class T>
-T* LuaRgsHelper::GetClassObject(std::int32_t idx) {
-    vorn::Var object = LuaToAddonMgr::Weak::GetObject(idx);
-    if (object.IsNone()) return nullptr;
-    if (T* p = object.As<T>()) return p;
-    ThrowInvalidCast(object, vorn::Type::Of<T>());
-}
-
-template <class T>
-T* LuaRgsHelper::GetComponent(std::int32_t i) {
-    vorn::Var object = LuaToAddonMgr::Weak::GetObject(i);
-    engine::Object* o = object.EngineObject();
-    if (!o || object.IsTransform()) return nullptr;
-    if (auto* component = dynamic_cast<engine::Component*>(o)) {
-        if (auto* t = dynamic_cast<T*>(component)) return t;
-        return component->GetComponent<T>();
-    }
-    if (auto* so = dynamic_cast<engine::SceneObject*>(o)) return so->GetComponent<T>();
-    return nullptr;
-}
-
-template <class T>
-T LuaRgsHelper::Get(std::int32_t stackPos) {
-    lua_State* state = L();
-    using U = std::remove_cv_t<T>;
-    if constexpr (std::is_same_v<U, bool>) {
-        return lua_toboolean(state, stackPos) != 0;
-    } else if constexpr (std::is_same_v<U, std::int8_t> || std::is_same_v<U, std::uint8_t> ||
-                         std::is_same_v<U, std::int16_t> || std::is_same_v<U, std::uint16_t> ||
-                         std::is_same_v<U, std::int32_t>) {
-        return static_cast<U>(ToInt32(lua_tonumber(state, stackPos)));
-    } else if constexpr (std::is_same_v<U, std::uint32_t>) {
-        return ToUInt32(lua_tonumber(state, stackPos));
-    } else if constexpr (std::is_same_v<U, std::int64_t>) {
-        return static_cast<std::int64_t>(GetULong(stackPos));
-    } else if constexpr (std::is_same_v<U, std::uint64_t>) {
-        return GetULong(stackPos);
-    } else if constexpr (std::is_same_v<U, float>) {
-        return static_cast<float>(lua_tonumber(state, stackPos));
-    } else if constexpr (std::is_same_v<U, double>) {
-        return static_cast<double>(lua_tonumber(state, stackPos));
-    } else if constexpr (std::is_same_v<U, std::string>) {
-        std::size_t length = 0;
-        const char* text = lua_isstring(state, stackPos) ? lua_tolstring(state, stackPos, &length) : nullptr;
-        return text ? std::string(text, length) : std::string();
-    } else if constexpr (std::is_same_v<U, vorn::Var>) {
-        return GetVarObject(stackPos);
-    } else if constexpr (std::is_same_v<U, const vorn::Type*>) {
-        return GetTypeArg(stackPos, false);
-    } else if constexpr (std::is_same_v<U, std::shared_ptr<vorn::LuaFunction>>) {
-        return GetFunction(stackPos, false);
-    } else if constexpr (std::is_same_v<U, std::shared_ptr<vorn::LuaTable>>) {
-        return vorn::LuaTable::FromStack(state, stackPos);
-    } else if constexpr (std::is_same_v<U, vorn::ByteBuffer>) {
-        return vorn::ByteBuffer::FromStack(state, stackPos);
-    } else if constexpr (std::is_same_v<U, engine::Vector3>) {
-        return vorn::ScriptVector::Get(state, stackPos);
-    } else if constexpr (std::is_same_v<U, engine::Vector2>) {
-        return vorn::ScriptVector::Get(state, stackPos).XY();
-    } else if constexpr (std::is_enum_v<U>) {
-        vorn::Var value = GetEnum(stackPos, vorn::Type::Of<U>());
-        std::int64_t e = 0;
-        if (!value.GetEnumValue(e))
-            throw std::invalid_argument("no value of " + vorn::Type::Of<U>()->FullName() + " at argument " +
-                                        std::to_string(stackPos));
-        return static_cast<U>(e);
-    } else if constexpr (std::is_pointer_v<U>) {
-        using C = std::remove_cv_t<std::remove_pointer_t<U>>;
-        if constexpr (std::is_same_v<C, engine::SceneObject>) {
-            return GetSceneObject(stackPos);
-        } else if constexpr (std::is_same_v<C, engine::Transform>) {
-            return GetTransform(stackPos);
-        } else if constexpr (std::is_base_of_v<engine::Component, C>) {
-            return GetComponent<C>(stackPos);
-        } else {
-            return GetClassObject<C>(stackPos);
-        }
-    } else if constexpr (requires { typename U::element_type; }) {
-        using C = typename U::element_type;
-        vorn::Var object = LuaToAddonMgr::Weak::GetObject(stackPos);
-        if (object.IsNone()) return nullptr;
-        if (auto shared = object.Share<C>()) return shared;
-        ThrowInvalidCast(object, vorn::Type::Of<C>());
-    } else {
-        static_assert(sizeof(U) == 0, "no script conversion for this type");
-    }
-}
-
-template <class T>
-std::int32_t LuaRgsHelper::Put(const T& v) {
-    lua_State* state = L();
-    using U = std::remove_cv_t<T>;
-    if constexpr (std::is_same_v<U, bool>) {
-        lua_pushboolean(state, v ? 1 : 0);
-    } else if constexpr (std::is_same_v<U, std::int8_t> || std::is_same_v<U, std::uint8_t> ||
-                         std::is_same_v<U, std::int16_t> || std::is_same_v<U, std::uint16_t> ||
-                         std::is_same_v<U, std::int32_t>) {
-        lua_pushinteger(state, static_cast<lua_Integer>(v));
-    } else if constexpr (std::is_same_v<U, std::uint32_t> || std::is_same_v<U, float> || std::is_same_v<U, double>) {
-        lua_pushnumber(state, static_cast<lua_Number>(v));
-    } else if constexpr (std::is_same_v<U, std::int64_t> || std::is_same_v<U, std::uint64_t>) {
-        PutULong(static_cast<std::uint64_t>(v));
-    } else if constexpr (std::is_same_v<U, std::string>) {
-        lua_pushstring(state, v.c_str());
-    } else if constexpr (std::is_same_v<U, std::string_view>) {
-        lua_pushstring(state, std::string(v).c_str());
-    } else if constexpr (std::is_same_v<U, vorn::Var>) {
-        PutVarObject(v);
-    } else if constexpr (std::is_same_v<U, const vorn::Type*> || std::is_same_v<U, vorn::Type*>) {
-        if (LuaToAddonMgr::mBaseState)
-            LuaToAddonMgr::mBaseState->PushType(state, v);
-        else
-            lua_pushnil(state);
-    } else if constexpr (std::is_same_v<U, std::shared_ptr<vorn::LuaFunction>> ||
-                         std::is_same_v<U, std::shared_ptr<vorn::LuaTable>>) {
-        if (v)
-            v->Push(state);
-        else
-            lua_pushnil(state);
-    } else if constexpr (std::is_same_v<U, vorn::ByteBuffer>) {
-        v.Push(state);
-    } else if constexpr (std::is_same_v<U, engine::Vector3> || std::is_same_v<U, engine::Vector2>) {
-        vorn::ScriptVector::Push(state, v);
-    } else if constexpr (std::is_enum_v<U>) {
-        std::string name = vorn::Type::Of<U>()->EnumName(static_cast<std::int64_t>(v));
-        lua_pushstring(state, name.c_str());
-    } else if constexpr (std::is_pointer_v<U>) {
-        using C = std::remove_cv_t<std::remove_pointer_t<U>>;
-        if constexpr (std::is_same_v<C, engine::Transform>) {
-            LuaToAddonMgr::Weak::Push(vorn::Var::FromTransform(const_cast<engine::Transform*>(v)));
-        } else if constexpr (std::is_base_of_v<engine::Object, C>) {
-            LuaToAddonMgr::Weak::Push(vorn::Var::FromEngine(const_cast<C*>(v)));
-        } else {
-            static_assert(sizeof(C) == 0, "class objects that are not engine objects cross as std::shared_ptr");
-        }
-    } else if constexpr (requires { typename U::element_type; }) {
-        LuaToAddonMgr::Weak::Push(vorn::Var::FromShared(v));
-    } else {
-        static_assert(sizeof(U) == 0, "no script conversion for this type");
-    }
-    return 1;
-}
-
-template <class T>
-bool LuaRgsHelper::IsType(std::int32_t idx) {
-    lua_State* state = L();
-    using U = std::remove_cv_t<T>;
-    if constexpr (std::is_same_v<U, bool>) {
-        return lua_isboolean(state, idx);
-    } else if constexpr (std::is_arithmetic_v<U> && !std::is_same_v<U, std::int64_t> &&
-                         !std::is_same_v<U, std::uint64_t>) {
-        return lua_isnumber(state, idx) != 0;
-    } else if constexpr (std::is_pointer_v<U> || requires { typename U::element_type; }) {
-        using C = std::conditional_t<std::is_pointer_v<U>, std::remove_pointer_t<U>,
-                                     typename std::pointer_traits<U>::element_type>;
-        if constexpr (std::is_same_v<std::remove_cv_t<C>, vorn::Type>) {
-            return IsType(idx, vorn::Type::Of<vorn::Type>());
-        } else if constexpr (std::is_same_v<std::remove_cv_t<C>, vorn::LuaFunction>) {
-            return lua_isfunction(state, idx);
-        } else if constexpr (std::is_same_v<std::remove_cv_t<C>, vorn::LuaTable>) {
-            return lua_istable(state, idx);
-        } else {
-            vorn::Var object = LuaToAddonMgr::Weak::GetObject(idx);
-            if (object.IsNone()) return false;
-            if (object.IsInstanceOf(vorn::Type::Of<std::remove_cv_t<C>>())) return true;
-            ThrowInvalidCast(object, vorn::Type::Of<std::remove_cv_t<C>>());
-        }
-    } else {
-        return IsType(idx, vorn::Type::Of<U>());
-    }
-}
+#include "script/LuaRgsHelperTyped.h"

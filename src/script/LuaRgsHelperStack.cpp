@@ -9,13 +9,6 @@
 
 namespace {
 
-bool IsNumberType(const vorn::Type* t) {
-    using vorn::Type;
-    return t == Type::Of<std::int8_t>() || t == Type::Of<std::uint8_t>() || t == Type::Of<std::int16_t>() ||
-           t == Type::Of<std::uint16_t>() || t == Type::Of<std::int32_t>() || t == Type::Of<std::uint32_t>() ||
-           t == Type::Of<float>() || t == Type::Of<double>();
-}
-
 // A decimal number text: optional blanks, an optional sign, digits, optional blanks.
 bool ParseDecimal(std::string_view text, std::int64_t& value) {
     std::size_t i = 0;
@@ -38,19 +31,9 @@ bool ParseDecimal(std::string_view text, std::int64_t& value) {
 
 }  // namespace
 
-std::int32_t LuaRgsHelper::ToInt32(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-    if (value <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(value);
-}
+std::int32_t LuaRgsHelper::ToInt32(double value) { return LuaValueRules::ToInt32(value); }
 
-std::uint32_t LuaRgsHelper::ToUInt32(double value) {
-    if (std::isnan(value)) return 0;
-    if (value < 0) return static_cast<std::uint32_t>(ToInt32(value));
-    if (value >= 4294967295.0) return std::numeric_limits<std::uint32_t>::max();
-    return static_cast<std::uint32_t>(value);
-}
+std::uint32_t LuaRgsHelper::ToUInt32(double value) { return LuaValueRules::ToUInt32(value); }
 
 std::int32_t LuaRgsHelper::Put(const char* v) {
     if (v)
@@ -84,38 +67,8 @@ vorn::Var LuaRgsHelper::GetVarObject(std::int32_t idx) {
 }
 
 vorn::Var LuaRgsHelper::GetVarObject(std::int32_t idx, const vorn::Type* type) {
-    using vorn::Type;
-    using vorn::Var;
-    if (!type || type == Type::Of<Var>()) return GetVarObject(idx);
-    if (type == Type::Of<bool>()) return Var::FromBool(Get<bool>(idx));
-    if (type == Type::Of<std::int8_t>()) return Var::Box(Get<std::int8_t>(idx));
-    if (type == Type::Of<std::uint8_t>()) return Var::Box(Get<std::uint8_t>(idx));
-    if (type == Type::Of<std::int16_t>()) return Var::Box(Get<std::int16_t>(idx));
-    if (type == Type::Of<std::uint16_t>()) return Var::Box(Get<std::uint16_t>(idx));
-    if (type == Type::Of<std::int32_t>()) return Var::Box(Get<std::int32_t>(idx));
-    if (type == Type::Of<std::uint32_t>()) {
-        // The untyped read of an unsigned 32-bit value reads a negative number as 0.
-        double d = lua_tonumber(L(), idx);
-        return Var::Box(d < 0 ? 0u : ToUInt32(d));
-    }
-    if (type == Type::Of<std::int64_t>()) return Var::Box(Get<std::int64_t>(idx));
-    if (type == Type::Of<std::uint64_t>()) return Var::Box(Get<std::uint64_t>(idx));
-    if (type == Type::Of<float>()) return Var::Box(Get<float>(idx));
-    if (type == Type::Of<double>()) return Var::FromNumber(Get<double>(idx));
-    if (type == Type::Of<std::string>()) {
-        if (!lua_isstring(L(), idx)) return {};
-        return Var::FromText(Get<std::string>(idx));
-    }
-    if (type == Type::Of<Type>()) return Var::FromType(GetTypeArg(idx, false));
-    if (type == Type::Of<vorn::LuaFunction>()) return Var::FromShared(GetFunction(idx, false));
-    if (type == Type::Of<vorn::LuaTable>()) return Var::FromShared(vorn::LuaTable::FromStack(L(), idx));
-    if (type == Type::Of<vorn::ByteBuffer>()) return Var::Box(vorn::ByteBuffer::FromStack(L(), idx));
-    if (type == Type::Of<engine::Vector3>()) return Var::Box(vorn::ScriptVector::Get(L(), idx));
-    if (type->IsEnum()) return GetEnum(idx, type);
-    if (type == Type::Of<engine::SceneObject>()) return Var::FromEngine(GetSceneObject(idx));
-    if (type == Type::Of<engine::Transform>()) return Var::FromTransform(GetTransform(idx));
-    Var object = LuaToAddonMgr::Weak::GetObject(idx);
-    return object.IsInstanceOf(type) ? object : Var();
+    if (!type) return GetVarObject(idx);
+    return GetVarConverter(type)->GetVarObject(idx);
 }
 
 void LuaRgsHelper::PutVarObject(const vorn::Var& v) {
@@ -125,17 +78,7 @@ void LuaRgsHelper::PutVarObject(const vorn::Var& v) {
         lua_pushnil(state);
         return;
     }
-    if (const auto* i64 = v.As<std::int64_t>()) return PutULong(static_cast<std::uint64_t>(*i64));
-    if (const auto* u64 = v.As<std::uint64_t>()) return PutULong(*u64);
-    if (const auto* text = v.As<std::string>()) {
-        lua_pushstring(state, text->c_str());
-        return;
-    }
-    if (v.kind() == vorn::Var::Kind::Engine || !LuaToAddonMgr::mBaseState) {
-        LuaToAddonMgr::Weak::Push(v);
-        return;
-    }
-    LuaToAddonMgr::mBaseState->PushVar(state, v);
+    GetVarConverter(v.type())->PutVarObject(v);
 }
 
 // ---- tests ----
@@ -147,26 +90,13 @@ bool LuaRgsHelper::IsNil(std::int32_t idx) { return lua_type(L(), idx) == LUA_TN
 bool LuaRgsHelper::IsTable(std::int32_t idx) { return lua_type(L(), idx) == LUA_TTABLE; }
 
 bool LuaRgsHelper::IsType(std::int32_t idx, const vorn::Type* type) {
-    using vorn::Type;
-    lua_State* state = L();
     if (!type) return false;
-    if (type == Type::Of<vorn::Var>()) return IsArg(idx);
-    if (type == Type::Of<bool>()) return lua_isboolean(state, idx);
-    if (IsNumberType(type)) return lua_isnumber(state, idx) != 0;
-    if (type == Type::Of<std::int64_t>() || type == Type::Of<std::uint64_t>())
-        return lua_type(state, idx) == LUA_TNUMBER || lua_type(state, idx) == LUA_TSTRING;
-    if (type == Type::Of<std::string>()) return lua_isstring(state, idx) != 0;
-    if (type == Type::Of<vorn::LuaFunction>()) return lua_isfunction(state, idx);
-    if (type == Type::Of<vorn::LuaTable>()) return lua_istable(state, idx);
-    if (type == Type::Of<vorn::ByteBuffer>()) return lua_type(state, idx) == LUA_TSTRING;
-    if (type == Type::Of<Type>()) {
-        if (lua_type(state, idx) == LUA_TSTRING) return LuaToAddonMgr::GetType(lua_tostring(state, idx)) != nullptr;
-        return LuaToAddonMgr::Weak::GetObject(idx).AsType() != nullptr;
-    }
-    if (type->IsEnum()) return IsEnum(idx, type);
+    Registry& registry = Converters();
+    if (auto it = registry.mConverters.find(type); it != registry.mConverters.end() && it->second)
+        if (auto* converter = dynamic_cast<IVarObjectConverter*>(it->second.get())) return converter->Check(idx);
     vorn::Var object = GetVarObject(idx);
     if (object.IsNone()) return false;
-    return type->IsAssignableFrom(object.type());
+    return object.IsInstanceOf(type);
 }
 
 bool LuaRgsHelper::CheckTypes(std::int32_t begin, const vorn::Type* type0) { return IsType(begin, type0); }

@@ -13,6 +13,8 @@
 #include "foundation/numunit.h"
 #include "platform/ScriptArray.h"
 #include "script/LuaRaw.h"
+#include "script/LuaCallbackState.h"
+#include "script/LuaGlobalEvent.h"
 #include "script/LuaRgsHelper.h"
 
 namespace {
@@ -29,6 +31,7 @@ void RegisterEngineClasses(lua_State* /*state*/) {
         LuaRgsHelper::RgsObject scope =
             LuaRgsHelper::RgsClass<engine::SceneObject, engine::Object>("Engine.SceneObject");
     }
+    LuaToAddonMgr::Weak::AddTypeRecord<LuaToAddonMgr::Weak::TypeRecord_Weak>(vorn::Type::Of<engine::Object>());
 }
 
 // The thirty-five registrations in their order.
@@ -139,6 +142,8 @@ bool LuaToAddonMgr::InitStep_basic() {
     m_L = mBaseState->L();
 
     InstallHooks();
+    lua_atpanic(m_L, &LuaToAddonMgr::Panic);
+    InstallCallbackState();
     {
         Plumo::TinyPerf perf("vorn start", true);
         mScriptMgr->Start();
@@ -326,23 +331,7 @@ void LuaToAddonMgr::DestroyRefIndex() {
     mBaseState = nullptr;
 }
 
-// ---- the object bridge ----
-
-void LuaToAddonMgr::Weak::Push(const vorn::Var& object) {
-    if (!mBaseState || object.IsNone()) {
-        lua_pushnil(m_L);
-        return;
-    }
-    if (object.kind() == vorn::Var::Kind::Engine)
-        mBaseState->PushNewObject(m_L, object);
-    else
-        mBaseState->PushObject(m_L, object);
-}
-
-vorn::Var LuaToAddonMgr::Weak::GetObject(int idx) {
-    if (!mBaseState) return {};
-    return mBaseState->ToObject(m_L, idx);
-}
+// ---- the object bridge (LuaToAddonMgrWeak.cpp) ----
 
 void LuaToAddonMgr::PushObject(const vorn::Var& object) { Weak::Push(object); }
 
@@ -356,8 +345,18 @@ void LuaToAddonMgr::SetRootSource(std::function<std::optional<RootFacts>()> sour
 
 void LuaToAddonMgr::SetAssetReader(AssetReader reader) { mAssetReader = std::move(reader); }
 
+int LuaToAddonMgr::Panic(lua_State* state) {
+    const char* message = lua_isstring(state, -1) ? lua_tostring(state, -1) : "(no message)";
+    FWDebugUtil::LogError("Lua panic: {0}", std::string(message));
+    return 0;
+}
+
 void LuaToAddonMgr::Reset() {
     vorn::ScriptHooks::Reset();
+    RemoveCallbackState();
+    Weak::mDictTypeRecords().clear();
+    Weak::TypeRecord_Weak::weakPush = 0;
+    LuaGlobalEvent::m_luaHandlers().clear();  // their references die with the state
     mScriptMgr.reset();
     mBaseState = nullptr;
     m_L = nullptr;

@@ -31,6 +31,7 @@
 #include "platform/ScriptState.h"
 #include "platform/ScriptType.h"
 #include "platform/ScriptVar.h"
+#include "script/LuaTopGuard.h"
 
 namespace engine {
 class SceneObject;
@@ -72,19 +73,91 @@ public:
         void (*Register)(lua_State* state);
     };
 
-    // The object bridge: how program objects are pushed for scripts and read back. (The
-    // push kinds chosen per type and the count of weak pushes come with the object bridge
-    // proper; until then every engine object is pushed weakly and everything else plainly.)
+    // The object bridge: how program objects are pushed for scripts and read back. Each
+    // program type gets a push kind once, when an object of it is first pushed: the kind of
+    // its nearest registered base type (made for it with New), else the plain kind.
+    // - plain: the runtime's ordinary push (one handle per object, reused while its userdata
+    //   lives; vectors, arrays, handles and the like in their runtime forms);
+    // - weak: engine objects, a fresh handle and userdata per push, counted in weakPush; a
+    //   destroyed engine object, or a value that is no engine object, pushes nil;
+    // - cached: one handle and userdata per object with the metatable of the registered type,
+    //   shared by its derived types.
+    // A transform value is held through its scene object: its type takes the kind of the
+    // engine base type. Records hold registry references of their state; Reset drops them.
     class Weak {
     public:
-        // Engine objects get a fresh handle and userdata per push (a destroyed one pushes
-        // nil); other objects go through the runtime's ordinary push. None pushes nil.
-        static void Push(const vorn::Var& object);
+        class TypeRecord {
+        public:
+            TypeRecord(const vorn::Type* t, std::int32_t m) : classType(t), meta(m) {}
+            virtual ~TypeRecord() = default;
+            virtual void Put(const vorn::Var& obj) = 0;
+            virtual std::shared_ptr<TypeRecord> New(const vorn::Type* t) = 0;
+            const vorn::Type* classType;
+            std::int32_t meta = LUA_NOREF;
+        };
+        class TypeRecord_Object final : public TypeRecord {
+        public:
+            using TypeRecord::TypeRecord;
+            void Put(const vorn::Var& obj) override;
+            std::shared_ptr<TypeRecord> New(const vorn::Type* t) override;
+        };
+        class TypeRecord_Weak final : public TypeRecord {
+        public:
+            using TypeRecord::TypeRecord;
+            void Put(const vorn::Var& obj) override;
+            std::shared_ptr<TypeRecord> New(const vorn::Type* t) override;
+            void PutWeak(const vorn::Var& obj);
+            // Weak pushes since the script driver's last completed collector cycle.
+            static inline std::int32_t weakPush = 0;
+        };
+        class TypeRecord_MetaObject final : public TypeRecord {
+        public:
+            using TypeRecord::TypeRecord;
+            void Put(const vorn::Var& obj) override;
+            std::shared_ptr<TypeRecord> New(const vorn::Type* t) override;
+        };
+
+        // Pushes o for scripts; nil for none.
+        static void Push(const vorn::Var& o);
         // The program object of the userdata at idx of the current state; none for a value
-        // that is not a program object, and for a destroyed engine object (its handle is
-        // released). This is the object table's "raw object of a stack position" that the
-        // stack reads use.
+        // that is not a program object, and none (with its handle released) for a destroyed
+        // engine object. This is the object table's "raw object of a stack position".
         static vorn::Var GetObject(int idx);
+        static TypeRecord& GetTypeRecord(const vorn::Var& o);
+        static TypeRecord& GetTypeRecord(const vorn::Type* t);
+        // Registers kind R for type t (replacing), and through New for the derived types not
+        // met yet.
+        template <class R>
+        static R& AddTypeRecord(const vorn::Type* t) {
+            auto record = CreateTypeRecord<R>(t);
+            R& ref = *record;
+            mDictTypeRecords()[t] = std::move(record);
+            return ref;
+        }
+        template <class R>
+        static std::shared_ptr<R> CreateTypeRecord(const vorn::Type* t) {
+            return std::make_shared<R>(t, GetMetatable(t));
+        }
+        // A new registry reference to t's metatable, made when missing.
+        static std::int32_t GetMetatable(const vorn::Type* t);
+        // The cached push with the metatable of metaRef.
+        static void PushMetaObject(const vorn::Var& o, std::int32_t metaRef);
+        // A userdata held by the caller's registry reference: pushed from it, or made (fresh
+        // handle, the metatable of meta or of o's record) and kept in it.
+        static void RefObject_Push(const vorn::Var& obj, std::int32_t& luaRef);
+        static void RefObject_Push(const vorn::Var& obj, std::int32_t& luaRef, std::int32_t meta);
+        // Releases the reference and the handle of its userdata; nothing once the
+        // application is quitting.
+        static void RefObject_Unref(std::int32_t& luaRef);
+        // Gives t a copy of s's metatable, unless t has one; logs "failed get type : {0}"
+        // without a source.
+        static void CopyMetatable(const vorn::Type* t, const vorn::Type* s);
+        template <class T>
+        static bool IsCast(const vorn::Type* t) {
+            return vorn::Type::Of<T>()->IsAssignableFrom(t);
+        }
+
+        static std::unordered_map<const vorn::Type*, std::shared_ptr<TypeRecord>>& mDictTypeRecords();
     };
 
     // The state record.
@@ -149,6 +222,29 @@ public:
     // content-directory reader back.
     static void SetRootSource(std::function<std::optional<RootFacts>()> source);
     static void SetAssetReader(AssetReader reader);
+
+    // Panic handler of the state: logs "Lua panic: <message>" before Lua ends the process.
+    static int Panic(lua_State* state);
+
+    // ---- program calls into scripts ----
+    // A saved stack height of m_L; Dispose (or the end of the scope) sets it back.
+    class GuardStack : public LuaTopGuard {
+    public:
+        explicit GuardStack(std::int32_t index) : LuaTopGuard(index), m_index(index) {}
+        const std::int32_t m_index;
+    };
+    static GuardStack MakeGuard();
+    // The protected call of what is prepared on m_L (the traceback function, the function,
+    // arg arguments). A script error is logged "failed call lua function : {0}", a failure
+    // that is no Lua error "failed call lua function with exception : {0}\ntraceback :\n{1}";
+    // either sets the stack back below the traceback function and gives false. On success
+    // the ret results stay on top (with ret 0 the stack ends below the traceback function).
+    static bool CallFunction(std::int32_t arg, std::int32_t ret);
+    // The script levels of m_L (native ones neither written nor counted), at most 9 lines of
+    // "    {0}({1}) : {2} {3} {4}" (source, line, name, how it was named, kind); the source
+    // of the first frame written, or none.
+    static std::optional<std::string> MakeTraceback(std::string& sb);
+    static std::string GetTraceback();
 
     // Closes the state and puts every field back to its value at static set-up, for tests
     // and the program's own shutdown.

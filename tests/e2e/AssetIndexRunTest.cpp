@@ -15,16 +15,8 @@ namespace {
 using e2e::Result;
 using e2e::RunTarvel;
 
-class AssetIndexRun : public ::testing::Test {
+class AssetIndexRun : public e2e::ScratchRun {
 protected:
-    void SetUp() override {
-        mDir = std::filesystem::temp_directory_path() /
-               ("tarvel-e2e-index-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(mDir);
-        std::filesystem::create_directories(mDir);
-    }
-    void TearDown() override { std::filesystem::remove_all(mDir); }
-    std::filesystem::path mDir;
 };
 
 TEST_F(AssetIndexRun, TheDemoContentIsIndexedAtStart) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/DebugServer.h"
+#include "e2e/RunTarvel.h"
 
 extern char** environ;
 
@@ -72,23 +73,19 @@ private:
     int mStatus = -1;
 };
 
-class DebugLinkRun : public ::testing::Test {
+class DebugLinkRun : public e2e::ScratchRun {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("tarvel-e2e-link-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "data" / "gh");
+        ScratchRun::SetUp();
+        std::filesystem::create_directories(mDir / "data" / "gh");
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     // The settings file of the run's data directory names the server.
     void UseServer(const std::string& address) {
-        std::ofstream(dir / "data" / "gh" / "GMTool.json") << R"({"server_ip":")" << address << R"("})";
+        std::ofstream(mDir / "data" / "gh" / "GMTool.json") << R"({"server_ip":")" << address << R"("})";
     }
     std::vector<std::string> Args(int frames, std::vector<std::string> more = {}) {
-        std::vector<std::string> args{"--data", (dir / "data").string(), "--frames", std::to_string(frames)};
+        std::vector<std::string> args{"--data", (mDir / "data").string(), "--frames", std::to_string(frames)};
         args.insert(args.end(), more.begin(), more.end());
         return args;
     }
@@ -110,15 +107,13 @@ protected:
             if (f.text.find(part) != std::string::npos) return true;
         return false;
     }
-
-    std::filesystem::path dir;
 };
 
 TEST_F(DebugLinkRun, TheServerGetsTheConnectedLogThenSystemInfoAndTheLinkSurvivesServerFrames) {
     DebugServer server("127.0.0.41");
     ASSERT_TRUE(server.listening());
     UseServer(server.address());
-    TarvelProcess run(Args(150, {"--realtime"}), dir / "out.txt");
+    TarvelProcess run(Args(150, {"--realtime"}), mDir / "out.txt");
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(Serve(server, run, [&] { return server.frames().size() >= 2; })) << run.Output();
     EXPECT_EQ(server.frames()[0].text, R"({"event":"log","type":"Warning","text":"GMTool client connected"})");
@@ -151,7 +146,7 @@ TEST_F(DebugLinkRun, AHeaderWithTextLengthZeroClosesTheLinkWithoutReconnect) {
     DebugServer server("127.0.0.42");
     ASSERT_TRUE(server.listening());
     UseServer(server.address());
-    TarvelProcess run(Args(600, {"--realtime"}), dir / "out.txt");  // 10 s
+    TarvelProcess run(Args(600, {"--realtime"}), mDir / "out.txt");  // 10 s
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(Serve(server, run, [&] { return server.frames().size() >= 2; })) << run.Output();
     server.Send(0, DebugServer::Header(0, 0));
@@ -177,7 +172,7 @@ TEST_F(DebugLinkRun, EachStartModeRunsAndExitsCleanly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        TarvelProcess run(Args(60, {"--mode", c.mode, "--log"}), dir / "out.txt");
+        TarvelProcess run(Args(60, {"--mode", c.mode, "--log"}), mDir / "out.txt");
         ASSERT_TRUE(run.started());
         while (!run.Exited()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::string out = run.Output();

@@ -1,10 +1,13 @@
 // Runs the tarvel program built alongside the tests and collects what it prints.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,5 +40,23 @@ inline Result RunTarvel(const std::vector<std::string>& args) {
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
+
+// A test with its own scratch directory `mDir`, named after the suite, the test and the
+// process, made empty before the test and removed after it.
+class ScratchRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        mDir = std::filesystem::temp_directory_path() /
+               ("tarvel-e2e-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                std::to_string(::getpid()));
+        std::filesystem::remove_all(mDir);
+        std::filesystem::create_directories(mDir);
+    }
+    void TearDown() override { std::filesystem::remove_all(mDir); }
+    // A directory below the scratch directory, as a path text ("data" by default).
+    std::string Data(const std::string& name = "data") const { return (mDir / name).string(); }
+    std::filesystem::path mDir;
+};
 
 }  // namespace e2e

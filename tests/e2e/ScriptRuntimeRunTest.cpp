@@ -18,15 +18,8 @@ using Outcome = e2e::Result;
 
 Outcome RunProgram(const std::vector<std::string>& args) { return e2e::RunTarvel(args); }
 
-class ScriptRuntimeRun : public ::testing::Test {
+class ScriptRuntimeRun : public e2e::ScratchRun {
 protected:
-    void SetUp() override {
-        mDir = std::filesystem::temp_directory_path() / ("tarvel-e2e-script-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(mDir);
-        std::filesystem::create_directories(mDir);
-    }
-    void TearDown() override { std::filesystem::remove_all(mDir); }
-    std::filesystem::path mDir;
 };
 
 constexpr const char* kDemoLine =

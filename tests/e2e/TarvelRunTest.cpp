@@ -16,18 +16,7 @@ namespace {
 using e2e::Result;
 using e2e::RunTarvel;
 
-class TarvelRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("tarvel-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string Data(const std::string& name = "data") { return (dir / name).string(); }
-    std::filesystem::path dir;
-};
+using TarvelRun = e2e::ScratchRun;
 
 TEST_F(TarvelRun, HelpPrintsTheCommandLine) {
     Result r = RunTarvel({"--help"});
@@ -48,18 +37,18 @@ TEST_F(TarvelRun, HeadlessRunOfSixtyFramesOnTheDemoContent) {
 }
 
 TEST_F(TarvelRun, BadCommandLinesExitWithStatusTwo) {
-    std::ofstream(dir / "input.txt") << "0 key Escape down\n3 key Fnord down\n";
-    std::ofstream(dir / "activity.txt") << "soon eea 1\n";
+    std::ofstream(mDir / "input.txt") << "0 key Escape down\n3 key Fnord down\n";
+    std::ofstream(mDir / "activity.txt") << "soon eea 1\n";
     struct Case {
         std::vector<std::string> args;
         std::string message;
     };
     const Case cases[] = {
         {{"--bogus"}, "unknown option '--bogus'"},
-        {{"--content", (dir / "missing").string()}, "does not exist"},
-        {{"--data", Data(), "--input", (dir / "input.txt").string()}, "input.txt:2: unknown key 'Fnord'"},
-        {{"--data", Data(), "--input", (dir / "absent.txt").string()}, "absent.txt"},
-        {{"--data", Data(), "--activity", (dir / "activity.txt").string()}, "activity.txt"},
+        {{"--content", (mDir / "missing").string()}, "does not exist"},
+        {{"--data", Data(), "--input", (mDir / "input.txt").string()}, "input.txt:2: unknown key 'Fnord'"},
+        {{"--data", Data(), "--input", (mDir / "absent.txt").string()}, "absent.txt"},
+        {{"--data", Data(), "--activity", (mDir / "activity.txt").string()}, "activity.txt"},
     };
     for (const Case& c : cases) {
         Result r = RunTarvel(c.args);
@@ -69,9 +58,9 @@ TEST_F(TarvelRun, BadCommandLinesExitWithStatusTwo) {
 }
 
 TEST_F(TarvelRun, TwoRunsWithTheSameArgumentsGiveIdenticalOutput) {
-    std::ofstream(dir / "input.txt") << "2 touch 0 began 100 200\n5 touch 0 ended 120 260\n9 key Escape down\n";
+    std::ofstream(mDir / "input.txt") << "2 touch 0 began 100 200\n5 touch 0 ended 120 260\n9 key Escape down\n";
     std::vector<std::string> args = {"--frames", "120", "--data", Data(), "--seed", "42", "--start-time",
-                                     "1800000000", "--input", (dir / "input.txt").string(), "--log"};
+                                     "1800000000", "--input", (mDir / "input.txt").string(), "--log"};
     Result first = RunTarvel(args);
     Result second = RunTarvel(args);
     EXPECT_EQ(first.status, 0) << first.output;

@@ -11,16 +11,8 @@ namespace {
 using e2e::Result;
 using e2e::RunTarvel;
 
-class TemplateRun : public ::testing::Test {
+class TemplateRun : public e2e::ScratchRun {
 protected:
-    void SetUp() override {
-        mDir = std::filesystem::temp_directory_path() /
-               ("tarvel-e2e-template-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(mDir);
-        std::filesystem::create_directories(mDir);
-    }
-    void TearDown() override { std::filesystem::remove_all(mDir); }
-    std::filesystem::path mDir;
 };
 
 TEST_F(TemplateRun, TheDemoTemplateIsInstantiatedAtStartWithItsComponentsAwake) {

@@ -85,7 +85,9 @@ TEST_F(LuaRgsStack, TheGeneralReadGivesEachLuaTypeItsProgramValue) {
     EXPECT_NE(LuaRgsHelper::Get<Animal*>(1), nullptr) << "a subclass reads as its base";
     EXPECT_EQ(LuaRgsHelper::Get<Animal*>(3), nullptr);
     EXPECT_THROW(LuaRgsHelper::Get<Animal*>(2), InvalidCastException);
-    EXPECT_EQ(LuaRgsHelper::GetVarObject(2, vorn::Type::Of<Animal>()).kind(), vorn::Var::Kind::None);
+    // The typed read made Animal's converter, which the untyped read now shares.
+    EXPECT_THROW(LuaRgsHelper::GetVarObject(2, vorn::Type::Of<Animal>()), InvalidCastException);
+    EXPECT_THROW(LuaRgsHelper::IsType(2, vorn::Type::Of<Animal>()), InvalidCastException);
     lua_settop(L, 0);
 }
 

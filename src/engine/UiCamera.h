@@ -1,0 +1,64 @@
+// The UI camera: turns screen pixels into UI units and back, and says what it sees.
+//
+// Screen and UI: the screen's centre lies at the origin of the UI root above the camera,
+// and the screen's height is the root's active height: a pixel p (origin bottom-left)
+// is the root-local point ((p.x - W/2) * a, (p.y - H/2) * a, 0), with W x H the screen
+// in pixels and a the root's pixel-size adjustment (UiRoot.h). World points are the
+// root's local points through the root's transform. Without a root the camera's own
+// transform takes its place, with a = 1.
+//
+// What it sees: an object whose layer is in `cullingMask` (bit n for layer n; -1 all)
+// and whose distance from the camera along its view axis (the camera's local +z, in world
+// units) is within -farClipPlane .. +farClipPlane. The frames of a UI are told apart by
+// their z alone; one sent back beyond the far plane is out of sight and out of touch.
+//
+// Template fields: "farClipPlane" (number, default 10), "cullingMask" (integer, default -1).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+class FieldTable;
+class UiRoot;
+
+class UiCamera : public Component {
+public:
+    static constexpr const char* kTypeName = "UiCamera";
+
+    float farClipPlane = 10.0f;
+    std::int32_t cullingMask = -1;
+
+    // The root whose origin is the screen's centre; nullptr when the camera has none.
+    UiRoot* root() const;
+    // UI units per pixel (1 without a root).
+    float pixelSizeAdjustment() const;
+
+    // A screen pixel as a point in the root's local units (z 0), and back (z dropped).
+    Vector3 ScreenToUiPoint(Vector2 screen) const;
+    Vector2 UiToScreenPoint(Vector3 ui) const;
+    // A screen pixel as a world point on the root's plane, and a world point as a screen
+    // pixel (x, y) with its root-local z.
+    Vector3 ScreenToWorldPoint(Vector2 screen) const;
+    Vector3 WorldToScreenPoint(Vector3 world) const;
+
+    // True when `layer` is in the culling mask.
+    bool SeesLayer(int layer) const;
+    // True when the world point lies within the depth range.
+    bool InDepthRange(Vector3 world) const;
+
+    // The first active and enabled UI camera whose culling mask holds `layer`, in scene
+    // order; nullptr when none.
+    static UiCamera* FindForLayer(int layer);
+
+    static void RegisterFields(FieldTable& table);
+
+private:
+    // The transform of the UI frame: the root's, else the camera's own.
+    const Transform& UiFrame() const;
+};
+
+}  // namespace engine

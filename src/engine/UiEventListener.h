@@ -1,0 +1,27 @@
+// What the event camera tells the objects it hits (EventCamera.h). A component that
+// derives from UiEventListener as well receives the events of its object's box collider;
+// each method does nothing unless overridden. While a method runs,
+// EventCamera::currentTouch() describes the touch.
+#pragma once
+
+#include "engine/Math.h"
+
+namespace engine {
+
+class UiEventListener {
+public:
+    virtual ~UiEventListener() = default;
+
+    // The touch went down on the object (true), and later came up (false).
+    virtual void OnUiPress(bool /*pressed*/) {}
+    // The touch came up over the object without having dragged.
+    virtual void OnUiClick() {}
+    // The touch moved past the drag threshold.
+    virtual void OnUiDragStart() {}
+    // The dragging touch moved by `delta` screen pixels since the last frame.
+    virtual void OnUiDrag(Vector2 /*delta*/) {}
+    // The dragging touch came up.
+    virtual void OnUiDragEnd() {}
+};
+
+}  // namespace engine

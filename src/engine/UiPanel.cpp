@@ -1,0 +1,68 @@
+#include "engine/UiPanel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/FieldTable.h"
+#include "engine/Screen.h"
+#include "engine/UiFields.h"
+#include "engine/UiRoot.h"
+
+namespace engine {
+
+template <>
+struct FieldReader<Vector4> {
+    static bool Read(const nlohmann::json& value, const FieldContext& context, Vector4& out) {
+        float v[4] = {};
+        if (!detail::ReadFloats(value, context, 4, 4, v, "expected [x, y, z, w]")) return false;
+        out = {v[0], v[1], v[2], v[3]};
+        return true;
+    }
+};
+
+void UiPanel::SetAlpha(float alpha) { mAlpha = ui::Clamp01(alpha); }
+
+float UiPanel::finalAlpha() const {
+    const SceneObject* parent = sceneObject().parent();
+    const UiPanel* above = parent ? Find(*parent) : nullptr;
+    return mAlpha * (above ? above->finalAlpha() : 1.0f);
+}
+
+Vector4 UiPanel::finalClipRegion() const {
+    if (clips()) return mBaseClipRegion;
+    const float a = UiRoot::GetPixelSizeAdjustment(sceneObject());
+    return {0, 0, Screen::width() * a, Screen::height() * a};
+}
+
+float UiPanel::ConstrainAxis(float a, float b, float lo, float hi) {
+    if (b - a <= hi - lo) {
+        if (a < lo) return lo - a;
+        if (b > hi) return hi - b;
+        return 0;
+    }
+    if (a > lo) return lo - a;
+    if (b < hi) return hi - b;
+    return 0;
+}
+
+Vector2 UiPanel::CalculateConstrainOffset(Vector2 min, Vector2 max) const {
+    const Vector4 c = finalClipRegion();
+    const Vector2 soft = clips() ? mClipSoftness : Vector2();
+    const float hx = c.z * 0.5f - soft.x, hy = c.w * 0.5f - soft.y;
+    return {ConstrainAxis(min.x, max.x, c.x - hx, c.x + hx), ConstrainAxis(min.y, max.y, c.y - hy, c.y + hy)};
+}
+
+UiPanel* UiPanel::Find(const SceneObject& object) { return object.GetComponentInParent<UiPanel>(true); }
+
+void UiPanel::RegisterFields(FieldTable& table) {
+    table.Add("depth", &UiPanel::mDepth);
+    ui::AddSetterField<UiPanel, float>(table, "alpha", [](UiPanel& self, float alpha, const FieldContext&) {
+        self.SetAlpha(alpha);
+        return true;
+    });
+    ui::AddEnumField(table, "clipping", &UiPanel::mClipping, UiClipping::Clip, "clipping is 0 (none) or 1 (clip)");
+    table.Add("baseClipRegion", &UiPanel::mBaseClipRegion);
+    table.Add("clipSoftness", &UiPanel::mClipSoftness);
+}
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+// A sprite widget: one sprite of an atlas, by name (UiAtlas.h).
+//
+// A sprite whose atlas or sprite is missing shows nothing (hasContent is false) and says
+// so in the log once per name: "UiSprite '<object>': no atlas for sprite '<sprite>'", or
+// "UiSprite '<object>': atlas '<atlas>' has no sprite '<sprite>'". An empty sprite name
+// shows nothing without a word. The check runs when the sprite is enabled and when its
+// atlas or name changes; nothing reads a missing atlas.
+//
+// Template fields: the widget's, and "atlas" ({"asset": name}), "spriteName" (text).
+#pragma once
+
+#include <string>
+
+#include "engine/Asset.h"
+#include "engine/UiAtlas.h"
+#include "engine/UiWidget.h"
+
+namespace engine {
+
+class UiSprite : public UiWidget {
+public:
+    static constexpr const char* kTypeName = "UiSprite";
+
+    UiAtlas* atlas() const { return mAtlas.Get(); }
+    void SetAtlas(UiAtlas* atlas);
+    const std::string& spriteName() const { return mSpriteName; }
+    void SetSpriteName(std::string name);
+
+    // The sprite shown; nullptr when the atlas or the sprite is missing.
+    const UiSpriteData* GetAtlasSprite() const;
+
+    bool hasContent() const override { return GetAtlasSprite() != nullptr; }
+    // The sprite's size in its atlas.
+    bool GetNativeSize(int& width, int& height) const override;
+
+    static void RegisterFields(FieldTable& table);
+
+protected:
+    void OnEnable() override { Check(); }
+
+private:
+    // Reports a missing atlas or sprite (once per name).
+    void Check() const;
+
+    StrongRef<UiAtlas> mAtlas;
+    std::string mSpriteName;
+};
+
+}  // namespace engine

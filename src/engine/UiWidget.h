@@ -1,0 +1,127 @@
+// The base of the UI toolkit's widgets: a rectangle with a depth, a size, a pivot, a
+// colour and an alpha, drawn by nothing (there is no renderer) but exact in every value.
+//
+// Geometry: the widget's rectangle lies in its object's local units, width x height, with
+// the pivot at the local origin. The pivot's offset (0..1 per axis, from the left and the
+// bottom) says where: Center is (0.5, 0.5), TopLeft (0, 1), BottomRight (1, 0).
+//
+// Aspect: with `aspect` Free, SetDimensions takes both values; BasedOnWidth keeps the
+// width and makes the height round(width / aspectRatio); BasedOnHeight keeps the height
+// and makes the width round(height * aspectRatio). An aspect ratio of 0 or less counts
+// as Free. MakePixelPerfect gives the widget its native size (a sprite's size in its
+// atlas, a texture's size in pixels); under an aspect rule the ratio becomes the native
+// one. A widget without a native size keeps its size.
+//
+// Changes: every setter that changes a value counts it (`changeCount`), as does
+// MarkAsChanged; whoever caches what a widget shows compares the counter.
+//
+// Template fields (set as they stand, no rule applied): "depth", "width", "height"
+// (integers, at least 0), "pivot" (UiPivot's value), "color" ([r, g, b, a]),
+// "aspect" (UiAspect's value), "aspectRatio" (number).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "engine/Bounds.h"
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+class FieldTable;
+class UiPanel;
+
+enum class UiPivot : int { TopLeft = 0, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+enum class UiAspect : int { Free = 0, BasedOnWidth = 1, BasedOnHeight = 2 };
+
+class UiWidget : public Component {
+public:
+    int depth() const { return mDepth; }
+    void SetDepth(int depth);
+
+    int width() const { return mWidth; }
+    int height() const { return mHeight; }
+    // Negative values count as 0; the aspect rule applies.
+    void SetDimensions(int width, int height);
+    void SetWidth(int width) { SetDimensions(width, mHeight); }
+    void SetHeight(int height) { SetDimensions(mWidth, height); }
+
+    UiPivot pivot() const { return mPivot; }
+    void SetPivot(UiPivot pivot);
+    Vector2 pivotOffset() const { return PivotOffset(mPivot); }
+    static Vector2 PivotOffset(UiPivot pivot);
+
+    const Color& color() const { return mColor; }
+    void SetColor(Color color);
+    // The colour's alpha.
+    float alpha() const { return mColor.a; }
+    void SetAlpha(float alpha);
+    // alpha * the panel's final alpha (1 without a panel).
+    float finalAlpha() const;
+
+    UiAspect aspect() const { return mAspect; }
+    float aspectRatio() const { return mAspectRatio; }
+    // Switching from Free to a rule locks the current width / height as the ratio.
+    void SetAspect(UiAspect aspect);
+    void SetAspectRatio(float ratio);
+
+    // The native size; false when the widget has none (the base has none).
+    virtual bool GetNativeSize(int& width, int& height) const;
+    void MakePixelPerfect();
+
+    // Whether the widget shows anything: active, enabled, and with content (a sprite whose
+    // atlas and sprite exist, ...).
+    bool isVisible() const { return isActiveAndEnabled() && hasContent(); }
+    virtual bool hasContent() const { return true; }
+
+    void MarkAsChanged() { ++mChangeCount; }
+    std::uint64_t changeCount() const { return mChangeCount; }
+
+    // The nearest panel on the widget's object or above it; nullptr when none.
+    UiPanel* panel() const;
+
+    // The rectangle's corners in local units: bottom-left, top-left, top-right,
+    // bottom-right; and the same in world space.
+    std::array<Vector3, 4> localCorners() const;
+    std::array<Vector3, 4> worldCorners() const;
+
+    // The box around the corners of every widget on `content` and below (active and
+    // enabled ones unless `includeInactive`), in the local units of `relativeTo`; an empty
+    // box at the origin when there is none.
+    static Bounds CalculateRelativeWidgetBounds(const Transform& relativeTo, const Transform& content,
+                                                bool includeInactive = false);
+    // The same in world space; an empty box at `content`'s position when there is none.
+    static Bounds CalculateAbsoluteWidgetBounds(const Transform& content, bool includeInactive = false);
+
+    static void RegisterFields(FieldTable& table);
+
+protected:
+    UiWidget() = default;
+
+    // Sets `field` to `value` and counts the change, when they differ.
+    template <class T>
+    void Change(T& field, T value) {
+        if (field == value) return;
+        field = std::move(value);
+        MarkAsChanged();
+    }
+
+    // Logs `message` as an error the first time `key` is reported in this process; the
+    // widgets report what they miss (an atlas, a sprite, a font) once per name this way.
+    static void ReportMissingOnce(const std::string& key, const std::string& message);
+
+private:
+    int mDepth = 0;
+    int mWidth = 100;
+    int mHeight = 100;
+    UiPivot mPivot = UiPivot::Center;
+    Color mColor;
+    UiAspect mAspect = UiAspect::Free;
+    float mAspectRatio = 1.0f;
+    std::uint64_t mChangeCount = 0;
+};
+
+}  // namespace engine
