@@ -17,6 +17,7 @@ PACKAGES=(
     libgtest-dev
     libgmock-dev
     libbenchmark-dev
+    libicu-dev           # ICU: Unicode character categories
     clang                # the fuzz preset (libFuzzer harnesses)
     libclang-rt-dev      # clang's sanitizer and libFuzzer runtimes
 )

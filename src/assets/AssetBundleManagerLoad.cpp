@@ -34,30 +34,15 @@ Manager::ActiveBundleLookup& BundleLookup() {
 
 bool AsksForRawAsset(const std::type_info& type) { return type == typeid(RawAsset); }
 
-// A replacement-file name: no "." or ".." segment, no leading "/", no backslash, no NUL.
-// Names come from scripts and manifests; the file must stay inside the res directory.
-bool IsReplacementNameSafe(std::string_view relative) {
-    if (relative.empty() || relative.front() == '/') return false;
-    if (relative.find('\\') != std::string_view::npos || relative.find('\0') != std::string_view::npos) return false;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = relative.find('/', start);
-        const std::string_view segment =
-            relative.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (segment == "." || segment == "..") return false;
-        if (end == std::string_view::npos) return true;
-        start = end + 1;
-    }
-}
-
 // The replacement file of a name, or none when replacement files are off or the name is
-// refused (logged).
+// refused (logged). Names come from scripts and manifests, so only a plain relative name
+// is taken: the file must stay inside the res directory.
 std::optional<std::filesystem::path> ReplacementPath(std::string_view directory, std::string_view name,
                                                      std::string_view extension) {
     std::string relative;
     relative.reserve(name.size() + extension.size());
     relative.append(name).append(extension);
-    if (!IsReplacementNameSafe(relative)) {
+    if (!engine::Files::IsPlainRelativeName(relative)) {
         FWDebugUtil::LogWarning("[AssetBundleManager] replacement file name refused : {0}", relative);
         return std::nullopt;
     }

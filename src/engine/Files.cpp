@@ -268,6 +268,20 @@ std::optional<fs::file_time_type> Files::LastWriteTime(const fs::path& path) {
     }
 }
 
+bool Files::IsPlainRelativeName(std::string_view name, std::string_view alsoRefused) {
+    if (name.empty() || name.front() == '/') return false;
+    if (name.find_first_of(std::string_view("\\\0", 2)) != std::string_view::npos) return false;
+    if (!alsoRefused.empty() && name.find_first_of(alsoRefused) != std::string_view::npos) return false;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = name.find('/', start);
+        const std::string_view segment = name.substr(start, end == std::string_view::npos ? end : end - start);
+        if (segment == "." || segment == "..") return false;
+        if (end == std::string_view::npos) return true;
+        start = end + 1;
+    }
+}
+
 std::optional<fs::path> Files::JoinUnderRoot(const fs::path& root, std::string_view relative) {
     try {
         if (relative.empty() || relative.find('\0') != std::string_view::npos) return std::nullopt;

@@ -44,6 +44,10 @@ public:
     static std::optional<std::filesystem::path> JoinUnderRoot(const std::filesystem::path& root,
                                                               std::string_view relative);
 
+    // True when name is a plain relative name of content: not empty, no leading '/', no
+    // backslash or NUL, no "." or ".." segment, and none of the characters in alsoRefused.
+    static bool IsPlainRelativeName(std::string_view name, std::string_view alsoRefused = {});
+
     // True when name matches the List pattern.
     static bool MatchesPattern(std::string_view name, std::string_view pattern);
 

@@ -25,6 +25,9 @@ public:
     virtual std::int32_t Count() const = 0;
     // The row with that id, or none.
     virtual MBLine* Item(std::int32_t id) const = 0;
+    // Puts the rows held in ascending id order (stable; rows keep their addresses); false
+    // when they were in order already (nothing moves then).
+    virtual bool SortById() = 0;
 };
 
 }  // namespace Plumo

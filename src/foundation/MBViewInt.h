@@ -1,14 +1,16 @@
 // The table of all rows of one master-data row class T, keyed by `id`. The loader fills it
 // through MBTable; the game reads it with Find (bisection), by position and by count.
 //
-// Rows 0 to mCount - 1 must stand in ascending id order: the view never sorts and keeps rows
-// in the order they were added (the loader adds them in ascending id). The view owns its
+// Rows 0 to mCount - 1 must stand in ascending id order for Find: the view keeps rows in the
+// order they were added, and SortById (which the loader calls after a table whose rows came
+// out of order) puts them in id order. The view owns its
 // rows; a row stays at the same address until Reset drops it, so an update load that
 // copies new fields into existing rows leaves every row pointer valid.
 //
 // Main thread only; no locks.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -101,6 +103,15 @@ public:
     }
 
     MBLine* Item(std::int32_t id) const override { return Find(id); }
+
+    bool SortById() override {
+        const auto first = mData.begin();
+        const auto last = first + static_cast<std::ptrdiff_t>(HeldRows());
+        const auto byId = [](const std::unique_ptr<T>& a, const std::unique_ptr<T>& b) { return a->id < b->id; };
+        if (std::is_sorted(first, last, byId)) return false;
+        std::stable_sort(first, last, byId);
+        return true;
+    }
 
     std::int32_t Count() const override { return mCount; }
 

@@ -45,6 +45,10 @@ public:
     // U+FFFD; valid text comes back unchanged.
     static std::string ToValidUtf8(std::span<const std::uint8_t> bytes);
     static std::string ToValidUtf8(std::string_view bytes);
+    // The sequence that starts at bytes[i] (i below n): true and its length when it is
+    // well-formed UTF-8; false and the length of the maximal ill-formed subsequence there
+    // (at least 1) when not.
+    static bool NextSequence(const std::uint8_t* bytes, std::size_t n, std::size_t i, std::size_t& length);
     // count bytes decoded through a temporary native buffer; the empty text for a count
     // below 1 (or a null address).
     static std::string GetString(const std::uint8_t* address, int count);

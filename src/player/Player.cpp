@@ -25,6 +25,8 @@
 #include "engine/Time.h"
 #include "engine/UiEventNote.h"
 #include "engine/UiToolkit.h"
+#include "farm/GameDefine.h"
+#include "masterdata/MBLoader.h"
 #include "platform/Activity.h"
 #include "script/LuaToAddonMgr.h"
 
@@ -134,6 +136,8 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         if (options.mode != StartMode::Browse) Plumo::AssetBundleManager::Init();
         // Then the asset worker, its second thread and its first requests, noted as they complete.
         if (options.mode != StartMode::Browse) Plumo::AssetWorkerStart::Run([](const std::string& line) { Note(line); });
+        // Master data, loaded synchronously until the asynchronous loader exists.
+        if (options.mode != StartMode::Browse) Plumo::MBLoader::LoadAtStart(&GameDefine::OnGameStart);
         // The demo content's template "templates/demo", instantiated under the root at start.
         engine::AwakeNote::Register([](std::string_view line) { Note(std::string(line)); });
         engine::UiToolkit::Register();

@@ -3,13 +3,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "support/TestSupport.h"
 
 namespace e2e {
 
@@ -41,22 +43,21 @@ inline Result RunTarvel(const std::vector<std::string>& args) {
     return result;
 }
 
-// A test with its own scratch directory `mDir`, named after the suite, the test and the
-// process, made empty before the test and removed after it.
+// A test with its own scratch directory `mDir` (a TempDir named after the test), made
+// empty before the test and removed after it.
 class ScratchRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        mDir = std::filesystem::temp_directory_path() /
-               ("tarvel-e2e-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                std::to_string(::getpid()));
-        std::filesystem::remove_all(mDir);
-        std::filesystem::create_directories(mDir);
+        mScratch.emplace("e2e");
+        mDir = mScratch->path();
     }
-    void TearDown() override { std::filesystem::remove_all(mDir); }
+    void TearDown() override { mScratch.reset(); }
     // A directory below the scratch directory, as a path text ("data" by default).
     std::string Data(const std::string& name = "data") const { return (mDir / name).string(); }
     std::filesystem::path mDir;
+
+private:
+    std::optional<testsupport::TempDir> mScratch;
 };
 
 }  // namespace e2e

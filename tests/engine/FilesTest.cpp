@@ -155,6 +155,18 @@ TEST(FilesJoinUnderRoot, RefusesEscapes) {
         EXPECT_EQ(Files::JoinUnderRoot("/content/root", relative), std::nullopt) << relative;
 }
 
+TEST(FilesPlainRelativeName, TakesOnlyPlainRelativeNames) {
+    const std::string withNul("a\0b", 3);
+    for (std::string_view name : {"a", "dir/a.txt", "..a/b..", "...", "a:b"})
+        EXPECT_TRUE(Files::IsPlainRelativeName(name)) << name;
+    for (std::string_view name : {std::string_view(""), std::string_view("/a"), std::string_view("."),
+                                  std::string_view(".."), std::string_view("a/./b"), std::string_view("a/.."),
+                                  std::string_view("a\\b"), std::string_view(withNul)})
+        EXPECT_FALSE(Files::IsPlainRelativeName(name)) << name;
+    EXPECT_FALSE(Files::IsPlainRelativeName("a:b", ":"));
+    EXPECT_TRUE(Files::IsPlainRelativeName("a/b", ":"));
+}
+
 TEST_F(FilesTest, FailureBeforeRenameLeavesOldFileAndNoTemp) {
     const fs::path file = mDir / "save.json";
     ASSERT_TRUE(Files::WriteAllAtomic(file, "old"));

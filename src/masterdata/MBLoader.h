@@ -1,0 +1,44 @@
+// The load flags of master data, the start-up hook after the first complete load, and the
+// synchronous load of every game-code table in one call (the developer reload, and the
+// start-up load until the asynchronous loader exists).
+//
+// Main thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "masterdata/Table.h"
+
+namespace Plumo {
+
+class MBLoader {
+public:
+    // Set by the first Init of either loader; a later Init then does nothing.
+    static inline bool mIsForceDoLoaded = false;
+    // Set by PostLoad (and Init): later table loads merge by id.
+    static inline bool mIsForceDoReload = false;
+
+    // Once per run: loads every game-code table in the timing scope "MBLoader.Init", then
+    // sets mIsForceDoReload. An error of LoadAll propagates (the flag is then not set).
+    static void Init();
+    // Every table of the table list whose use letters hold c or x, in list order.
+    static void LoadAll();
+    // The line's `file` cell when its `use` cell holds c or x, else none.
+    static const std::string* GetTableFile(const Excel::Line& line, int fieldUse, int fieldFile);
+    // Sets mIsForceDoReload and runs the game-start hook.
+    static void PostLoad();
+
+    // What PostLoad starts: the game defines (GameDefine::OnGameStart), which live above
+    // master data and so are handed in. None: nothing runs.
+    static void SetGameStartHook(std::function<void()> hook);
+
+    // The start-up load: Init, then PostLoad with `onGameStart` as the game-start hook,
+    // as the asynchronous load would end. Errors are logged.
+    static void LoadAtStart(std::function<void()> onGameStart);
+
+    // Test seam: both flags false, no hook.
+    static void Reset();
+};
+
+}  // namespace Plumo

@@ -1,0 +1,48 @@
+// tarvel loads the master data of its content at start and names a broken descriptor.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "e2e/RunTarvel.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using e2e::Result;
+using e2e::RunTarvel;
+
+TEST(MasterDataRun, TheDemoTablesLoadAtStart) {
+    testsupport::TempDir dir("e2e-mb");
+    const Result r = RunTarvel({"--frames", "3", "--data", (dir / "data").string(), "--log"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Perf [MBLoader.Init] : "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("[MBLoader] define : 10 rows"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("[MBLoader] monster_list : 9 rows"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("[MBLoader] sound_list : "), std::string::npos) << r.output;
+    for (const char* error : {"failed load table", "MB : ", "[MB] ", "MB err", "json to object error"})
+        EXPECT_EQ(r.output.find(error), std::string::npos) << error << "\n" << r.output;
+}
+
+TEST(MasterDataRun, ABrokenDescriptorIsNamedWithItsLineAndTheRunGoesOn) {
+    testsupport::TempDir dir("e2e-mb");
+    const std::filesystem::path content = dir / "content";
+    std::filesystem::create_directories(content);
+    std::filesystem::copy(std::filesystem::path(TARVEL_FIXTURES_DIR) / "masterdata" / "tables", content,
+                          std::filesystem::copy_options::recursive);
+    {
+        std::ofstream broken(content / "Resources" / "mb" / "json" / "monster_list.json", std::ios::trunc);
+        broken << "{\n  \"fields\": [\n    {\"name\": \"id\"},,\n  ],\n  \"files\": [\"monster_list\"]\n}\n";
+    }
+    const Result r =
+        RunTarvel({"--frames", "2", "--content", content.string(), "--data", (dir / "data").string(), "--log"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("failed load table : mb/json/monster_list"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("mb/json/monster_list.json: "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("line 3, column"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("[MBLoader] define : 10 rows"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Perf [MBLoader.Init] : "), std::string::npos) << r.output;
+}
+
+}  // namespace
