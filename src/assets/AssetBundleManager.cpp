@@ -582,7 +582,7 @@ void Manager::UnloadAssetBundle(std::string_view bundleName) {
     }
 }
 
-// --- Stand-ins -----------------------------------------------------------------------
+// --- Hooks ---------------------------------------------------------------------------
 
 void Manager::InstallLoaders() {
     State& s = S();

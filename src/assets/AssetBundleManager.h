@@ -450,7 +450,7 @@ public:
     // and the value cache cleared.
     static void FreeAsync();
 
-    // --- Stand-ins for the loaders and the asset worker ---------------------------------
+    // --- Hooks: the loaders and the asset worker install these; tests replace them --------
 
     // Runs first in Free: stops the load threads that read through the packages.
     static void SetBeforeFree(std::function<void()> hook);
