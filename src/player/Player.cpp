@@ -29,6 +29,7 @@
 #include "masterdata/MBLoader.h"
 #include "platform/Activity.h"
 #include "script/LuaToAddonMgr.h"
+#include "scriptapi/ScriptApi.h"
 
 namespace player {
 
@@ -52,6 +53,7 @@ void StartScriptRuntime() {
         return LuaToAddonMgr::RootFacts{&app->sceneObject(), static_cast<std::int32_t>(app->gamePlay),
                                         GameApp::mStartTickCount};
     });
+    ScriptApi::Install();
     try {
         LuaToAddonMgr::Init();
     } catch (const std::exception& e) {

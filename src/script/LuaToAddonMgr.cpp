@@ -182,6 +182,7 @@ bool LuaToAddonMgr::InitStep_basic() {
 
 void LuaToAddonMgr::LoadCoreModule() {
     _isUnload = false;
+    if (mLoadAddonInit) mLoadAddonInit();
     // The add-on modules fill in the rest: the manifests, the add-on table, the script
     // driver on the root object, the add-on reloader and the core add-on "lua_core".
 }
@@ -190,7 +191,9 @@ const std::array<LuaToAddonMgr::Registration, 35>& LuaToAddonMgr::Registrations(
 
 void LuaToAddonMgr::InjectLibForLua() {
     for (const Registration& registration : kRegistrations) {
-        if (registration.Register)
+        if (auto* installed = mRegisterOverrides[static_cast<std::size_t>(registration.number - 1)])
+            installed(m_L);
+        else if (registration.Register)
             registration.Register(m_L);
         else
             RegisterEmpty(registration);
@@ -345,6 +348,13 @@ void LuaToAddonMgr::SetRootSource(std::function<std::optional<RootFacts>()> sour
 
 void LuaToAddonMgr::SetAssetReader(AssetReader reader) { mAssetReader = std::move(reader); }
 
+void LuaToAddonMgr::SetRegister(std::int32_t number, void (*Register)(lua_State* state)) {
+    if (number < 1 || number > static_cast<std::int32_t>(mRegisterOverrides.size())) return;
+    mRegisterOverrides[static_cast<std::size_t>(number - 1)] = Register;
+}
+
+void LuaToAddonMgr::SetLoadAddonInit(std::function<void()> init) { mLoadAddonInit = std::move(init); }
+
 int LuaToAddonMgr::Panic(lua_State* state) {
     const char* message = lua_isstring(state, -1) ? lua_tostring(state, -1) : "(no message)";
     FWDebugUtil::LogError("Lua panic: {0}", std::string(message));
@@ -375,5 +385,7 @@ void LuaToAddonMgr::Reset() {
     mDummyTypes = MakeTypes();
     mRootSource = nullptr;
     mAssetReader = nullptr;
+    mRegisterOverrides = {};
+    mLoadAddonInit = nullptr;
     LuaRgsHelper::RgsRef_tostring = -1;
 }

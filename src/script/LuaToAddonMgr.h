@@ -222,6 +222,11 @@ public:
     // content-directory reader back.
     static void SetRootSource(std::function<std::optional<RootFacts>()> source);
     static void SetAssetReader(AssetReader reader);
+    // The layers above install what they own: the registering function of a registration
+    // (by its number, 1-35; none puts back the built-in one) and the add-on reloader's
+    // start, run by LoadCoreModule once the add-on table is made.
+    static void SetRegister(std::int32_t number, void (*Register)(lua_State* state));
+    static void SetLoadAddonInit(std::function<void()> init);
 
     // Panic handler of the state: logs "Lua panic: <message>" before Lua ends the process.
     static int Panic(lua_State* state);
@@ -257,4 +262,6 @@ private:
     static inline std::function<std::optional<RootFacts>()> mRootSource;
     static inline std::int32_t mStartTickCount = 0;
     static inline AssetReader mAssetReader;
+    static inline std::array<void (*)(lua_State*), 35> mRegisterOverrides{};
+    static inline std::function<void()> mLoadAddonInit;
 };

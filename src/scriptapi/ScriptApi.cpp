@@ -1,0 +1,14 @@
+#include "scriptapi/ScriptApi.h"
+
+#include "script/LuaToAddonMgr.h"
+#include "scriptapi/LuaToGameFunc.h"
+#include "scriptapi/LuaToLoadAddon.h"
+
+namespace ScriptApi {
+
+void Install() {
+    LuaToAddonMgr::SetRegister(5, &LuaToGameFunc::Register);
+    LuaToAddonMgr::SetLoadAddonInit(&LuaToLoadAddon::Init);
+}
+
+}  // namespace ScriptApi
