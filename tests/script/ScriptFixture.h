@@ -18,6 +18,7 @@
 #include "assets/AssetBundleUri.h"
 #include "engine/Application.h"
 #include "engine/Assets.h"
+#include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
 #include "script/LuaRgsHelper.h"
@@ -86,9 +87,12 @@ protected:
 
     // Puts an asset file ("lua/vorn/a/b.bytes", "lua/src/module.json") where the asset
     // loaders find it: a built-in resource, or a replacement file of the res directory.
-    // Returns the file's path.
+    // A built-in resource written again is read again. Returns the file's path.
     std::filesystem::path AddFile(const std::string& asset, const std::string& bytes, bool builtIn = true) {
         std::filesystem::path file = (builtIn ? Content() / "Resources" : Res()) / asset;
+        if (builtIn && std::filesystem::exists(file))
+            if (engine::Asset* loaded = engine::Resources::Load(asset.substr(0, asset.rfind('.'))))
+                engine::Resources::UnloadAsset(loaded);
         std::filesystem::create_directories(file.parent_path());
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
