@@ -92,7 +92,8 @@ TEST_F(AddonModules, FilesRunInTheModuleAndCallsFindOnlyItsOwnFunctions) {
 // ---- files ----
 
 TEST_F(AddonModules, EveryFileIsTriedAndTheAddonIsLoadedWhateverTheyDid) {
-    StartWith(R"("first": {"files": []}, "bad": {"files": ["lua/src/bad/missing", "lua/src/bad/err", "lua/src/bad/good"]})");
+    StartWith(R"("first": {"files": []},
+                 "bad": {"files": ["lua/src/bad/missing", "lua/src/bad/err", "lua/src/bad/good"]})");
     Source("lua/src/bad/err", "error('boom')");
     Source("lua/src/bad/good", "good = true");
     ASSERT_TRUE(LuaToAddonMgr::GetModule(L, "first"));
