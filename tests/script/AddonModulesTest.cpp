@@ -148,7 +148,8 @@ TEST_F(AddonModules, MarksCompileErrorsAndPrecompiledChunksByOrigin) {
     ASSERT_TRUE(LuaToAddonMgr::LoadBuffer(dumped.data(), dumped.size(), "pkg.bytes", Plumo::AssetOrigin::AppPackage));
     lua_pop(L, 1);
     EXPECT_EQ(LuaToAddonMgr::ChunkName("lua/src/ui/main", ".bytes"), "ui/main.bytes");
-    EXPECT_EQ(LuaToAddonMgr::ChunkName("lua/src", ".bytes"), "lua/src.bytes");
+    EXPECT_EQ(LuaToAddonMgr::ChunkName("lua/src", ".bytes"), "lua/src.bytes") << "shorter than 8 characters";
+    EXPECT_EQ(LuaToAddonMgr::ChunkName("lua/src/x", ".bytes"), "x.bytes");
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
