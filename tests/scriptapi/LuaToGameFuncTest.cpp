@@ -29,6 +29,11 @@ TEST_F(TarvelTest, RegistersAllFunctionsInOrderAndRestoresTheStack) {
         {46, "AppLoad_GetInstance"}, {50, "_Internal_InsertEvent"}, {51, "FlushGold"},
         {52, "LoadAsset"}, {79, "NetWWWRequest"}, {101, "FirebaseEventLevelUp"}};
     for (const auto& [row, name] : rows) EXPECT_EQ(LuaRgsHelper::SafeCall::Record(first + row - 1)->name, name);
+
+    // A global "Tarvel" that is no table fails the registration; the stack stays.
+    ASSERT_EQ(Run("Tarvel = 3"), "");
+    EXPECT_THROW(LuaToGameFunc::Register(L), std::runtime_error);
+    EXPECT_EQ(lua_gettop(L), top);
 }
 
 TEST_F(TarvelTest, UnbuiltFunctionsRaiseTheirPlaceholderText) {
