@@ -191,6 +191,7 @@ void Manager::Jux3ContextStruct::LoadAssetBundles(AssetInfoDictionary& dict) {
         auto info = std::make_shared<AssetBundleInfo>();
         info->name = std::string(line);
         info->fileUri = streamingAssetsPath + info->name;
+        info->inAppPackage = true;
         listed.push_back(std::move(info));
     }
 
@@ -418,7 +419,9 @@ std::shared_ptr<Manager::PackageInfo> Manager::OpenPkgInAssets(const std::string
     // entries are opened from that file. A container file holds it at its base offset.
     std::error_code ec;
     const bool directory = std::filesystem::is_directory(appPackage, ec);
-    return std::make_shared<PackageInfo>(handle, directory ? inside->string() : appPackage, base);
+    auto package = std::make_shared<PackageInfo>(handle, directory ? inside->string() : appPackage, base);
+    package->inAppPackage = true;
+    return package;
 }
 
 bool Manager::LoadPkg(AssetInfoDictionary& dict, const PackageInfo& package, std::int32_t position) {

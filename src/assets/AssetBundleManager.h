@@ -53,6 +53,7 @@
 #include <vector>
 
 #include "assets/AssetObject.h"
+#include "assets/AssetOrigin.h"
 #include "assets/RawData.h"
 #include "engine/Asset.h"
 #include "assets/Jux3Reader.h"
@@ -117,6 +118,8 @@ public:
         std::string fileUri;
         // Where the package starts inside fileUri.
         std::int32_t offset = 0;
+        // Whether the package lies inside the application package (else the update directory).
+        bool inAppPackage = false;
 
         // Closes the handle once.
         void Close();
@@ -131,6 +134,8 @@ public:
         engine::Ref<engine::AssetBundle> bundle;
         // The bundle's asset names as it lists them, full paths with extensions.
         std::vector<std::string> mAssetNames;
+        // Whether the bundle lies inside the application package (else the update directory).
+        bool inAppPackage = false;
     };
 
     // The build context: the paths it uses and the texts it collects.
@@ -321,6 +326,15 @@ public:
     static RawData::ByteArray ABLoadBytes(std::string_view name, std::string_view extension);
     // The replacement bytes as {data, count} when there are any, else LoadRaw(name).
     static RawData ABLoadRaw(std::string_view name, std::string_view extension);
+    // The same two loads, also saying where the content came from (None when there is none):
+    // the replacement file, else the origin of the index's source (OriginOf).
+    static RawData::ByteArray ABLoadBytes(std::string_view name, std::string_view extension, AssetOrigin& origin);
+    static RawData ABLoadRaw(std::string_view name, std::string_view extension, AssetOrigin& origin);
+    // Where the index's content of a name lies, replacement files not considered: a record
+    // of a package or bundle of the update directory gives UpdateDirectory; one inside the
+    // application package, a built-in resource or a name the index does not hold gives
+    // AppPackage; a record whose package or bundle is not in the table gives None.
+    static AssetOrigin OriginOf(std::string_view name);
     // The bytes of directory + name + extension, none when it does not exist: 0 or 1 byte
     // as read; from FF FE on the whole file (mark included) decoded as UTF-16 little-endian
     // and encoded as UTF-8; longer than 2 bytes from EF BB BF on, without those three;

@@ -356,16 +356,51 @@ std::optional<std::string> Manager::ABLoadText(std::string_view name, std::strin
 }
 
 RawData::ByteArray Manager::ABLoadBytes(std::string_view name, std::string_view extension) {
-    if (AssetBundleUri::mIsExistsRes())
-        if (RawData::ByteArray bytes = LoadReplacementBytes(AssetBundleUri::m_dir_res(), name, extension)) return bytes;
-    return LoadBytes(name);
+    AssetOrigin origin = AssetOrigin::None;
+    return ABLoadBytes(name, extension, origin);
 }
 
 RawData Manager::ABLoadRaw(std::string_view name, std::string_view extension) {
+    AssetOrigin origin = AssetOrigin::None;
+    return ABLoadRaw(name, extension, origin);
+}
+
+RawData::ByteArray Manager::ABLoadBytes(std::string_view name, std::string_view extension, AssetOrigin& origin) {
+    RawData raw = ABLoadRaw(name, extension, origin);
+    RawData::ByteArray bytes = raw.bytes();
+    raw.Dispose();
+    return bytes;
+}
+
+RawData Manager::ABLoadRaw(std::string_view name, std::string_view extension, AssetOrigin& origin) {
     if (AssetBundleUri::mIsExistsRes())
-        if (RawData::ByteArray bytes = LoadReplacementBytes(AssetBundleUri::m_dir_res(), name, extension))
+        if (RawData::ByteArray bytes = LoadReplacementBytes(AssetBundleUri::m_dir_res(), name, extension)) {
+            origin = AssetOrigin::ResReplacement;
             return RawData(std::move(bytes));
-    return LoadRaw(name);
+        }
+    RawData raw = LoadRaw(name);
+    origin = raw.valid() ? OriginOf(name) : AssetOrigin::None;
+    return raw;
+}
+
+AssetOrigin Manager::OriginOf(std::string_view name) {
+    const std::shared_ptr<Info> info = FindAssetInfo(name);
+    if (!info) return AssetOrigin::AppPackage;
+    switch (info->sourceType()) {
+        case SourceType::Resources:
+            return AssetOrigin::AppPackage;
+        case SourceType::Package: {
+            const PackageInfo* package = PackageOf(*info);
+            if (!package) return AssetOrigin::None;
+            return package->inAppPackage ? AssetOrigin::AppPackage : AssetOrigin::UpdateDirectory;
+        }
+        case SourceType::AssetBundle: {
+            const auto& bundles = mAssetBundleInfos();
+            if (info->mSourceData >= bundles.size()) return AssetOrigin::None;
+            return bundles[info->mSourceData]->inAppPackage ? AssetOrigin::AppPackage : AssetOrigin::UpdateDirectory;
+        }
+    }
+    return AssetOrigin::None;
 }
 
 RawData::ByteArray Manager::LoadReplacementBytes(std::string_view directory, std::string_view name,

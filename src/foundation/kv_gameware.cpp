@@ -293,6 +293,10 @@ std::int32_t kv_gameware::DateTimeToInt(DateTime dt) {
 
 kv_gameware::DateTime kv_gameware::LocalNow() { return LocalOf(engine::Time::WallClockMilliseconds()); }
 
+kv_gameware::DateTime kv_gameware::LocalOfUnixMilliseconds(std::int64_t unixMilliseconds) {
+    return LocalOf(unixMilliseconds);
+}
+
 kv_gameware::DateTime kv_gameware::UtcNow() { return UtcOf(engine::Time::WallClockMilliseconds()); }
 
 std::int32_t kv_gameware::GetCurTime() { return DateTimeToInt(LocalNow()) + nSvrTimeDiff; }

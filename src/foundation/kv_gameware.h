@@ -84,6 +84,8 @@ public:
     // The wall clock now as local and as UTC calendar values.
     static DateTime LocalNow();
     static DateTime UtcNow();
+    // The local calendar value of an instant given in milliseconds since the Unix epoch.
+    static DateTime LocalOfUnixMilliseconds(std::int64_t unixMilliseconds);
     static std::int32_t GetCurTime();
     // Sets nLocalTimeDiff to the device's offset from GMT+8 in seconds (negative west of
     // GMT+8) and returns it. Local and UTC come from one clock reading.

@@ -29,6 +29,7 @@
 #include "masterdata/MBLoader.h"
 #include "platform/Activity.h"
 #include "script/LuaToAddonMgr.h"
+#include "scriptapi/LuaToLoadAddon.h"
 #include "scriptapi/ScriptApi.h"
 
 namespace player {
@@ -41,9 +42,15 @@ extern "C" void OnInterrupt(int) { engine::Application::Quit(); }
 // reach standard error exactly when --log is given.
 void Note(const std::string& text) { FWDebugUtil::LogNote("[tarvel] " + text); }
 
+// In Develop mode the add-on reloader looks at the replacement files once a frame.
+class AddonReloaderTick : public engine::Component {
+protected:
+    void Update() override { LuaToLoadAddon::Tick(); }
+};
+
 // Until the load sequence starts it, the script runtime starts here, once the root object
-// exists, and runs the demo content's runtime script "demo" (lua/vorn/demo.bytes in the
-// content directory). In Browse mode the runtime makes no state, so nothing runs.
+// exists, and runs the demo content's runtime script "demo" (asset lua/vorn/demo.bytes). In
+// Browse mode the runtime makes no state, so nothing runs.
 void StartScriptRuntime() {
     // The runtime asks the root component (GameApp) for the root, the start mode and the
     // start tick.
@@ -148,6 +155,7 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
             if (engine::SceneObject* copy = demo->Instantiate(root))
                 Note("template " + demo->name() + " instantiated as " + engine::AwakeNote::PathOf(copy));
         StartScriptRuntime();
+        if (options.mode == StartMode::Develop) root->AddComponent<AddonReloaderTick>();
         ran = runtime.Run(frames);
         Note("ran " + std::to_string(ran) + " frames, " + std::to_string(engine::Time::unscaledTimeAsDouble()) +
              " s on the clock");

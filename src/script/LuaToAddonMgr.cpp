@@ -5,14 +5,15 @@
 #include <string>
 
 #include "foundation/log/FWDebugUtil.h"
-#include "engine/Application.h"
-#include "engine/Files.h"
+#include "assets/AssetBundleManager.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "foundation/TinyPerf.h"
 #include "foundation/numunit.h"
 #include "platform/ScriptArray.h"
+#include "script/GlobalTimer.h"
 #include "script/LuaRaw.h"
+#include "script/LuaToAddon.h"
 #include "script/LuaCallbackState.h"
 #include "script/LuaGlobalEvent.h"
 #include "script/LuaRgsHelper.h"
@@ -83,15 +84,6 @@ void RegisterEmpty(const Registration& registration) {
             LuaRgsHelper::RgsObject scope = LuaRgsHelper::RgsClass(name, vorn::Type::Named(name), nullptr);
         }
     }
-}
-
-// Until the synchronous asset loaders exist: the file below the content directory.
-std::optional<vorn::ScriptFile> ReadFromContent(const std::string& path, const std::string& ext) {
-    auto file = engine::Files::JoinUnderRoot(engine::Application::dataPath(), path + ext);
-    if (!file) return std::nullopt;
-    auto bytes = engine::Files::ReadAll(*file);
-    if (!bytes) return std::nullopt;
-    return vorn::ScriptFile{std::move(*bytes), true};
 }
 
 void LogThroughFacade(vorn::ScriptHooks::LogLevel level, std::string_view text) {
@@ -182,9 +174,19 @@ bool LuaToAddonMgr::InitStep_basic() {
 
 void LuaToAddonMgr::LoadCoreModule() {
     _isUnload = false;
+    std::vector<LuaToAddon::AddonMetaData> modules = LuaToAddon::LoadModules();
+    auto addons = std::make_unique<AddonTable>(modules.size());
+    for (LuaToAddon::AddonMetaData& meta : modules) {
+        auto entry = std::make_shared<AddonStruct>();
+        entry->m_Name = std::move(meta.m_Name);
+        entry->m_Files = std::move(meta.m_Files);
+        addons->Put(std::move(entry));
+    }
+    mAddons = std::move(addons);
+    std::optional<RootFacts> facts = mRootSource ? mRootSource() : std::nullopt;
+    if (facts && facts->root) facts->root->AddComponent<DovaZur::GlobalTimer>();
     if (mLoadAddonInit) mLoadAddonInit();
-    // The add-on modules fill in the rest: the manifests, the add-on table, the script
-    // driver on the root object, the add-on reloader and the core add-on "lua_core".
+    if (!GetModule(m_L, "lua_core")) FWDebugUtil::LogError("failed load lua_core");
 }
 
 const std::array<LuaToAddonMgr::Registration, 35>& LuaToAddonMgr::Registrations() { return kRegistrations; }
@@ -209,8 +211,10 @@ std::optional<vorn::ScriptFile> LuaToAddonMgr::ReadLuaFile(const std::string& na
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".lua") == 0) path.resize(path.rfind('.'));
     std::replace(path.begin(), path.end(), '.', '/');
-    const std::string asset = "lua/vorn/" + path;
-    return mAssetReader ? mAssetReader(asset, ".bytes") : ReadFromContent(asset, ".bytes");
+    Plumo::AssetOrigin origin = Plumo::AssetOrigin::None;
+    Plumo::RawData::ByteArray bytes = Plumo::AssetBundleManager::ABLoadBytes("lua/vorn/" + path, ".bytes", origin);
+    if (!bytes) return std::nullopt;
+    return vorn::ScriptFile{std::string(bytes->begin(), bytes->end()), Plumo::IsBuiltIn(origin)};
 }
 
 // ---- references ----
@@ -314,9 +318,9 @@ void LuaToAddonMgr::Unload() {
     _isUnload = true;
     if (!mAddons) return;
     if (m_L) {
-        for (const auto& [name, addon] : *mAddons) {
-            if (addon.m_Ref_Module == LUA_NOREF) continue;
-            std::string first = name.substr(0, name.find('.'));
+        for (const AddonRef& addon : *mAddons) {
+            if (addon->m_Ref_Module == LUA_NOREF) continue;
+            std::string first = addon->m_Name.substr(0, addon->m_Name.find('.'));
             lua_pushlstring(m_L, first.data(), first.size());
             lua_pushnil(m_L);
             lua_rawset(m_L, LUA_GLOBALSINDEX);
@@ -345,8 +349,6 @@ void LuaToAddonMgr::PushObject(engine::SceneObject* object) { Weak::Push(vorn::V
 void LuaToAddonMgr::SetRootSource(std::function<std::optional<RootFacts>()> source) {
     mRootSource = std::move(source);
 }
-
-void LuaToAddonMgr::SetAssetReader(AssetReader reader) { mAssetReader = std::move(reader); }
 
 void LuaToAddonMgr::SetRegister(std::int32_t number, void (*Register)(lua_State* state)) {
     if (number < 1 || number > static_cast<std::int32_t>(mRegisterOverrides.size())) return;
@@ -384,7 +386,6 @@ void LuaToAddonMgr::Reset() {
     _isInit = false;
     mDummyTypes = MakeTypes();
     mRootSource = nullptr;
-    mAssetReader = nullptr;
     mRegisterOverrides = {};
     mLoadAddonInit = nullptr;
     LuaRgsHelper::RgsRef_tostring = -1;

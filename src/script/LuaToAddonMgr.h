@@ -10,14 +10,20 @@
 // tests and the program's own shutdown, does).
 //
 // Until the application shell's root component exists, the program tells the runtime about
-// its root through SetRootSource; until the asset loaders exist, runtime script files are
-// read by a seam (SetAssetReader) that reads from the content directory.
+// its root through SetRootSource. Runtime script files are read through the asset loaders
+// (a loose replacement file of the res directory winning); they carry their origin, so a
+// precompiled chunk loads only from the built-in application package.
+//
+// The add-on part (LuaToAddonMgrAddon.cpp): the add-on table, loading add-ons into their
+// module tables, and the program's calls into add-on functions (LuaToAddonMgrCall.cpp).
 //
 // Main thread only. m_L is the current state: the main state, or the Lua thread that is
 // inside a program function while it runs (the single native entry switches it).
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +33,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "assets/AssetOrigin.h"
 #include "platform/ScriptLua.h"
 #include "platform/ScriptState.h"
 #include "platform/ScriptType.h"
@@ -47,10 +54,14 @@ public:
     };
     static constexpr std::int32_t kBrowse = 0;
 
-    // An asset read for the runtime: (asset path, extension) -> the file and its origin.
-    using AssetReader = std::function<std::optional<vorn::ScriptFile>(const std::string& path, const std::string& ext)>;
+    // Local calendar time on the engine's wall clock (the virtual clock in headless runs).
+    using DateTime = std::chrono::local_time<std::chrono::milliseconds>;
+    // The earliest date: "never".
+    static constexpr DateTime kEarliest = DateTime::min();
 
-    // One add-on of the add-on table.
+    // One add-on of the add-on table. Entries are shared and never move: whoever holds one
+    // (the binding component of scene objects, the reloader) keeps it valid after Unload or
+    // a new table.
     struct AddonStruct {
         enum class State { None = 0, Loaded = 1, Failed = 2 };
         std::string m_Name;
@@ -58,7 +69,40 @@ public:
         std::int32_t m_Ref_Module = LUA_NOREF;
         std::int32_t m_Errc = 0;
         std::int32_t m_Index = 0;
+        // Local time at which the last load of its files began.
+        DateTime m_Time = kEarliest;
         State m_LoadState = State::None;
+
+        // Calls the add-on's function named by the interned-text reference func with the
+        // arguments (CallCheck, then CallFunction with no results).
+        void Call(std::int32_t func, const std::vector<vorn::Var>& args) const;
+    };
+    using AddonRef = std::shared_ptr<AddonStruct>;
+
+    // The add-on table: entries in insertion order, found by name. Putting an entry under a
+    // name that is already there replaces the entry in its place.
+    class AddonTable {
+    public:
+        AddonTable() = default;
+        explicit AddonTable(std::size_t capacity);
+        // The entry of a name; none when absent.
+        AddonRef Find(std::string_view name) const;
+        // Stores the entry under its name (replacing, in place).
+        void Put(AddonRef entry);
+        // Stores the entry only when its name is not there yet; true when stored.
+        bool Add(AddonRef entry);
+        std::size_t size() const { return mOrder.size(); }
+        bool empty() const { return mOrder.empty(); }
+        std::vector<AddonRef>::const_iterator begin() const { return mOrder.begin(); }
+        std::vector<AddonRef>::const_iterator end() const { return mOrder.end(); }
+
+    private:
+        struct NameHash {
+            using is_transparent = void;
+            std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+        };
+        std::vector<AddonRef> mOrder;
+        std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> mIndex;
     };
 
     // One of the thirty-five registrations: the names it makes in scripts, whether they are
@@ -180,18 +224,65 @@ public:
     static inline std::int32_t m_ref_OnData = LUA_NOREF;
     // Every reference made by GetRefGlobal and GetRefString; none after DestroyRefIndex.
     static inline std::optional<std::vector<std::int32_t>> m_ref_ad;
-    static inline std::unique_ptr<std::unordered_map<std::string, AddonStruct>> mAddons;
+    static inline std::unique_ptr<AddonTable> mAddons;
 
     static void Init();
     static bool InitStep_basic();
-    // The add-on part (manifests, the script driver, the core add-on "lua_core") comes with
-    // the add-on modules; until then this only marks the add-ons as loaded.
+    // The add-ons' start (also the reload after Unload): reads the manifests into a new
+    // add-on table, adds the script driver to the root's scene object, runs the installed
+    // reloader start and loads the core add-on "lua_core" ("failed load lua_core" when it
+    // yields none).
     static void LoadCoreModule();
     static void InjectLibForLua();
     static const std::array<Registration, 35>& Registrations();
 
-    // The runtime's file loader: a module path to the bytes of "lua/vorn/<path>.bytes".
+    // The runtime's file loader: a module path to the bytes of "lua/vorn/<path>.bytes"
+    // (ABLoadBytes) and whether they come from the built-in application package.
     static std::optional<vorn::ScriptFile> ReadLuaFile(const std::string& name);
+
+    // ---- add-ons (LuaToAddonMgrAddon.cpp) ----
+    // The add-on of a name, loaded on first use (the dotted name walked raw from _G on L,
+    // the files run on m_L); none for a name not in the table or a Failed add-on.
+    static AddonRef GetModule(lua_State* L, std::string_view name);
+    // Runs the add-on's files, in order, into its module table (each file's environment);
+    // a file that is missing, does not compile or raises is logged and the next one runs.
+    // The add-on is Loaded afterwards, and AddonLoadedCallback hears of it.
+    static void LoadModuleScript(AddonStruct& m);
+    // Loads asset file + e (ABLoadRaw, with its origin) as a chunk on top of m_L, named
+    // file without its first 8 characters + e; false (logged) when missing or bad.
+    static bool LoadRawFile(const std::string& file, const std::string& e);
+    // Loads a buffer as a chunk named file on top of m_L, a leading UTF-8 byte-order mark
+    // skipped when len > 2; false (logged) on failure. Only a buffer from the built-in
+    // application package may hold a precompiled chunk; a buffer of unknown origin is
+    // taken as coming from outside it.
+    static bool LoadBuffer(const char* data, std::size_t len, const std::string& file,
+                           Plumo::AssetOrigin origin = Plumo::AssetOrigin::UpdateDirectory);
+    // The chunk name of an add-on file: the path without "lua/src/" (its first 8
+    // characters) + e; a path of 8 characters or fewer keeps its whole text.
+    static std::string ChunkName(const std::string& file, const std::string& e);
+
+    // ---- calls into add-ons (LuaToAddonMgrCall.cpp); all false without a state ----
+    // The core form, with a table and a key on top of m_L: the key's value read raw; a
+    // function takes the table's place behind the traceback function (true), anything
+    // else pops both (false).
+    static bool CallCheck();
+    // The function of add-on m named by the interned-text reference ref_name; silent.
+    static bool CallCheck(const AddonRef& m, std::int32_t ref_name);
+    // The function of that name; "Call check : bad function {0} in module {1}" when missing.
+    static bool CallCheck(const AddonRef& m, std::string_view name);
+    // The add-on of that name through GetModule ("Call check : failed get module {0}"),
+    // then as above.
+    static bool CallCheck(std::string_view mod, std::string_view name);
+    // The same lookup in the shared add-on metatable.
+    static bool CallCheckGlobal(std::int32_t ref_name);
+    // Pushes each argument with the runtime's untyped push; how many.
+    static std::int32_t ReadyCall(const std::vector<vorn::Var>& args);
+    // ReadyCall, then CallFunction(count, ret).
+    static bool CallFunction(const std::vector<vorn::Var>& args, std::int32_t ret);
+    // CallCheck(mod, fn), then CallFunction(args, 0).
+    static void Call(std::string_view mod, std::string_view fn, const std::vector<vorn::Var>& args = {});
+    // Calls the add-on's function named by ref_name with the table held by ref_self.
+    static void CallModuleFunction(const AddonRef& m, std::int32_t ref_self, std::int32_t ref_name);
 
     static std::int32_t GetRefGlobal();
     static std::int32_t GetRefString(std::string_view text);
@@ -218,10 +309,8 @@ public:
     static void PushObject(const vorn::Var& object);
     static void PushObject(engine::SceneObject* object);
 
-    // Seams (see the top of this file). An empty function removes the source or puts the
-    // content-directory reader back.
+    // Seam (see the top of this file). An empty function removes the source.
     static void SetRootSource(std::function<std::optional<RootFacts>()> source);
-    static void SetAssetReader(AssetReader reader);
     // The layers above install what they own: the registering function of a registration
     // (by its number, 1-35; none puts back the built-in one) and the add-on reloader's
     // start, run by LoadCoreModule once the add-on table is made.
@@ -261,7 +350,6 @@ private:
     static inline std::unordered_map<std::string, const vorn::Type*> mDummyTypes = MakeTypes();
     static inline std::function<std::optional<RootFacts>()> mRootSource;
     static inline std::int32_t mStartTickCount = 0;
-    static inline AssetReader mAssetReader;
     static inline std::array<void (*)(lua_State*), 35> mRegisterOverrides{};
     static inline std::function<void()> mLoadAddonInit;
 };

@@ -1,4 +1,5 @@
-// The program's protected call of prepared add-on calls, its traceback and the stack guard.
+// The program's calls into add-on functions: the lookups that prepare a call, the
+// protected call of what is prepared, its traceback and the stack guard.
 #include <string>
 
 #include "foundation/log/FWDebugUtil.h"
@@ -8,6 +9,101 @@ namespace {
 constexpr int kUndefinedStatus = -1;  // a failure that is no Lua error (see LuaRgsHelper::PCall)
 constexpr int kTracebackFrames = 9;
 }  // namespace
+
+// ---- preparing a call ----
+
+bool LuaToAddonMgr::CallCheck() {
+    lua_State* L = m_L;
+    if (!L || !mScriptMgr) return false;
+    lua_pushvalue(L, -1);
+    lua_rawget(L, -3);
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 3);
+        return false;
+    }
+    // table, key, function -> traceback, function
+    lua_replace(L, -2);
+    mScriptMgr->State().PushTraceback(L);
+    lua_replace(L, -3);
+    return true;
+}
+
+namespace {
+
+// Pushes the module table of a loaded add-on; false without a state or a module table.
+bool PushModule(const LuaToAddonMgr::AddonStruct* m) {
+    lua_State* L = LuaToAddonMgr::m_L;
+    if (!L || !LuaToAddonMgr::mScriptMgr || !m || m->m_Ref_Module < 0) return false;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m->m_Ref_Module);
+    return true;
+}
+
+bool CallCheckNamed(const LuaToAddonMgr::AddonStruct& m, std::string_view name) {
+    lua_pushlstring(LuaToAddonMgr::m_L, name.data(), name.size());
+    if (LuaToAddonMgr::CallCheck()) return true;
+    FWDebugUtil::LogError("Call check : bad function {0} in module {1}", std::string(name), m.m_Name);
+    return false;
+}
+
+bool CallCheckRef(const LuaToAddonMgr::AddonStruct* m, std::int32_t ref_name) {
+    if (!PushModule(m)) return false;
+    lua_rawgeti(LuaToAddonMgr::m_L, LUA_REGISTRYINDEX, ref_name);
+    return LuaToAddonMgr::CallCheck();
+}
+
+}  // namespace
+
+bool LuaToAddonMgr::CallCheck(const AddonRef& m, std::int32_t ref_name) { return CallCheckRef(m.get(), ref_name); }
+
+bool LuaToAddonMgr::CallCheck(const AddonRef& m, std::string_view name) {
+    if (!PushModule(m.get())) return false;
+    return CallCheckNamed(*m, name);
+}
+
+bool LuaToAddonMgr::CallCheck(std::string_view mod, std::string_view name) {
+    if (!m_L || !mScriptMgr) return false;
+    AddonRef m = GetModule(m_L, mod);
+    if (!m) {
+        FWDebugUtil::LogError("Call check : failed get module {0}", std::string(mod));
+        return false;
+    }
+    if (!PushModule(m.get())) return false;
+    return CallCheckNamed(*m, name);
+}
+
+bool LuaToAddonMgr::CallCheckGlobal(std::int32_t ref_name) {
+    if (!m_L || !mScriptMgr) return false;
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_ref_G_metatable);
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, ref_name);
+    return CallCheck();
+}
+
+std::int32_t LuaToAddonMgr::ReadyCall(const std::vector<vorn::Var>& args) {
+    if (!m_L || !mScriptMgr) return 0;
+    for (const vorn::Var& arg : args) mScriptMgr->State().PushVar(m_L, arg);
+    return static_cast<std::int32_t>(args.size());
+}
+
+bool LuaToAddonMgr::CallFunction(const std::vector<vorn::Var>& args, std::int32_t ret) {
+    if (!m_L) return false;
+    return CallFunction(ReadyCall(args), ret);
+}
+
+void LuaToAddonMgr::Call(std::string_view mod, std::string_view fn, const std::vector<vorn::Var>& args) {
+    if (CallCheck(mod, fn)) CallFunction(args, 0);
+}
+
+void LuaToAddonMgr::CallModuleFunction(const AddonRef& m, std::int32_t ref_self, std::int32_t ref_name) {
+    if (!CallCheck(m, ref_name)) return;
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, ref_self);
+    CallFunction(1, 0);
+}
+
+void LuaToAddonMgr::AddonStruct::Call(std::int32_t func, const std::vector<vorn::Var>& args) const {
+    if (CallCheckRef(this, func)) CallFunction(ReadyCall(args), 0);
+}
+
+// ---- the call ----
 
 LuaToAddonMgr::GuardStack LuaToAddonMgr::MakeGuard() { return GuardStack(m_L ? lua_gettop(m_L) : 0); }
 

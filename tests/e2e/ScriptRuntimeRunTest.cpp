@@ -42,8 +42,9 @@ TEST_F(ScriptRuntimeRun, BrowseModeStartsNoScripts) {
 
 TEST_F(ScriptRuntimeRun, AScriptErrorIsLoggedAndTheRunGoesOn) {
     std::filesystem::path content = mDir / "content";
-    std::filesystem::create_directories(content / "lua/vorn");
-    FILE* file = std::fopen((content / "lua/vorn/demo.bytes").c_str(), "w");
+    // The runtime script is a built-in resource of that content directory.
+    std::filesystem::create_directories(content / "Resources/lua/vorn");
+    FILE* file = std::fopen((content / "Resources/lua/vorn/demo.bytes").c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fputs("numunit.ToShortUnit(nil .. 'x')\n", file);
     std::fclose(file);

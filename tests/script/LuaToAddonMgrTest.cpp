@@ -131,7 +131,7 @@ TEST_F(ScriptFixture, InternedReferencesHoldTheirTextsAndTheSharedMetatableReads
     lua_pop(L, 1);
 }
 
-TEST_F(ScriptFixture, ReadLuaFileFormsTheRuntimeScriptPath) {
+TEST_F(ScriptFixture, ReadLuaFileFormsTheRuntimeScriptPathAndSaysWhereTheFileCameFrom) {
     struct Case {
         const char* name;
         const char* asset;
@@ -142,33 +142,27 @@ TEST_F(ScriptFixture, ReadLuaFileFormsTheRuntimeScriptPath) {
         {"net.client", "lua/vorn/net/client.bytes"},
         {"Net.Client.LUA", "lua/vorn/Net/Client.bytes"},
         {"ui/main.lua", "lua/vorn/ui/main.bytes"},
-        {"../../etc/passwd", "lua/vorn///////etc/passwd.bytes"},
     };
     for (const Case& c : cases) {
-        mAssetsRead.clear();
-        EXPECT_FALSE(LuaToAddonMgr::ReadLuaFile(c.name).has_value()) << c.name;
-        ASSERT_EQ(mAssetsRead.size(), 1u);
-        EXPECT_EQ(mAssetsRead[0], c.asset) << c.name;
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(LuaToAddonMgr::ReadLuaFile(c.name).has_value());
+        std::filesystem::path file = AddFile(c.asset, std::string("return '") + c.name + "'");
+        auto read = LuaToAddonMgr::ReadLuaFile(c.name);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->bytes, std::string("return '") + c.name + "'");
+        EXPECT_TRUE(read->builtIn);
+        std::filesystem::remove(file);
     }
-    AddFile("lua/vorn/a/b.bytes", "return 1");
-    auto file = LuaToAddonMgr::ReadLuaFile("a.b");
-    ASSERT_TRUE(file.has_value());
-    EXPECT_EQ(file->bytes, "return 1");
-}
+    // A name that climbs out finds nothing, in the res directory or the resources.
+    EXPECT_FALSE(LuaToAddonMgr::ReadLuaFile("../../etc/passwd").has_value());
 
-TEST_F(ScriptFixture, WithoutAnAssetReaderFilesComeFromTheContentDirectory) {
-    testsupport::TempDir content("script-content");
-    ASSERT_TRUE(engine::Files::WriteAllAtomic(content / "lua/vorn/tools/sum.bytes", "return 40 + 2"));
-    auto previous = engine::Application::dataPath();
-    engine::Application::SetDataPath(content.path());
-    LuaToAddonMgr::SetAssetReader(nullptr);
-
+    // A replacement file of the res directory wins and does not count as built in.
+    AddFile("lua/vorn/tools/sum.bytes", "return 40 + 1");
+    AddFile("lua/vorn/tools/sum.bytes", "return 40 + 2", false);
     auto file = LuaToAddonMgr::ReadLuaFile("tools.sum");
     ASSERT_TRUE(file.has_value());
-    EXPECT_TRUE(file->builtIn);
+    EXPECT_FALSE(file->builtIn);
     EXPECT_EQ(Eval("require('tools.sum')"), "42");
-    EXPECT_FALSE(LuaToAddonMgr::ReadLuaFile("tools.missing").has_value());
-    engine::Application::SetDataPath(previous);
 }
 
 TEST_F(ScriptFixture, RequireFindsRuntimeScriptsAndPrecompiledChunksLoadOnlyFromThePackage) {
@@ -247,14 +241,14 @@ TEST_F(ScriptFixture, TypeNamesResolveOnceAndKeepAnAnswerOfNone) {
 
 TEST_F(ScriptFixture, UnloadClearsTheGlobalsOfLoadedAddons) {
     ASSERT_EQ(Run("game = {ui = {}}; other = 5"), "");
-    LuaToAddonMgr::mAddons = std::make_unique<std::unordered_map<std::string, LuaToAddonMgr::AddonStruct>>();
-    LuaToAddonMgr::AddonStruct loaded;
-    loaded.m_Name = "game.ui";
-    loaded.m_Ref_Module = 7;
-    LuaToAddonMgr::AddonStruct notLoaded;
-    notLoaded.m_Name = "other";
-    (*LuaToAddonMgr::mAddons)["game.ui"] = loaded;
-    (*LuaToAddonMgr::mAddons)["other"] = notLoaded;
+    LuaToAddonMgr::mAddons = std::make_unique<LuaToAddonMgr::AddonTable>();
+    auto loaded = std::make_shared<LuaToAddonMgr::AddonStruct>();
+    loaded->m_Name = "game.ui";
+    loaded->m_Ref_Module = 7;
+    auto notLoaded = std::make_shared<LuaToAddonMgr::AddonStruct>();
+    notLoaded->m_Name = "other";
+    LuaToAddonMgr::mAddons->Put(loaded);
+    LuaToAddonMgr::mAddons->Put(notLoaded);
 
     LuaToAddonMgr::Unload();
     EXPECT_TRUE(LuaToAddonMgr::IsUnload());
