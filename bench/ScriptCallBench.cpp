@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "AlternateRuns.h"
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
 #include "script/LuaRgsHelper.h"
@@ -139,28 +140,8 @@ BENCHMARK(BM_ScriptCall_SingleEntry);
 void BM_ScriptCall_ModuleTable(benchmark::State& state) { RunLoop(state, "module"); }
 BENCHMARK(BM_ScriptCall_ModuleTable);
 
-// Runs the cases one after the other in every iteration, so their ratios compare like with
-// like; gives each case's total seconds. A case returns false when its script failed.
-std::vector<double> Alternate(benchmark::State& state, std::initializer_list<std::function<bool()>> cases) {
-    using Clock = std::chrono::steady_clock;
-    std::vector<Clock::duration> totals(cases.size());
-    for (auto _ : state) {
-        std::size_t i = 0;
-        for (const auto& run : cases) {
-            auto start = Clock::now();
-            bool ok = run();
-            totals[i++] += Clock::now() - start;
-            if (!ok) state.SkipWithError("a script loop failed");
-        }
-    }
-    std::vector<double> seconds;
-    for (auto total : totals) seconds.push_back(std::chrono::duration<double>(total).count());
-    return seconds;
-}
-
-double PerOperationNs(const benchmark::State& state, double seconds, int operations) {
-    return 1e9 * seconds / (static_cast<double>(state.iterations()) * operations);
-}
+using benchsupport::Alternate;
+using benchsupport::PerOperationNs;
 
 void BM_ScriptCall_EntryRatio(benchmark::State& state) {
     Session session;

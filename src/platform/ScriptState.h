@@ -178,6 +178,12 @@ public:
     ScriptState& State() { return *mState; }
     void Start() { mState->Start(); }
 
+    // The runtime's own per-frame, late-frame and fixed-step work, run by the script driver
+    // before the script timers of that kind. The runtime has none yet: they do nothing.
+    void Update() {}
+    void LateUpdate() {}
+    void FixedUpdate() {}
+
 private:
     std::unique_ptr<ScriptState> mState;
 };

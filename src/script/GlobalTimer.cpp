@@ -1,24 +1,151 @@
 #include "script/GlobalTimer.h"
 
+#include <utility>
+
+#include "foundation/TinyPerf.h"
+#include "foundation/log/FWDebugUtil.h"
+#include "script/LuaRgsHelper.h"
+#include "script/LuaToAddonMgr.h"
+
 namespace DovaZur {
 
-// Stand-in bodies: the driver's behaviour comes with its own change.
-void GlobalTimer::Post(std::function<void()> action) {
-    std::lock_guard<std::mutex> lock(queueLock);
-    queue.push_back(std::move(action));
+namespace {
+
+// The counters wrap like the 32-bit counters they are, instead of overflowing.
+void Advance(std::int32_t& counter) {
+    counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) + 1u);
 }
-void GlobalTimer::CreateTimer(std::shared_ptr<vorn::LuaFunction> fn, std::string name, TimerType type) {
-    timerUpdaters.push_back(LuaRgsTimer{type, ++timerTickerSeed, std::move(name), std::move(fn)});
+
+}  // namespace
+
+// ---- the action queue ----
+
+void GlobalTimer::ActionQueue::Enqueue(Action action) {
+    std::lock_guard<std::mutex> lock(mLock);
+    mItems.push_back(std::move(action));
 }
-void GlobalTimer::Unload() {}
-void GlobalTimer::TickUpdater(TimerType) {}
-void GlobalTimer::UpdateQueue() {}
-void GlobalTimer::Awake() { instance = this; }
-void GlobalTimer::Update() {}
-void GlobalTimer::LateUpdate() {}
-void GlobalTimer::FixedUpdate() {}
-void GlobalTimer::OnDestroy() {
+
+bool GlobalTimer::ActionQueue::TryDequeue(Action& out) {
+    std::lock_guard<std::mutex> lock(mLock);
+    if (mHead == mItems.size()) return false;
+    out = std::move(mItems[mHead]);
+    mItems[mHead] = nullptr;
+    if (++mHead == mItems.size()) {
+        mItems.clear();
+        mHead = 0;
+    }
+    return true;
+}
+
+std::size_t GlobalTimer::ActionQueue::Count() const {
+    std::lock_guard<std::mutex> lock(mLock);
+    return mItems.size() - mHead;
+}
+
+void GlobalTimer::ActionQueue::Clear() {
+    std::lock_guard<std::mutex> lock(mLock);
+    mItems.clear();
+    mHead = 0;
+}
+
+// ---- the driver ----
+
+GlobalTimer::GlobalTimer() {
+    timerUpdaters.reserve(8);
+    instance = this;
+}
+
+GlobalTimer::~GlobalTimer() { Release(); }
+
+void GlobalTimer::OnDestroy() { Release(); }
+
+void GlobalTimer::Release() {
     if (instance == this) instance = nullptr;
+}
+
+void GlobalTimer::CreateTimer(std::shared_ptr<vorn::LuaFunction> fn, std::string name, TimerType type) {
+    timerTickerSeed += 1;
+    timerUpdaters.push_back(LuaRgsTimer{type, timerTickerSeed, std::move(name), std::move(fn)});
+}
+
+void GlobalTimer::Unload() {
+    if (!instance) return;
+    // Moved out first: releasing the handles must not meet a list being cleared.
+    std::vector<LuaRgsTimer> dropped = std::move(instance->timerUpdaters);
+    instance->timerUpdaters.clear();
+    instance->unloaded = true;
+    for (LuaRgsTimer& timer : dropped)
+        if (timer.update) timer.update->Dispose();
+}
+
+void GlobalTimer::TickUpdater(TimerType updaterType) {
+    for (std::size_t i = timerUpdaters.size(); i-- > 0;) {
+        // A timer function may have unloaded the driver: the list is then shorter.
+        if (i >= timerUpdaters.size() || unloaded) return;
+        if (timerUpdaters[i].type != updaterType) continue;
+        // The call only pushes the handle before running, so the list may grow meanwhile.
+        bool keep = LuaRgsHelper::RCall<bool>(timerUpdaters[i].update);
+        if (keep) continue;
+        if (i >= timerUpdaters.size() || unloaded) return;
+        std::shared_ptr<vorn::LuaFunction> released = std::move(timerUpdaters[i].update);
+        timerUpdaters.erase(timerUpdaters.begin() + static_cast<std::ptrdiff_t>(i));
+        if (released) released->Dispose();
+    }
+}
+
+void GlobalTimer::UpdateQueue() {
+    ActionQueue::Action action;
+    while (queue.TryDequeue(action)) {
+        ActionQueue::Action run = std::move(action);
+        action = nullptr;
+        if (run) run();
+    }
+}
+
+void GlobalTimer::Update() {
+    if (unloaded) return;
+    Advance(tickUpdate);
+    if (!LuaToAddonMgr::mScriptMgr) return;
+    LuaToAddonMgr::mScriptMgr->Update();
+    TickUpdater(TimerType::Update);
+    if (unloaded) return;
+    UpdateQueue();
+}
+
+void GlobalTimer::LateUpdate() {
+    if (unloaded) return;
+    Advance(tickLateUpdate);
+    if (!LuaToAddonMgr::mScriptMgr) return;
+    LuaToAddonMgr::mScriptMgr->LateUpdate();
+    TickUpdater(TimerType::LateUpdate);
+    CheckCollector();
+}
+
+void GlobalTimer::FixedUpdate() {
+    if (unloaded) return;
+    Advance(tickFixedUpdate);
+    if (!LuaToAddonMgr::mScriptMgr) return;
+    LuaToAddonMgr::mScriptMgr->FixedUpdate();
+    TickUpdater(TimerType::FixedUpdate);
+}
+
+void GlobalTimer::CheckCollector() {
+    using Weak = LuaToAddonMgr::Weak::TypeRecord_Weak;
+    if (Weak::weakPush <= luaGCTrigger) return;
+    lua_State* L = LuaToAddonMgr::m_L;
+    if (!L) return;
+    if (!luaGCLogEnable) {
+        if (lua_gc(L, LUA_GCSTEP, luaGCStep) == 1) Weak::weakPush = 0;
+        return;
+    }
+    const vorn::ObjectTable* table = LuaToAddonMgr::mTranslator;
+    const std::int64_t before = table ? static_cast<std::int64_t>(table->Count()) : 0;
+    {
+        Plumo::TinyPerf perf("Weak force GC", true);
+        if (lua_gc(L, LUA_GCSTEP, luaGCStep) == 1) Weak::weakPush = 0;
+    }
+    const std::int64_t after = table ? static_cast<std::int64_t>(table->Count()) : 0;
+    FWDebugUtil::Log("Weak force GC diff : {0}/{1}", before - after, after);
 }
 
 }  // namespace DovaZur

@@ -1,6 +1,7 @@
 #include "scriptapi/ScriptApi.h"
 
 #include "script/LuaToAddonMgr.h"
+#include "scriptapi/GameIndexComponent.h"
 #include "scriptapi/LuaToGameFunc.h"
 #include "scriptapi/LuaToLoadAddon.h"
 
@@ -9,6 +10,7 @@ namespace ScriptApi {
 void Install() {
     LuaToAddonMgr::SetRegister(5, &LuaToGameFunc::Register);
     LuaToAddonMgr::SetLoadAddonInit(&LuaToLoadAddon::Init);
+    DovaZur::GameIndexComponent::Register();
 }
 
 }  // namespace ScriptApi
