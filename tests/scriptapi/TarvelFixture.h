@@ -1,5 +1,6 @@
-// A started script runtime with the game's script libraries installed: the Tarvel module
-// is in the globals. Helpers add and drop the script driver and the root component.
+// A script runtime with the game's script libraries installed, started in SetUp unless a
+// test writes its add-on content first: the Tarvel module is in the globals. Helpers add
+// and drop the script driver and the root component.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,30 +8,31 @@
 #include "app/GameApp.h"
 #include "app/UiEvents.h"
 #include "engine/SceneObject.h"
+#include "script/AddonFixture.h"
 #include "script/GlobalTimer.h"
-#include "script/ScriptFixture.h"
 #include "scriptapi/LocalizationHooks.h"
 #include "scriptapi/ScriptApi.h"
 #include "support/TestSupport.h"
 
 namespace scriptapitest {
 
-class TarvelFixture : public scripttest::ScriptFixture {
+class TarvelFixture : public scripttest::AddonFixture {
 protected:
-    TarvelFixture() { mStartInSetUp = false; }
-
+    // With mStartTarvel false the test writes its content first and then calls Start.
     void SetUp() override {
-        ScriptFixture::SetUp();
+        AddonFixture::SetUp();
         ScriptApi::Install();
-        Start();
+        if (mStartTarvel) Start();
     }
 
     void TearDown() override {
         LocalizationHooks::Reset();
         UiEvents::SetSink({});
         GameApp::mInstance = nullptr;
-        ScriptFixture::TearDown();
+        AddonFixture::TearDown();
     }
+
+    bool mStartTarvel = true;
 
     // The live script driver, added to the root when there is none.
     DovaZur::GlobalTimer& Driver() {
