@@ -56,6 +56,12 @@ TEST_F(TarvelAddonTest, RetryRunsTheFilesAgainAndTheHookHearsEachRun) {
     EXPECT_FALSE(static_cast<bool>(LuaToAddonMgr::AddonLoadedCallback));
     EXPECT_EQ(Eval("Tarvel.AddonLoadRetry('x')"), "true");
     EXPECT_EQ(Eval("#seen"), "3");
+    // A failing hook is logged; the load still answers.
+    testsupport::LogCapture log;
+    ASSERT_EQ(Run("Tarvel.AddonLoadCallback(function(name) error('hook ' .. name) end)"), "");
+    EXPECT_EQ(Eval("Tarvel.AddonLoadRetry('x')"), "true");
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find("hook x"), std::string::npos);
 }
 
 TEST_F(TarvelAddonTest, PCallLuaFileGivesTheFileResults) {

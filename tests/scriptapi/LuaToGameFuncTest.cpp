@@ -150,6 +150,15 @@ TEST_F(TarvelTest, CreateTimerNeedsAFunctionAndAddsTheTimer) {
     EXPECT_EQ(LuaRgsHelper::RCall<double>(made.update), 42.0);
 }
 
+TEST_F(TarvelTest, CreatedTimersRunOnTheDriversFrames) {
+    Driver();
+    ASSERT_EQ(Run("frames = {} Tarvel._Internal_CreateTimer(function() "
+                  "frames[#frames + 1] = Tarvel.GetUpdateTickCount() return #frames < 3 end, 'three', 0)"),
+              "");
+    for (int i = 0; i < 5; ++i) mRuntime->RunFrame();
+    EXPECT_EQ(Eval("table.concat(frames, ',')"), "1,2,3");
+}
+
 TEST_F(TarvelTest, TimeFunctions) {
     Driver().tickUpdate = 5;
     EXPECT_EQ(Eval("Tarvel.GetUpdateTickCount()"), "5");
