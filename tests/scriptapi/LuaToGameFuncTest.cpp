@@ -87,6 +87,8 @@ TEST_F(TarvelTest, PCallGivesTheResultsOrTheErrorAndLogsOneLine) {
     EXPECT_NE(Eval("err2").find("attempt to call a number value"), std::string::npos);
     EXPECT_EQ(Eval("ok3"), "false");
     EXPECT_NE(Eval("err3").find("attempt to call a nil value"), std::string::npos);
+    // From a Lua thread the results go to the thread's own stack.
+    EXPECT_EQ(Eval("select(2, coroutine.wrap(function() return Tarvel.PCall(function() return 7 end) end)())"), "7");
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
