@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "app/GameApp.h"
 #include "app/UiEvents.h"
