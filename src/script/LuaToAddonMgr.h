@@ -258,7 +258,7 @@ public:
     static bool LoadBuffer(const char* data, std::size_t len, const std::string& file,
                            Plumo::AssetOrigin origin = Plumo::AssetOrigin::UpdateDirectory);
     // The chunk name of an add-on file: the path without "lua/src/" (its first 8
-    // characters) + e; a path of 8 characters or fewer keeps its whole text.
+    // characters) + e; a path shorter than 8 characters keeps its whole text.
     static std::string ChunkName(const std::string& file, const std::string& e);
 
     // ---- calls into add-ons (LuaToAddonMgrCall.cpp); all false without a state ----

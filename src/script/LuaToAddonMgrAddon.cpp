@@ -114,7 +114,7 @@ void LuaToAddonMgr::LoadModuleScript(AddonStruct& m) {
 }
 
 std::string LuaToAddonMgr::ChunkName(const std::string& file, const std::string& e) {
-    return (file.size() > kSourceFolderLength ? file.substr(kSourceFolderLength) : file) + e;
+    return (file.size() >= kSourceFolderLength ? file.substr(kSourceFolderLength) : file) + e;
 }
 
 bool LuaToAddonMgr::LoadRawFile(const std::string& file, const std::string& e) {

@@ -117,7 +117,8 @@ void LuaToLoadAddon::TickPass() {
 
 void LuaToLoadAddon::Load() {
     mLastCheckTime = LuaToAddonMgr::kEarliest;
-    auto changed = TriedInLoadOrder(mInfos, [this](const AddonTOC& info) { return GetAddonTime(info) > info.addon->m_Time; });
+    auto changed =
+        TriedInLoadOrder(mInfos, [this](const AddonTOC& info) { return GetAddonTime(info) > info.addon->m_Time; });
     for (const LuaToAddonMgr::AddonRef& addon : changed) {
         LuaToAddonMgr::LoadModuleScript(*addon);
         FWDebugUtil::LogNote("addon [{0}] reloaded, {1}", addon->m_Name, FormatTime(addon->m_Time));

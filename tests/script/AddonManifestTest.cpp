@@ -62,7 +62,8 @@ TEST_F(AddonManifest, EntriesKeepManifestOrderAndADuplicateReplacesInPlace) {
     EXPECT_THAT(dict.at("zeta").m_Files, ElementsAre("lua/src/z/b", "lua/src/z/c"));
 
     Start();
-    EXPECT_THAT(Names(), ElementsAre("zeta", "lua_core", "alpha", "beta")) << "the last entry of a name, in the first's place";
+    EXPECT_THAT(Names(), ElementsAre("zeta", "lua_core", "alpha", "beta"))
+        << "the last entry of a name, in the first's place";
     EXPECT_THAT(Addon("zeta")->m_Files, ElementsAre("lua/src/z/b", "lua/src/z/c"));
     EXPECT_EQ(Addon("zeta")->m_Ref_Module, LUA_NOREF);
     EXPECT_EQ(Addon("lua_core")->m_LoadState, LuaToAddonMgr::AddonStruct::State::Loaded) << "loaded at the start";
