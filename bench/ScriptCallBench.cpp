@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AlternateRuns.h"
+#include "StartedScript.h"
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
 #include "script/LuaRgsHelper.h"
@@ -52,17 +53,9 @@ struct Plain {
 };
 
 // A started runtime with the function registered three ways.
-class Session {
+class Session : public benchsupport::StartedScript {
 public:
     Session() {
-        LuaToAddonMgr::Reset();
-        mRoot = engine::SceneObject::Create("root");
-        engine::SceneObject* root = mRoot;
-        LuaToAddonMgr::SetRootSource([root]() -> std::optional<LuaToAddonMgr::RootFacts> {
-            return LuaToAddonMgr::RootFacts{root, 1, 0};
-        });
-        LuaToAddonMgr::Init();
-        L = LuaToAddonMgr::m_L;
         lua_pushcfunction(L, AddOne);
         lua_setglobal(L, "plainAddOne");
         LuaRgsHelper::SafeCall::Push("AddOne", AddOne);
@@ -93,7 +86,6 @@ public:
             lua_pop(L, 1);
         }
     }
-    ~Session() { LuaToAddonMgr::Reset(); }
 
     // Runs one loop of n calls; false when the script failed.
     bool Loop(const char* which, int n) {
@@ -111,11 +103,8 @@ private:
         lua_setglobal(L, name);
     }
 
-    engine::Runtime mRuntime;
-    engine::SceneObject* mRoot = nullptr;
     engine::SceneObject* mObject = nullptr;
     std::shared_ptr<Plain> mPlain;
-    lua_State* L = nullptr;
 };
 
 void PerCall(benchmark::State& state) {

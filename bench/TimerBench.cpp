@@ -6,12 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "AlternateRuns.h"
-#include "engine/Runtime.h"
-#include "engine/SceneObject.h"
+#include "StartedScript.h"
 #include "script/GlobalTimer.h"
 #include "script/LuaToAddonMgr.h"
 
@@ -19,17 +17,9 @@ namespace {
 
 constexpr int kTimers = 100;
 
-class TimerSession {
+class TimerSession : public benchsupport::StartedScript {
 public:
     TimerSession() {
-        LuaToAddonMgr::Reset();
-        mRoot = engine::SceneObject::Create("root");
-        engine::SceneObject* root = mRoot;
-        LuaToAddonMgr::SetRootSource([root]() -> std::optional<LuaToAddonMgr::RootFacts> {
-            return LuaToAddonMgr::RootFacts{root, 1, 0};
-        });
-        LuaToAddonMgr::Init();
-        L = LuaToAddonMgr::m_L;
         mDriver = mRoot->AddComponent<DovaZur::GlobalTimer>();
         for (int i = 0; i < kTimers; ++i) {
             luaL_dostring(L, "return function() return true end");
@@ -39,7 +29,6 @@ public:
             mDriver->CreateTimer(fn, "bench", DovaZur::GlobalTimer::TimerType::Update);
         }
     }
-    ~TimerSession() { LuaToAddonMgr::Reset(); }
 
     bool Pass() {
         mDriver->TickUpdater(DovaZur::GlobalTimer::TimerType::Update);
@@ -58,11 +47,8 @@ public:
     }
 
 private:
-    engine::Runtime mRuntime;
-    engine::SceneObject* mRoot = nullptr;
     DovaZur::GlobalTimer* mDriver = nullptr;
     std::vector<std::shared_ptr<vorn::LuaFunction>> mFunctions;
-    lua_State* L = nullptr;
 };
 
 void BM_Timer_PassRatio(benchmark::State& state) {

@@ -102,29 +102,28 @@ void GlobalTimer::UpdateQueue() {
     }
 }
 
+bool GlobalTimer::BeginTick(std::int32_t& counter) {
+    if (unloaded) return false;
+    Advance(counter);
+    return LuaToAddonMgr::mScriptMgr != nullptr;
+}
+
 void GlobalTimer::Update() {
-    if (unloaded) return;
-    Advance(tickUpdate);
-    if (!LuaToAddonMgr::mScriptMgr) return;
+    if (!BeginTick(tickUpdate)) return;
     LuaToAddonMgr::mScriptMgr->Update();
     TickUpdater(TimerType::Update);
-    if (unloaded) return;
-    UpdateQueue();
+    if (!unloaded) UpdateQueue();
 }
 
 void GlobalTimer::LateUpdate() {
-    if (unloaded) return;
-    Advance(tickLateUpdate);
-    if (!LuaToAddonMgr::mScriptMgr) return;
+    if (!BeginTick(tickLateUpdate)) return;
     LuaToAddonMgr::mScriptMgr->LateUpdate();
     TickUpdater(TimerType::LateUpdate);
     CheckCollector();
 }
 
 void GlobalTimer::FixedUpdate() {
-    if (unloaded) return;
-    Advance(tickFixedUpdate);
-    if (!LuaToAddonMgr::mScriptMgr) return;
+    if (!BeginTick(tickFixedUpdate)) return;
     LuaToAddonMgr::mScriptMgr->FixedUpdate();
     TickUpdater(TimerType::FixedUpdate);
 }

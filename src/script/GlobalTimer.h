@@ -104,6 +104,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The start of every engine callback: nothing once unloaded; otherwise the counter
+    // advances, and the rest runs only when the runtime's manager exists.
+    bool BeginTick(std::int32_t& counter);
     // One collector step of luaGCStep when more than luaGCTrigger weak pushes happened; a
     // finished cycle sets the count back to 0.
     void CheckCollector();

@@ -48,6 +48,10 @@ protected:
             SetGlobalFunction("unloadDriver", UnloadDriver);
             SetGlobalFunction("addTimer", AddTimer);
         }
+        // The only driver: one the runtime's start may have added goes first.
+        std::vector<GlobalTimer*> started;
+        mRoot->GetComponents(started);
+        for (GlobalTimer* driver : started) engine::Object::DestroyImmediate(driver);
         mDriver = mRoot->AddComponent<Driver>();
     }
     void TearDown() override {
