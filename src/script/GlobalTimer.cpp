@@ -64,7 +64,7 @@ void GlobalTimer::Release() {
 }
 
 void GlobalTimer::CreateTimer(std::shared_ptr<vorn::LuaFunction> fn, std::string name, TimerType type) {
-    timerTickerSeed += 1;
+    Advance(timerTickerSeed);
     timerUpdaters.push_back(LuaRgsTimer{type, timerTickerSeed, std::move(name), std::move(fn)});
 }
 
@@ -83,22 +83,21 @@ void GlobalTimer::TickUpdater(TimerType updaterType) {
         // A timer function may have unloaded the driver: the list is then shorter.
         if (i >= timerUpdaters.size() || unloaded) return;
         if (timerUpdaters[i].type != updaterType) continue;
-        // The call only pushes the handle before running, so the list may grow meanwhile.
-        bool keep = LuaRgsHelper::RCall<bool>(timerUpdaters[i].update);
+        // Held for the call: the function may grow or clear the list meanwhile.
+        const std::shared_ptr<vorn::LuaFunction> update = timerUpdaters[i].update;
+        bool keep = LuaRgsHelper::RCall<bool>(update);
         if (keep) continue;
         if (i >= timerUpdaters.size() || unloaded) return;
-        std::shared_ptr<vorn::LuaFunction> released = std::move(timerUpdaters[i].update);
         timerUpdaters.erase(timerUpdaters.begin() + static_cast<std::ptrdiff_t>(i));
-        if (released) released->Dispose();
+        if (update) update->Dispose();
     }
 }
 
 void GlobalTimer::UpdateQueue() {
-    ActionQueue::Action action;
-    while (queue.TryDequeue(action)) {
-        ActionQueue::Action run = std::move(action);
-        action = nullptr;
-        if (run) run();
+    for (;;) {
+        ActionQueue::Action action;
+        if (!queue.TryDequeue(action)) return;
+        if (action) action();
     }
 }
 

@@ -61,12 +61,13 @@ protected:
     }
 
     // A timer whose function is the chunk's function expression.
-    void Timer(const std::string& function, TimerType type, const std::string& name = "t") {
-        ASSERT_EQ(Run("return " + function, 1), "");
+    std::shared_ptr<vorn::LuaFunction> Timer(const std::string& function, TimerType type, const std::string& name = "t") {
+        EXPECT_EQ(Run("return " + function, 1), "");
         auto fn = vorn::LuaFunction::FromStack(L, -1);
         lua_pop(L, 1);
-        ASSERT_NE(fn, nullptr);
+        EXPECT_NE(fn, nullptr);
         mDriver->CreateTimer(fn, name, type);
+        return fn;
     }
     // A timer that appends its tag to `calls` and then returns `result` (Lua text).
     void Recording(const std::string& tag, TimerType type, const std::string& result = "true") {
@@ -90,12 +91,13 @@ TEST_F(GlobalTimerTest, ATimerRunsWhileItReturnsTrue) {
         SCOPED_TRACE(c.body);
         testsupport::LogCapture log;
         ASSERT_EQ(Run("runs = 0"), "");
-        Timer(std::string("function() runs = runs + 1; ") + c.body + " end", TimerType::Update);
+        auto fn = Timer(std::string("function() runs = runs + 1; ") + c.body + " end", TimerType::Update);
         const std::int32_t top = lua_gettop(L);
         for (int frame = 0; frame < 5; ++frame) mDriver->Update();
         EXPECT_EQ(Eval("runs"), std::to_string(c.runs));
         EXPECT_EQ(lua_gettop(L), top);
         EXPECT_EQ(mDriver->timerUpdaters.size(), c.runs == 5 ? 1u : 0u);
+        EXPECT_EQ(fn->IsAlive(), c.runs == 5) << "an ended timer's function is released";
         const bool failing = std::string(c.body).find("error") != std::string::npos;
         ASSERT_EQ(log.Errors().size(), failing ? 1u : 0u);
         if (failing) {
