@@ -1,10 +1,67 @@
-// The Tarvel module: the game's main function library for scripts.
+// The Tarvel module: the game's main function library for scripts, one module table
+// "Tarvel" in the globals holding 101 functions, registered in a fixed order.
+//
+// Scripts call the functions with a dot (Tarvel.LoadModule("ui.main")), so argument 1 is
+// the first argument; every call comes in through the single native entry. A function
+// whose target does not exist yet is a placeholder that raises the program error
+// "Tarvel.<name> : not available yet", which scripts see as "[SafeCall] : exception \n"
+// followed by that error's text.
+//
+// Built here:
+// - add-ons: LoadModule, AddonLoadRetry, AddonLoadCallback (the hook called with an
+//   add-on's name after its files ran; a non-function clears it);
+// - protected calls: PCall (true and fn's results, or false and the traceback text, with
+//   one "[PCall] failed : {0}" line), PCallLuaFile (the file's results, or none; an env
+//   table becomes the chunk's environment), Check (truth that counts a destroyed object's
+//   handle as false);
+// - localized texts and assets through LocalizationHooks: LoadLangFile, MakeLangAssetUri;
+// - LuaGcSet: the script driver's collector settings, clamped ("trigger" 100..10000,
+//   "step" 2..4096, "log"); without a driver the value is given back without being stored;
+// - time: GetTickCount, GetUpdateTickCount (0 without a driver), GetPerfTick;
+// - AppLoad_GetInstance (the root's scene object, nil without one), FlushGold;
+// - timers: _Internal_CreateTimer (a program error without a driver),
+//   _Internal_GetTimerQueue; _Internal_InsertEvent is LuaToNetwork's.
+//
+// Main thread only; every function runs inside the script call that invoked it.
 #pragma once
+
+#include <cstdint>
 
 #include "platform/ScriptLua.h"
 
 class LuaToGameFunc {
 public:
-    // Registers the module table "Tarvel" and its functions on the state.
+    LuaToGameFunc() = delete;
+
+    // Registers the module table "Tarvel" and its functions on the state; the stack ends
+    // where it was, also when a step throws.
     static void Register(lua_State* state);
+
+    // The number of functions Register adds.
+    static constexpr std::int32_t kFunctionCount = 101;
+
+    // Add-ons.
+    static int LoadModule(lua_State* L);
+    static int AddonLoadRetry(lua_State* L);
+    static int AddonLoadCallback(lua_State* L);
+    // Protected calls.
+    static int PCallLuaFile(lua_State* L);
+    static int PCall(lua_State* L);
+    static int Check(lua_State* L);
+    // Localized texts and assets.
+    static int LoadLangFile(lua_State* L);
+    static int MakeLangAssetUri(lua_State* L);
+    // The script driver's collector settings.
+    static int LuaGcSet(lua_State* L);
+    // Time.
+    static int GetTickCount(lua_State* L);
+    static int GetUpdateTickCount(lua_State* L);
+    static int GetPerfTick(lua_State* L);
+    // Start-up.
+    static int AppLoad_GetInstance(lua_State* L);
+    // Timers.
+    static int _Internal_CreateTimer(lua_State* L);
+    static int _Internal_GetTimerQueue(lua_State* L);
+    // UI.
+    static int FlushGold(lua_State* L);
 };
