@@ -49,8 +49,9 @@ protected:
 };
 
 // Until the load sequence starts it, the script runtime starts here, once the root object
-// exists, and runs the demo content's runtime script "demo" (asset lua/vorn/demo.bytes). In
-// Browse mode the runtime makes no state, so nothing runs.
+// exists (loading the add-on "lua_core"), and then, standing in for load step 3, the
+// function "Load" of the add-on "appload" runs. In Browse mode the runtime makes no state,
+// so nothing runs.
 void StartScriptRuntime() {
     // The runtime asks the root component (GameApp) for the root, the start mode and the
     // start tick.
@@ -67,7 +68,7 @@ void StartScriptRuntime() {
         FWDebugUtil::Exception(e, "[tarvel] the script runtime did not start");
         return;
     }
-    if (LuaToAddonMgr::mBaseState) LuaToAddonMgr::mBaseState->Require("demo");
+    LuaToAddonMgr::Call("appload", "Load", {});
 }
 
 }  // namespace

@@ -41,17 +41,23 @@ TEST_F(ScriptRuntimeRun, BrowseModeStartsNoScripts) {
 }
 
 TEST_F(ScriptRuntimeRun, AScriptErrorIsLoggedAndTheRunGoesOn) {
+    // Content whose "appload" requires a runtime script that fails; all of it built-in
+    // resources of that content directory.
     std::filesystem::path content = mDir / "content";
-    // The runtime script is a built-in resource of that content directory.
-    std::filesystem::create_directories(content / "Resources/lua/vorn");
-    FILE* file = std::fopen((content / "Resources/lua/vorn/demo.bytes").c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    std::fputs("numunit.ToShortUnit(nil .. 'x')\n", file);
-    std::fclose(file);
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::filesystem::create_directories((content / name).parent_path());
+        FILE* file = std::fopen((content / name).c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs(text.c_str(), file);
+        std::fclose(file);
+    };
+    write("Resources/lua/src/module.json", "{\"appload\": {\"files\": [\"lua/src/appload\"]}}\n");
+    write("Resources/lua/src/appload.bytes", "function Load() require('demo') end\n");
+    write("Resources/lua/vorn/demo.bytes", "numunit.ToShortUnit(nil .. 'x')\n");
     Outcome run =
         RunProgram({"--frames", "2", "--content", content.string(), "--data", (mDir / "data").string(), "--log"});
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("[Error] [vorn] require 'demo' failed: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[Error] failed call lua function : "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("attempt to concatenate a nil value"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("[tarvel] ran 2 frames"), std::string::npos) << run.output;
 }
