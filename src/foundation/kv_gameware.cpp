@@ -42,7 +42,7 @@ constexpr std::int64_t kGmt8Seconds = 8 * 3600;
 
 // Calendar fields of a count of seconds from 1970-01-01 00:00:00 of a plain calendar.
 struct CalendarTime {
-    int year, month, day, hour, minute;
+    int year, month, day, hour, minute, second;
 };
 
 CalendarTime CalendarOf(std::int64_t seconds) {
@@ -52,7 +52,7 @@ CalendarTime CalendarOf(std::int64_t seconds) {
     const hh_mm_ss<std::chrono::seconds> hms{t - day};
     return {static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
             static_cast<int>(static_cast<unsigned>(ymd.day())), static_cast<int>(hms.hours().count()),
-            static_cast<int>(hms.minutes().count())};
+            static_cast<int>(hms.minutes().count()), static_cast<int>(hms.seconds().count())};
 }
 
 // The date-time the formatters show for n.
@@ -295,6 +295,11 @@ kv_gameware::DateTime kv_gameware::LocalNow() { return LocalOf(engine::Time::Wal
 
 kv_gameware::DateTime kv_gameware::LocalOfUnixMilliseconds(std::int64_t unixMilliseconds) {
     return LocalOf(unixMilliseconds);
+}
+
+std::string kv_gameware::DateTimeToText(DateTime dt) {
+    const CalendarTime t = CalendarOf(floor<std::chrono::seconds>(dt).time_since_epoch().count());
+    return Format("%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
 }
 
 kv_gameware::DateTime kv_gameware::UtcNow() { return UtcOf(engine::Time::WallClockMilliseconds()); }

@@ -86,6 +86,8 @@ public:
     static DateTime UtcNow();
     // The local calendar value of an instant given in milliseconds since the Unix epoch.
     static DateTime LocalOfUnixMilliseconds(std::int64_t unixMilliseconds);
+    // dt as "yyyy-MM-dd HH:mm:ss".
+    static std::string DateTimeToText(DateTime dt);
     static std::int32_t GetCurTime();
     // Sets nLocalTimeDiff to the device's offset from GMT+8 in seconds (negative west of
     // GMT+8) and returns it. Local and UTC come from one clock reading.

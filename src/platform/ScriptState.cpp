@@ -1,6 +1,8 @@
 #include "platform/ScriptState.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -13,8 +15,23 @@ namespace vorn {
 namespace {
 
 // Registry keys: the addresses of these are unique light userdata.
-const char kStateKey = 0;
 const char kTagKey = 0;
+
+// The allocator of the states the runtime makes; its user data is the owning ScriptState,
+// so that any thread of the state finds its owner without a registry look-up.
+void* Allocate(void* /*owner*/, void* block, std::size_t /*oldSize*/, std::size_t newSize) {
+    if (newSize == 0) {
+        std::free(block);
+        return nullptr;
+    }
+    return std::realloc(block, newSize);
+}
+
+int Panic(lua_State* L) {
+    const char* message = lua_isstring(L, -1) ? lua_tostring(L, -1) : "(no message)";
+    std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n", message);
+    return 0;
+}
 
 // What an object userdata carries.
 struct ObjectBox {
@@ -216,12 +233,10 @@ void ScriptHooks::Reset() {
 }
 
 ScriptState::ScriptState() : mAnchor(std::make_shared<StateAnchor>()) {
-    mL = luaL_newstate();
+    mL = lua_newstate(&Allocate, this);
     if (!mL) throw std::runtime_error("cannot create the Lua state");
+    lua_atpanic(mL, &Panic);
     mAnchor->main = mL;
-    lua_pushlightuserdata(mL, const_cast<char*>(&kStateKey));
-    lua_pushlightuserdata(mL, this);
-    lua_rawset(mL, LUA_REGISTRYINDEX);
 }
 
 ScriptState::~ScriptState() {
@@ -232,11 +247,8 @@ ScriptState::~ScriptState() {
 
 ScriptState* ScriptState::Of(lua_State* L) {
     if (!L) return nullptr;
-    lua_pushlightuserdata(L, const_cast<char*>(&kStateKey));
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    auto* state = static_cast<ScriptState*>(lua_touserdata(L, -1));
-    lua_pop(L, 1);
-    return state;
+    void* owner = nullptr;
+    return lua_getallocf(L, &owner) == &Allocate ? static_cast<ScriptState*>(owner) : nullptr;
 }
 
 void ScriptState::WriteLog(ScriptHooks::LogLevel level, std::string_view text) {

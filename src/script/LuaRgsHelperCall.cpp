@@ -10,11 +10,6 @@ namespace {
 constexpr int kUndefinedStatus = -1;
 
 void PushTraceback(lua_State* state) {
-    // The runtime's main state, without the registry look-up of its owner.
-    if (vorn::ScriptState* base = LuaToAddonMgr::mBaseState; base && base->L() == state) {
-        base->PushTraceback(state);
-        return;
-    }
     if (vorn::ScriptState* runtime = vorn::ScriptState::Of(state)) {
         runtime->PushTraceback(state);
         return;

@@ -176,12 +176,7 @@ void LuaToAddonMgr::LoadCoreModule() {
     _isUnload = false;
     std::vector<LuaToAddon::AddonMetaData> modules = LuaToAddon::LoadModules();
     auto addons = std::make_unique<AddonTable>(modules.size());
-    for (LuaToAddon::AddonMetaData& meta : modules) {
-        auto entry = std::make_shared<AddonStruct>();
-        entry->m_Name = std::move(meta.m_Name);
-        entry->m_Files = std::move(meta.m_Files);
-        addons->Put(std::move(entry));
-    }
+    for (LuaToAddon::AddonMetaData& meta : modules) addons->Put(NewAddon(std::move(meta.m_Name), std::move(meta.m_Files)));
     mAddons = std::move(addons);
     std::optional<RootFacts> facts = mRootSource ? mRootSource() : std::nullopt;
     if (facts && facts->root) facts->root->AddComponent<DovaZur::GlobalTimer>();

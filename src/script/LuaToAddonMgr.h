@@ -241,6 +241,8 @@ public:
     static std::optional<vorn::ScriptFile> ReadLuaFile(const std::string& name);
 
     // ---- add-ons (LuaToAddonMgrAddon.cpp) ----
+    // A new entry of the add-on table: no module table yet, state None.
+    static AddonRef NewAddon(std::string name, std::vector<std::string> files);
     // The add-on of a name, loaded on first use (the dotted name walked raw from _G on L,
     // the files run on m_L); none for a name not in the table or a Failed add-on.
     static AddonRef GetModule(lua_State* L, std::string_view name);

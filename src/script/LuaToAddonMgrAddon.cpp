@@ -42,6 +42,13 @@ bool LuaToAddonMgr::AddonTable::Add(AddonRef entry) {
     return true;
 }
 
+LuaToAddonMgr::AddonRef LuaToAddonMgr::NewAddon(std::string name, std::vector<std::string> files) {
+    auto entry = std::make_shared<AddonStruct>();
+    entry->m_Name = std::move(name);
+    entry->m_Files = std::move(files);
+    return entry;
+}
+
 // ---- loading ----
 
 LuaToAddonMgr::AddonRef LuaToAddonMgr::GetModule(lua_State* L, std::string_view name) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -127,13 +126,9 @@ void LuaToLoadAddon::Load() {
 
 void LuaToLoadAddon::LoadAll() {
     if (LuaToAddonMgr::mAddons) {
-        for (LuaToAddon::AddonMetaData& meta : LuaToAddon::LoadModules()) {
-            if (LuaToAddonMgr::mAddons->Find(meta.m_Name)) continue;
-            auto entry = std::make_shared<LuaToAddonMgr::AddonStruct>();
-            entry->m_Name = std::move(meta.m_Name);
-            entry->m_Files = std::move(meta.m_Files);
-            LuaToAddonMgr::mAddons->Add(std::move(entry));
-        }
+        // Add keeps an entry that is there already, with its file list.
+        for (LuaToAddon::AddonMetaData& meta : LuaToAddon::LoadModules())
+            LuaToAddonMgr::mAddons->Add(LuaToAddonMgr::NewAddon(std::move(meta.m_Name), std::move(meta.m_Files)));
     }
     for (const LuaToAddonMgr::AddonRef& addon : TriedInLoadOrder(mInfos, [](const AddonTOC&) { return true; })) {
         LuaToAddonMgr::LoadModuleScript(*addon);
@@ -141,15 +136,4 @@ void LuaToLoadAddon::LoadAll() {
     }
 }
 
-std::string LuaToLoadAddon::FormatTime(DateTime time) {
-    using namespace std::chrono;
-    const auto day = floor<days>(time);
-    const year_month_day date{day};
-    const hh_mm_ss<seconds> clock{floor<seconds>(time - day)};
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u %02d:%02d:%02d", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                  static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
-                  static_cast<int>(clock.seconds().count()));
-    return buffer;
-}
+std::string LuaToLoadAddon::FormatTime(DateTime time) { return kv_gameware::DateTimeToText(time); }
