@@ -4,12 +4,12 @@
 #include "scriptapi/LuaToGameFunc.h"
 
 #include <array>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "script/LuaRgsHelper.h"
 #include "scriptapi/LuaToNetwork.h"
+#include "scriptapi/NotAvailable.h"
 
 namespace {
 
@@ -131,9 +131,6 @@ void LuaToGameFunc::Register(lua_State* /*state*/) {
             LuaRgsHelper::FunctionX(row.name, row.function);
             continue;
         }
-        std::string message = std::string("Tarvel.") + row.name + " : not available yet";
-        LuaRgsHelper::FunctionX(row.name, LuaRgsHelper::BoundFunction([message](lua_State*) -> int {
-                                    throw std::runtime_error(message);
-                                }));
+        LuaRgsHelper::FunctionX(row.name, ScriptApi::NotAvailable(std::string("Tarvel.") + row.name));
     }
 }
