@@ -238,7 +238,10 @@ TEST_F(SceneObjectLib, GetComponentByNameTypeAndSelector) {
     EXPECT_EQ(ErrorOf("obj:GO_GetComponent(T, -1)"), ProgramError("GO_GetComponent : negative child index"));
     EXPECT_NE(ErrorOf("obj:GO_GetComponent('x')").find("bad type name : x"), std::string::npos);
     // A type value, and the engine's own components by their script names.
-    EXPECT_EQ(Eval("obj:GO_GetComponent(Tarvel and T) ~= nil"), "true");
+    LuaRgsHelper::Put<const vorn::Type*>(vorn::Type::Of<DovaZur::GameIndexComponent>());
+    lua_setglobal(L, "indexType");
+    EXPECT_EQ(Eval("type(indexType)"), "userdata");
+    EXPECT_EQ(Eval("M.GO_index[1](obj:GO_GetComponent(indexType, 'b/leaf'), 'GO_index')"), "8");
     mObject->AddComponent<engine::BoxCollider>();
     mObject->AddComponent<engine::Animator>();
     EXPECT_EQ(Eval("obj:GO_GetComponent('Engine.BoxCollider') ~= nil"), "true");
