@@ -79,6 +79,10 @@ void Runtime::AdvanceClock() {
     }
     t.unscaledDeltaTime = unscaled;
     t.deltaTime = std::min(unscaled, t.maximumDeltaTime) * t.timeScale;
+    if (Clock::IsVirtual())
+        t.smoothDeltaTime = std::min(1.0 / FrameRate(), t.maximumDeltaTime) * t.timeScale;
+    else
+        t.smoothDeltaTime = mFirstFrame ? t.deltaTime : t.smoothDeltaTime + (t.deltaTime - t.smoothDeltaTime) * 0.2;
     if (!mFirstFrame) {
         t.unscaledTime += unscaled;
         t.time += t.deltaTime;

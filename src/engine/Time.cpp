@@ -29,6 +29,7 @@ float Time::deltaTime() {
     const State& s = state();
     return static_cast<float>(s.inFixedStep ? s.fixedDeltaTime : s.deltaTime);
 }
+float Time::smoothDeltaTime() { return static_cast<float>(state().smoothDeltaTime); }
 float Time::unscaledDeltaTime() { return static_cast<float>(state().unscaledDeltaTime); }
 float Time::time() {
     const State& s = state();

@@ -12,6 +12,10 @@ public:
     // Scaled seconds of this frame (the fixed step inside fixed-step callbacks).
     static float deltaTime();
     static float unscaledDeltaTime();
+    // Scaled frame time without the jitter of single frames: on the virtual clock the frame
+    // step (1 / target frame rate, capped by maximumDeltaTime), on the real clocks a running
+    // average of the frame times. 0 before the first frame.
+    static float smoothDeltaTime();
     // Scaled and unscaled seconds since the first frame.
     static float time();
     static float unscaledTime();
@@ -47,6 +51,7 @@ private:
     struct State {
         double deltaTime = 0;
         double unscaledDeltaTime = 0;
+        double smoothDeltaTime = 0;
         double time = 0;
         double unscaledTime = 0;
         double fixedTime = 0;

@@ -236,10 +236,13 @@ TEST_F(SceneTest, VirtualClockDrivesEveryClock) {
     EXPECT_NEAR(Time::time(), 1.0, 1e-4);
     EXPECT_NEAR(Time::realtimeSinceStartup(), 1.0, 1e-4);
     EXPECT_EQ(Time::SystemTickCount() - tick0, 1000);  // frame k starts at exactly k / 60 s
+    // The smoothed frame time is the frame step itself, without the nanosecond rounding.
+    EXPECT_EQ(Time::smoothDeltaTime(), static_cast<float>(1.0 / 60));
     Time::SetTimeScale(0.5f);
     runtime.RunFrame();
     EXPECT_NEAR(Time::deltaTime(), 0.5 / 60, 1e-6);
     EXPECT_NEAR(Time::unscaledDeltaTime(), 1.0 / 60, 1e-6);
+    EXPECT_EQ(Time::smoothDeltaTime(), static_cast<float>(0.5 / 60));
 }
 
 }  // namespace
