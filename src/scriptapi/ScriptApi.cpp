@@ -1,9 +1,12 @@
 #include "scriptapi/ScriptApi.h"
 
 #include "script/LuaToAddonMgr.h"
+#include "scriptapi/DragDropItem.h"
 #include "scriptapi/GameIndexComponent.h"
 #include "scriptapi/LuaToGameFunc.h"
 #include "scriptapi/LuaToLoadAddon.h"
+#include "scriptapi/LuaToVariables.h"
+#include "scriptapi/WimbScriptListener.h"
 
 namespace ScriptApi {
 
@@ -11,6 +14,10 @@ void Install() {
     LuaToAddonMgr::SetRegister(5, &LuaToGameFunc::Register);
     LuaToAddonMgr::SetLoadAddonInit(&LuaToLoadAddon::Init);
     DovaZur::GameIndexComponent::Register();
+    // The add-on binding of scene objects and its toolkit pieces.
+    LuaToVariables::Register();
+    WimbScriptListener::Register();
+    DragDropItem::Register();
 }
 
 }  // namespace ScriptApi
