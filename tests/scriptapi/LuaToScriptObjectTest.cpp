@@ -6,6 +6,7 @@
 
 #include "TarvelFixture.h"
 #include "engine/UiLabel.h"
+#include "engine/ui/UiTestSupport.h"
 #include "script/LuaRgsHelper.h"
 #include "scriptapi/DragDropItem.h"
 #include "scriptapi/LuaToScriptObject.h"
@@ -341,6 +342,57 @@ TEST_F(ScriptObjectFunctions, DrawDepthGoesToTheObjectsOrTheNamedChildsWidget) {
     EXPECT_EQ(log.Errors()[0], "bad arg 3, need child name.");
 
     ASSERT_EQ(Run("T.SetWimbDrawDepth(other, 5)"), "") << "an object without a widget: nothing";
+}
+
+// The toolkit's event camera delivers touches to the listener, and so to the script.
+class ScriptTouches : public ScriptObjectFunctions {
+protected:
+    void SetUp() override {
+        ScriptObjectFunctions::SetUp();
+        engine::UiToolkit::Register();
+        engine::Screen::Reset();
+        engine::Input::Reset();
+        auto source = std::make_unique<uitest::QueuedInput>();
+        mInput = source.get();
+        engine::Input::SetSource(std::move(source));
+        engine::SceneObject* ui = engine::SceneObject::Create("ui", mRoot);
+        ui->AddComponent<engine::UiRoot>();
+        engine::SceneObject::Create("camera", ui)->AddComponent<engine::EventCamera>();
+        mObject->SetParent(ui, false);
+        mObject->AddComponent<engine::BoxCollider>()->size = {100, 100, 0};
+    }
+    void TearDown() override {
+        engine::Input::Reset();
+        engine::Screen::Reset();
+        ScriptObjectFunctions::TearDown();
+    }
+    void Touch(engine::InputEvent::Action action, float x, float y) { mInput->Touch(0, action, x, y); }
+
+    uitest::QueuedInput* mInput = nullptr;
+};
+
+TEST_F(ScriptTouches, ATapAndADragReachTheScriptFunctions) {
+    using Action = engine::InputEvent::Action;
+    ASSERT_EQ(Run(R"(
+        for _, name in ipairs({'OnClick', 'OnPointerDown', 'OnDragStart', 'OnDrag', 'OnDragStop'}) do
+            T.SetScript(obj, name, function(...) note(name, ...) end)
+        end)"),
+              "");
+    // The 720 x 1280 screen's centre is the UI origin.
+    Touch(Action::Began, 360, 640);
+    Touch(Action::Ended, 360, 640);
+    mRuntime->RunFrame();
+    EXPECT_EQ(Calls(), "OnPointerDown button true|OnPointerDown button false|OnClick button");
+
+    Touch(Action::Began, 360, 640);
+    mRuntime->RunFrame();
+    Touch(Action::Moved, 380, 640);
+    mRuntime->RunFrame();
+    Touch(Action::Ended, 380, 640);
+    mRuntime->RunFrame();
+    EXPECT_EQ(Calls(),
+              "OnPointerDown button true|OnDragStart button|OnDrag button 20 0|OnPointerDown button false|"
+              "OnDragStop button");
 }
 
 }  // namespace
