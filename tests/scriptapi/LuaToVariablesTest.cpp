@@ -230,7 +230,17 @@ TEST_F(Binding, AComponentOutlivingItsStateCallsAndReleasesNothing) {
     LuaToVariables* shop = Bound("shop");
     shop->Init();
     ASSERT_GE(shop->m_ref_self, 0);
+    LuaToVariables* early = Bound("shop");
+    early->Init();
     LuaToAddonMgr::Reset();
+    L = nullptr;
+    {
+        // No state at all.
+        testsupport::LogCapture log;
+        early->CallOnDataFunction();
+        engine::Object::DestroyImmediate(early);
+        EXPECT_TRUE(log.Errors().empty());
+    }
     // A new runtime: the old component's table and add-on are not of this state.
     LuaToAddonMgr::SetRootSource([this]() -> std::optional<LuaToAddonMgr::RootFacts> {
         return LuaToAddonMgr::RootFacts{mRoot, mGamePlay, mStartTick};
