@@ -1,12 +1,10 @@
 #include "scriptapi/DragDropItem.h"
 
 #include "engine/FieldTable.h"
-#include "foundation/GCOptimize.h"
+#include "scriptapi/ComponentOf.h"
 
 DragDropItem* DragDropItem::GetScript(engine::SceneObject* object) {
-    if (!object) return nullptr;
-    if (auto* found = GCOptimize::X_GetComponent<DragDropItem>(object)) return found;
-    return object->AddComponent<DragDropItem>();
+    return ScriptApi::GetOrAddComponent<DragDropItem>(object);
 }
 
 void DragDropItem::SetScriptFunc(const std::string& name, std::shared_ptr<vorn::LuaFunction> fn) {

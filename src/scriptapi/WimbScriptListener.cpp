@@ -1,7 +1,7 @@
 #include "scriptapi/WimbScriptListener.h"
 
 #include "engine/FieldTable.h"
-#include "foundation/GCOptimize.h"
+#include "scriptapi/ComponentOf.h"
 
 namespace {
 
@@ -15,9 +15,7 @@ void Fire(const F& slot, A... args) {
 }  // namespace
 
 WimbScriptListener* WimbScriptListener::GetScript(engine::SceneObject* object) {
-    if (!object) return nullptr;
-    if (auto* found = GCOptimize::X_GetComponent<WimbScriptListener>(object)) return found;
-    return object->AddComponent<WimbScriptListener>();
+    return ScriptApi::GetOrAddComponent<WimbScriptListener>(object);
 }
 
 void WimbScriptListener::SetScriptFunc(const std::string& name, std::shared_ptr<vorn::LuaFunction> fn) {
