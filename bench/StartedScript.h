@@ -1,5 +1,6 @@
 // A started script runtime for a benchmark: an engine runtime with a root object and the
-// script runtime started in Develop mode on it; closed again when the object goes.
+// script runtime started in Develop mode on it; closed again when the object goes. An
+// install function, when given, runs before the start (to install script libraries).
 #pragma once
 
 #include <optional>
@@ -12,8 +13,9 @@ namespace benchsupport {
 
 class StartedScript {
 public:
-    StartedScript() {
+    explicit StartedScript(void (*install)() = nullptr) {
         LuaToAddonMgr::Reset();
+        if (install) install();
         mRoot = engine::SceneObject::Create("root");
         engine::SceneObject* root = mRoot;
         LuaToAddonMgr::SetRootSource([root]() -> std::optional<LuaToAddonMgr::RootFacts> {

@@ -24,21 +24,10 @@ using Registration = LuaToAddonMgr::Registration;
 constexpr Registration::Kind kModule = Registration::Kind::Module;
 constexpr Registration::Kind kClass = Registration::Kind::Class;
 
-// Stands in for the scene-object library until it exists: the two engine classes, the
-// base first so that the derived class chains to a metatable that is set up.
-void RegisterEngineClasses(lua_State* /*state*/) {
-    { LuaRgsHelper::RgsObject scope = LuaRgsHelper::RgsClass<engine::Object>("Engine.Object"); }
-    {
-        LuaRgsHelper::RgsObject scope =
-            LuaRgsHelper::RgsClass<engine::SceneObject, engine::Object>("Engine.SceneObject");
-    }
-    LuaToAddonMgr::Weak::AddTypeRecord<LuaToAddonMgr::Weak::TypeRecord_Weak>(vorn::Type::Of<engine::Object>());
-}
-
 // The thirty-five registrations in their order.
 const std::array<Registration, 35> kRegistrations = {{
     {1, {"Qvix"}, kModule, "LuaToWimb", nullptr},
-    {2, {"Engine.Object", "Engine.SceneObject"}, kClass, "LuaToSceneObject", &RegisterEngineClasses},
+    {2, {"Engine.Object", "Engine.SceneObject"}, kClass, "LuaToSceneObject", nullptr},
     {3, {"HTTPRequest"}, kClass, "LuaToHttpRequest", nullptr},
     {4, {"Tarvel.CONST"}, kModule, "LuaToTarvel", nullptr},
     {5, {"Tarvel"}, kModule, "LuaToGameFunc", nullptr},

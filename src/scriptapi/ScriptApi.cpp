@@ -1,19 +1,23 @@
 #include "scriptapi/ScriptApi.h"
 
+#include "engine/Animator.h"
 #include "script/LuaToAddonMgr.h"
 #include "scriptapi/DragDropItem.h"
 #include "scriptapi/GameIndexComponent.h"
 #include "scriptapi/LuaToGameFunc.h"
 #include "scriptapi/LuaToLoadAddon.h"
+#include "scriptapi/LuaToSceneObject.h"
 #include "scriptapi/LuaToVariables.h"
 #include "scriptapi/WimbScriptListener.h"
 
 namespace ScriptApi {
 
 void Install() {
+    LuaToAddonMgr::SetRegister(2, &LuaToSceneObject::Register);
     LuaToAddonMgr::SetRegister(5, &LuaToGameFunc::Register);
     LuaToAddonMgr::SetLoadAddonInit(&LuaToLoadAddon::Init);
     DovaZur::GameIndexComponent::Register();
+    engine::Animator::Register();
     // The add-on binding of scene objects and its toolkit pieces.
     LuaToVariables::Register();
     WimbScriptListener::Register();

@@ -29,10 +29,22 @@
 
 namespace scripttest {
 
+// The two engine class tables, empty, and the weak record of engine objects: what these
+// tests need of the scene-object library, which lives above this folder.
+inline void RegisterEngineClasses(lua_State* /*state*/) {
+    { LuaRgsHelper::RgsObject scope = LuaRgsHelper::RgsClass<engine::Object>("Engine.Object"); }
+    {
+        LuaRgsHelper::RgsObject scope =
+            LuaRgsHelper::RgsClass<engine::SceneObject, engine::Object>("Engine.SceneObject");
+    }
+    LuaToAddonMgr::Weak::AddTypeRecord<LuaToAddonMgr::Weak::TypeRecord_Weak>(vorn::Type::Of<engine::Object>());
+}
+
 class ScriptFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         LuaToAddonMgr::Reset();
+        LuaToAddonMgr::SetRegister(2, &RegisterEngineClasses);
         std::filesystem::create_directories(Content() / "Resources");
         std::filesystem::create_directories(Data());
         if (mWithResDir) std::filesystem::create_directories(Res());

@@ -1,0 +1,39 @@
+// Runs tarvel on the demo content and checks what the demo's scene add-on does with scene
+// objects: it finds the cannon below the root and moves it, spawns a spark from a template,
+// reads its index, and gives it an update that runs three frames, clears itself and
+// recycles the spark.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/RunTarvel.h"
+
+namespace {
+
+class SceneObjectRun : public e2e::ScratchRun {};
+
+TEST_F(SceneObjectRun, TheDemoAddonMovesSpawnsUpdatesAndRecyclesObjects) {
+    e2e::Result run = e2e::RunTarvel({"--frames", "6", "--data", Data(), "--log"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<std::string> inOrder = {
+        "[Log] [demo.scene] cannon at 0, -4, 0",
+        "[Log] [demo.scene] cannon moved to 2, -3, 0",
+        "[Log] [demo.scene] spark index 7, children 1",
+        "[Log] [demo.scene] spark update 1",
+        "[Log] [demo.scene] spark update 2",
+        "[Log] [demo.scene] spark update 3",
+        "[Log] [demo.scene] spark recycled",
+    };
+    std::size_t at = 0;
+    for (const std::string& line : inOrder) {
+        std::size_t found = run.output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing in order: " << line << "\n" << run.output;
+        at = found + line.size();
+    }
+    EXPECT_EQ(run.output.find("[demo.scene] spark update 4"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("[SafeCall]"), std::string::npos) << run.output;
+}
+
+}  // namespace
