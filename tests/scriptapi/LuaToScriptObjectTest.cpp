@@ -344,6 +344,18 @@ TEST_F(ScriptObjectFunctions, DrawDepthGoesToTheObjectsOrTheNamedChildsWidget) {
     ASSERT_EQ(Run("T.SetWimbDrawDepth(other, 5)"), "") << "an object without a widget: nothing";
 }
 
+TEST_F(ScriptObjectFunctions, TheSceneObjectClassCarriesThreeOfThem) {
+    auto* label = mObject->AddComponent<engine::UiLabel>();
+    const auto changes = label->changeCount();
+    ASSERT_EQ(Run("obj:GO_SetScript('OnClick', function(o) note('click', o) end)"), "");
+    Listener()->OnUiClick();
+    ASSERT_EQ(Run("obj:GO_RemoveScript('OnClick')"), "");
+    Listener()->OnUiClick();
+    EXPECT_EQ(Calls(), "click button");
+    ASSERT_EQ(Run("obj:GO_MarkParentAsChanged()"), "");
+    EXPECT_EQ(label->changeCount(), changes + 1);
+}
+
 // The toolkit's event camera delivers touches to the listener, and so to the script.
 class ScriptTouches : public ScriptObjectFunctions {
 protected:

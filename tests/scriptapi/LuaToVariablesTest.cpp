@@ -170,6 +170,16 @@ TEST_F(Binding, InitBindsOnceAndAMissingAddonStaysUnbound) {
     EXPECT_EQ(Calls(), "");
 }
 
+TEST_F(Binding, ScriptsReachTheSelfTableThroughTheObject) {
+    LuaToVariables* shop = Bound("shop");
+    LuaToAddonMgr::PushObject(&shop->sceneObject());
+    lua_setglobal(L, "obj");
+    EXPECT_EQ(Eval("obj.GO_self"), "nil") << "not bound yet";
+    shop->Init();
+    shop->CallOnLoadFunction();
+    EXPECT_EQ(Eval("rawequal(obj.GO_self, held.self)"), "true");
+}
+
 TEST_F(Binding, LoadDataAndEventReachTheAddon) {
     LuaToVariables* shop = Bound("shop");
     shop->Init();
