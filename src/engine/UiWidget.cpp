@@ -163,4 +163,8 @@ void UiWidget::RegisterFields(FieldTable& table) {
     table.Add("aspectRatio", &UiWidget::mAspectRatio);
 }
 
+void UiWidget::MarkParentAsChanged(const SceneObject& object) {
+    for (UiWidget* widget : object.GetComponentsInChildren<UiWidget>()) widget->MarkAsChanged();
+}
+
 }  // namespace engine

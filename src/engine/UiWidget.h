@@ -79,6 +79,9 @@ public:
 
     void MarkAsChanged() { ++mChangeCount; }
     std::uint64_t changeCount() const { return mChangeCount; }
+    // Tells the widgets on `object` and below (active ones) that a parent changed: each
+    // counts a change.
+    static void MarkParentAsChanged(const SceneObject& object);
 
     // The nearest panel on the widget's object or above it; nullptr when none.
     UiPanel* panel() const;

@@ -1,13 +1,11 @@
 #include "scriptapi/GameIndexComponent.h"
 
-#include "foundation/GCOptimize.h"
+#include "scriptapi/ComponentOf.h"
 
 namespace DovaZur {
 
 GameIndexComponent* GameIndexComponent::CheckArg(engine::SceneObject* GO_self) {
-    if (!GO_self) return nullptr;
-    if (auto* found = GCOptimize::X_GetComponent<GameIndexComponent>(GO_self)) return found;
-    return GO_self->AddComponent<GameIndexComponent>();
+    return ScriptApi::GetOrAddComponent<GameIndexComponent>(GO_self);
 }
 
 void GameIndexComponent::RegisterFields(engine::FieldTable& table) { table.Add("gameId", &GameIndexComponent::gameId); }

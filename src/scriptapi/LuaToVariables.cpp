@@ -1,9 +1,177 @@
 #include "scriptapi/LuaToVariables.h"
 
-// Stand-in bodies until the binding is built.
-void LuaToVariables::Init() {}
-void LuaToVariables::ForLua() {}
-void LuaToVariables::CallOnLoadFunction() {}
-void LuaToVariables::CallOnDataFunction() {}
-void LuaToVariables::CallOnEvent(const std::string&, const std::vector<vorn::Var>&) {}
-void LuaToVariables::OnDestroy() {}
+#include <exception>
+#include <string_view>
+
+#include "engine/FieldTable.h"
+#include "engine/UiLabel.h"
+#include "foundation/GCOptimize.h"
+#include "foundation/log/FWDebugUtil.h"
+#include "platform/ScriptState.h"
+#include "scriptapi/LuaToWimb.h"
+
+// A variable record in a template: {"script": kind, "m_addon": text, "m_name": text,
+// "m_object": {"ref": path}}, every member optional.
+template <>
+struct engine::FieldReader<LuaVariable> {
+    static bool Read(const nlohmann::json& value, const FieldContext& context, LuaVariable& out) {
+        if (!value.is_object()) {
+            context.Error("expected a variable {\"script\", \"m_addon\", \"m_name\", \"m_object\"}");
+            return false;
+        }
+        LuaVariable read;
+        bool ok = true;
+        for (const auto& [key, member] : value.items()) {
+            if (key == "script")
+                ok = FieldReader<WimbScriptObject>::Read(member, context, read.script) && ok;
+            else if (key == "m_addon")
+                ok = FieldReader<std::string>::Read(member, context, read.m_addon) && ok;
+            else if (key == "m_name")
+                ok = FieldReader<std::string>::Read(member, context, read.m_name) && ok;
+            else if (key == "m_object")
+                ok = FieldReader<Ref<SceneObject>>::Read(member, context, read.m_object) && ok;
+            else {
+                context.Error("a variable has no member '" + key + "'");
+                ok = false;
+            }
+        }
+        if (!ok) return false;
+        out = std::move(read);
+        return true;
+    }
+};
+
+namespace {
+
+constexpr std::string_view kUsedPrefix = "u_";
+
+bool CheckStartsWith(const std::string& n, std::string_view u) { return std::string_view(n).starts_with(u); }
+
+// The component a variable of that kind hands to the script, on object; none when the
+// object has none, or when no widget of the kind exists yet.
+engine::Component* VariableComponent(WimbScriptObject kind, engine::SceneObject* object) {
+    switch (kind) {
+        case WimbScriptObject::FontString:
+            return GCOptimize::X_GetComponent<engine::UiLabel>(object);
+        default:
+            return nullptr;
+    }
+}
+
+// Pushes what the variable hands to the script: its object, its component, or nil.
+void PushVariable(const LuaVariable& variable) {
+    engine::SceneObject* object = variable.m_object.Get();
+    if (variable.script == WimbScriptObject::SceneObject) {
+        LuaToAddonMgr::PushObject(object);
+        return;
+    }
+    if (engine::Component* component = VariableComponent(variable.script, object)) {
+        LuaToAddonMgr::PushObject(vorn::Var::FromEngine(component));
+        return;
+    }
+    lua_pushnil(LuaToAddonMgr::m_L);
+}
+
+// Adds the used variables to the table held by ref_self, in array order.
+void ForLuaVarible(const std::vector<LuaVariable>& vars, std::int32_t ref_self) {
+    lua_State* L = LuaToAddonMgr::m_L;
+    for (const LuaVariable& variable : vars) {
+        if (variable.m_name.empty() || !CheckStartsWith(variable.m_name, kUsedPrefix)) continue;
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref_self);
+        PushVariable(variable);
+        lua_setfield(L, -2, variable.m_name.c_str());
+        lua_pop(L, 1);
+    }
+}
+
+}  // namespace
+
+LuaToVariables::~LuaToVariables() {
+    // A component that never woke has had no destruction call; its table still goes.
+    ReleaseSelf();
+}
+
+void LuaToVariables::RegisterFields(engine::FieldTable& table) {
+    table.Add("m_addon", &LuaToVariables::m_addon);
+    table.Add("m_vars", &LuaToVariables::m_vars);
+}
+
+void LuaToVariables::Register() { engine::FieldTable::RegisterComponent<LuaToVariables>(kTypeName); }
+
+bool LuaToVariables::SelfInCurrentState() const {
+    std::shared_ptr<vorn::StateAnchor> made = mSelfState.lock();
+    return made && LuaToAddonMgr::m_L && LuaToAddonMgr::mBaseState && LuaToAddonMgr::mBaseState->Anchor() == made;
+}
+
+void LuaToVariables::ReleaseSelf() {
+    if (m_ref_self >= 0 && SelfInCurrentState()) luaL_unref(LuaToAddonMgr::m_L, LUA_REGISTRYINDEX, m_ref_self);
+    m_ref_self = -2;
+    mSelfState.reset();
+}
+
+void LuaToVariables::Init() {
+    if (m_addon.empty() || m_ref_IsInit) return;
+    m_ref_IsInit = true;
+    mLuaModule = LuaToAddonMgr::GetModule(LuaToAddonMgr::m_L, m_addon);
+    if (!mLuaModule) {
+        FWDebugUtil::LogError("failed init module [{0}] by [{1}]", m_addon, name());
+        return;
+    }
+    ForLua();
+}
+
+void LuaToVariables::ForLua() {
+    lua_State* L = LuaToAddonMgr::m_L;
+    if (!L || !LuaToAddonMgr::mBaseState) return;
+    ReleaseSelf();
+    LuaToAddonMgr::GuardStack guard = LuaToAddonMgr::MakeGuard();
+    lua_newtable(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LuaToAddonMgr::m_ref_sceneObject);
+    LuaToAddonMgr::PushObject(&sceneObject());
+    lua_rawset(L, -3);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LuaToAddonMgr::m_ref_Component);
+    LuaToAddonMgr::PushObject(vorn::Var::FromEngine(this));
+    lua_rawset(L, -3);
+    m_ref_self = luaL_ref(L, LUA_REGISTRYINDEX);
+    mSelfState = LuaToAddonMgr::mBaseState->Anchor();
+    ForLuaVarible(m_vars, m_ref_self);
+}
+
+void LuaToVariables::CallOnLoadFunction() {
+    if (!mLuaModule || !SelfInCurrentState()) return;
+    LuaToAddonMgr::GuardStack guard = LuaToAddonMgr::MakeGuard();
+    LuaToAddonMgr::CallModuleFunction(mLuaModule, m_ref_self, LuaToAddonMgr::m_ref_OnLoad);
+}
+
+void LuaToVariables::CallOnDataFunction() {
+    if (!mLuaModule || !SelfInCurrentState()) return;
+    LuaToAddonMgr::GuardStack guard = LuaToAddonMgr::MakeGuard();
+    LuaToAddonMgr::CallModuleFunction(mLuaModule, m_ref_self, LuaToAddonMgr::m_ref_OnData);
+}
+
+void LuaToVariables::CallOnEvent(const std::string& EventName, const std::vector<vorn::Var>& args) {
+    if (!mLuaModule || !SelfInCurrentState()) return;
+    lua_State* L = LuaToAddonMgr::m_L;
+    LuaToAddonMgr::GuardStack guard = LuaToAddonMgr::MakeGuard();
+    if (!LuaToAddonMgr::CallCheck(mLuaModule, LuaToAddonMgr::m_ref_OnEvent)) return;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_ref_self);
+    lua_pushlstring(L, EventName.data(), EventName.size());
+    const std::int32_t count = LuaToAddonMgr::ReadyCall(args);
+    LuaToAddonMgr::CallFunction(count + 2, 0);
+}
+
+void LuaToVariables::OnDestroy() {
+    if (m_addon.empty()) return;
+    if (!mLuaModule) {
+        FWDebugUtil::LogError("Failed OnDestroy module [{0}] by [{1}]", m_addon, name());
+        return;
+    }
+    // Without the state the table was made in there is no one to call and nothing to free.
+    if (!SelfInCurrentState()) return;
+    {
+        LuaToAddonMgr::GuardStack guard = LuaToAddonMgr::MakeGuard();
+        LuaToAddonMgr::CallModuleFunction(mLuaModule, m_ref_self, LuaToAddonMgr::m_ref_OnDestroy);
+    }
+    if (IsFrame()) LuaToWimb::Unref(LuaToAddonMgr::m_L, name());
+    ReleaseSelf();
+}

@@ -2,16 +2,40 @@
 // "self" table holding the object ("sceneObject"), the component ("Component") and the
 // objects named in its variable list, and calls the add-on's OnLoad, OnData, OnEvent and
 // OnDestroy with that table.
+//
+// Init binds once: it looks the add-on up (loading it on first use) and builds the self
+// table; a missing add-on is logged ("failed init module [{0}] by [{1}]") and the component
+// stays unbound for good. The self table holds "sceneObject" and "Component" (pushed
+// weakly through the object bridge) and one field per variable whose name begins "u_":
+// kind 4 the object's label, kind 10 the object itself; the other kinds have no widget
+// yet and give nil. The OnLoad, OnData and OnEvent calls are protected (a script error is
+// logged) and go nowhere while unbound.
+//
+// Destruction: nothing without an add-on name; unbound, "Failed OnDestroy module [{0}] by
+// [{1}]"; otherwise the add-on's OnDestroy(self), then, for a frame, its entry in "Qvix"
+// is cleared, then the self table is released. Nothing is called or released in a state
+// other than the one the table was made in (the runtime closed or never started).
+//
+// Template type "LuaToVariables": "m_addon" (text) and "m_vars", an array of
+// {"script": kind, "m_addon": text, "m_name": text, "m_object": {"ref": path}}.
+//
+// Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "platform/ScriptHandles.h"
 #include "platform/ScriptVar.h"
 #include "script/LuaToAddonMgr.h"
+
+namespace engine {
+class FieldTable;
+}
 
 // What a variable hands to the script.
 enum class WimbScriptObject : std::uint8_t {
@@ -36,6 +60,13 @@ class LuaToVariables : public engine::Component {
 public:
     static constexpr const char* kTypeName = "LuaToVariables";
 
+    ~LuaToVariables() override;
+
+    // The template fields; derived frame classes call this first.
+    static void RegisterFields(engine::FieldTable& table);
+    // Makes the component known to templates under kTypeName, with its fields.
+    static void Register();
+
     // Binds once: looks the add-on up (loading it) and builds the self table.
     void Init();
     // Builds the self table.
@@ -56,4 +87,13 @@ public:
 
 protected:
     void OnDestroy() override;
+
+private:
+    // The self table's state is the current one.
+    bool SelfInCurrentState() const;
+    // Releases the self table when it belongs to the current state; forgets it either way.
+    void ReleaseSelf();
+
+    // The state the self table was made in.
+    std::weak_ptr<vorn::StateAnchor> mSelfState;
 };

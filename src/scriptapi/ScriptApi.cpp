@@ -2,10 +2,13 @@
 
 #include "engine/Animator.h"
 #include "script/LuaToAddonMgr.h"
+#include "scriptapi/DragDropItem.h"
 #include "scriptapi/GameIndexComponent.h"
 #include "scriptapi/LuaToGameFunc.h"
 #include "scriptapi/LuaToLoadAddon.h"
 #include "scriptapi/LuaToSceneObject.h"
+#include "scriptapi/LuaToVariables.h"
+#include "scriptapi/WimbScriptListener.h"
 
 namespace ScriptApi {
 
@@ -15,6 +18,10 @@ void Install() {
     LuaToAddonMgr::SetLoadAddonInit(&LuaToLoadAddon::Init);
     DovaZur::GameIndexComponent::Register();
     engine::Animator::Register();
+    // The add-on binding of scene objects and its toolkit pieces.
+    LuaToVariables::Register();
+    WimbScriptListener::Register();
+    DragDropItem::Register();
 }
 
 }  // namespace ScriptApi

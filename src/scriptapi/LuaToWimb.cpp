@@ -1,0 +1,14 @@
+#include "scriptapi/LuaToWimb.h"
+
+void LuaToWimb::Unref(lua_State* state, const std::string& name) {
+    if (!state || name.empty()) return;
+    const int top = lua_gettop(state);
+    lua_pushstring(state, "Qvix");
+    lua_rawget(state, LUA_GLOBALSINDEX);
+    if (lua_istable(state, -1)) {
+        lua_pushlstring(state, name.data(), name.size());
+        lua_pushnil(state);
+        lua_rawset(state, -3);
+    }
+    lua_settop(state, top);
+}

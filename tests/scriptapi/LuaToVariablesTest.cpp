@@ -1,0 +1,271 @@
+// The component that binds a scene object to an add-on: the self table, the add-on's
+// OnLoad, OnData, OnEvent and OnDestroy, and the template fields.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TarvelFixture.h"
+#include "engine/Template.h"
+#include "engine/UiLabel.h"
+#include "engine/UiToolkit.h"
+#include "scriptapi/LuaToVariables.h"
+#include "support/TestSupport.h"
+
+namespace scriptapitest {
+namespace {
+
+// A component that answers as a script UI frame does.
+class TestFrame : public LuaToVariables {
+public:
+    bool IsFrame() const override { return true; }
+};
+
+class Binding : public TarvelFixture {
+protected:
+    Binding() { mStartTarvel = false; }
+
+    void SetUp() override {
+        TarvelFixture::SetUp();
+        engine::UiToolkit::Register();
+        Manifest(R"({"lua_core": {"files": []},
+                     "shop": {"files": ["lua/src/shop/main"]},
+                     "plain": {"files": ["lua/src/plain/main"]}})");
+        // calls records what the add-on was called with; keys(t) lists a table's keys.
+        Source("lua/src/shop/main", R"(
+            _G.calls = _G.calls or {}
+            _G.held = _G.held or setmetatable({}, {__mode = 'v'})
+            local function note(s) _G.calls[#_G.calls + 1] = s end
+            local function keys(t)
+                local k = {}
+                for name in pairs(t) do k[#k + 1] = name end
+                table.sort(k)
+                return table.concat(k, ' ')
+            end
+            function OnLoad(self)
+                _G.held.self = self
+                note('load ' .. keys(self))
+            end
+            function OnData(self) note('data ' .. tostring(self == _G.held.self)) end
+            function OnEvent(self, name, ...)
+                local t = {name}
+                for i = 1, select('#', ...) do t[#t + 1] = tostring(select(i, ...)) end
+                note('event ' .. table.concat(t, ' '))
+            end
+            function OnDestroy(self)
+                note('destroy ' .. tostring(Qvix.panel) .. ' ' .. tostring(self == _G.held.self))
+            end)");
+        Source("lua/src/plain/main", "function OnLoad(self) _G.plain_loads = (_G.plain_loads or 0) + 1 end");
+        Start();
+    }
+
+    std::string Calls() {
+        std::string calls = Eval("table.concat(calls or {}, '|')");
+        EXPECT_EQ(Run("calls = {}"), "");
+        return calls;
+    }
+    bool SelfReleased() {
+        return Eval("(function() collectgarbage('collect') collectgarbage('collect') return held.self == nil end)()") ==
+               "true";
+    }
+
+    template <class C = LuaToVariables>
+    C* Bound(const std::string& addon, engine::SceneObject* object = nullptr) {
+        if (!object) object = engine::SceneObject::Create("panel", mRoot);
+        C* component = object->AddComponent<C>();
+        component->m_addon = addon;
+        return component;
+    }
+};
+
+// The "shop" example, in-process as the frame class runs it: a template's component gets
+// Init and then OnLoad.
+TEST_F(Binding, ATemplatesComponentBuildsTheSelfTableFromItsVariables) {
+    engine::Template shop(R"({"name": "shop",
+        "components": [{"type": "LuaToVariables", "fields": {"m_addon": "shop", "m_vars": [
+            {"script": 4, "m_name": "u_title", "m_object": {"ref": "title"}},
+            {"script": 9, "m_name": "u_icon", "m_object": {"ref": "icon"}},
+            {"script": 4, "m_name": "title2", "m_object": {"ref": "title"}},
+            {"script": 10, "m_name": "u_root", "m_object": {"ref": ""}},
+            {"script": 4, "m_name": "u_nolabel", "m_object": {"ref": "icon"}},
+            {"script": 5, "m_name": "u_other", "m_object": {"ref": "icon"}},
+            {"script": 10, "m_name": "", "m_object": {"ref": "icon"}}
+        ]}}],
+        "children": [{"name": "title", "components": [{"type": "UiLabel", "fields": {"text": "Shop"}}]},
+                     {"name": "icon"}]})",
+                         "shop");
+    testsupport::LogCapture log;
+    engine::SceneObject* copy = shop.Instantiate(mRoot);
+    ASSERT_NE(copy, nullptr);
+    auto* binding = copy->GetComponent<LuaToVariables>();
+    ASSERT_NE(binding, nullptr);
+    ASSERT_EQ(binding->m_vars.size(), 7u);
+    EXPECT_EQ(binding->m_vars[0].script, WimbScriptObject::FontString);
+    EXPECT_EQ(binding->m_vars[0].m_object.Get(), copy->Find("title"));
+
+    binding->Init();
+    binding->CallOnLoadFunction();
+    EXPECT_EQ(Calls(), "load Component sceneObject u_root u_title");
+    for (const std::string& error : log.Errors())
+        EXPECT_NE(error.find("no font"), std::string::npos) << "only the label's missing font: " << error;
+
+    // The fields hold the objects themselves.
+    lua_rawgeti(L, LUA_REGISTRYINDEX, binding->m_ref_self);
+    lua_setglobal(L, "self");
+    EXPECT_EQ(Eval("self.sceneObject").rfind("shop (Engine.SceneObject)", 0), 0u);
+    EXPECT_EQ(Eval("rawequal(self.u_root, nil)"), "false");
+    EXPECT_EQ(Eval("self.u_root"), Eval("self.sceneObject"));
+    const std::string title = Eval("self.u_title");
+    EXPECT_EQ(title.rfind("title", 0), 0u) << title;
+    const std::string component = Eval("self.Component");
+    EXPECT_EQ(component.rfind("shop", 0), 0u) << component;
+}
+
+TEST_F(Binding, ABadVariableRecordIsLoggedAndTheRestIsRead) {
+    engine::Template bad(R"({"name": "bad",
+        "components": [{"type": "LuaToVariables", "fields": {"m_addon": "shop", "m_vars": [
+            {"script": 10, "m_name": "u_a", "size": 3},
+            "u_b",
+            {"script": 4, "m_name": "u_c"}
+        ]}}]})",
+                        "bad");
+    testsupport::LogCapture log;
+    engine::SceneObject* copy = bad.Instantiate(mRoot);
+    auto* binding = copy->GetComponent<LuaToVariables>();
+    ASSERT_EQ(binding->m_vars.size(), 3u);
+    EXPECT_EQ(binding->m_vars[0].m_name, "") << "a record with a fault stays default";
+    EXPECT_EQ(binding->m_vars[2].m_name, "u_c");
+    ASSERT_EQ(log.Errors().size(), 2u);
+    EXPECT_NE(log.Errors()[0].find("no member 'size'"), std::string::npos) << log.Errors()[0];
+    EXPECT_EQ(binding->m_addon, "shop");
+}
+
+TEST_F(Binding, InitBindsOnceAndAMissingAddonStaysUnbound) {
+    LuaToVariables* shop = Bound("shop");
+    shop->Init();
+    const std::int32_t ref = shop->m_ref_self;
+    ASSERT_GE(ref, 0);
+    shop->Init();
+    EXPECT_EQ(shop->m_ref_self, ref) << "the table is built once";
+
+    testsupport::LogCapture log;
+    LuaToVariables* missing = Bound("nowhere", engine::SceneObject::Create("lost", mRoot));
+    missing->Init();
+    missing->Init();
+    ASSERT_EQ(log.Errors().size(), 1u) << "looked up once";
+    EXPECT_EQ(log.Errors()[0], "failed init module [nowhere] by [lost]");
+    EXPECT_EQ(missing->m_ref_self, -2);
+    missing->CallOnLoadFunction();
+    missing->CallOnDataFunction();
+    missing->CallOnEvent("E", {});
+    engine::Object::DestroyImmediate(missing);
+    ASSERT_EQ(log.Errors().size(), 2u);
+    EXPECT_EQ(log.Errors()[1], "Failed OnDestroy module [nowhere] by [lost]");
+
+    // Without an add-on name nothing is looked up, called or logged.
+    LuaToVariables* none = Bound("");
+    none->Init();
+    EXPECT_FALSE(none->m_ref_IsInit);
+    engine::Object::DestroyImmediate(none);
+    EXPECT_EQ(log.Errors().size(), 2u);
+    EXPECT_EQ(Calls(), "");
+}
+
+TEST_F(Binding, ScriptsReachTheSelfTableThroughTheObject) {
+    LuaToVariables* shop = Bound("shop");
+    LuaToAddonMgr::PushObject(&shop->sceneObject());
+    lua_setglobal(L, "obj");
+    EXPECT_EQ(Eval("obj.GO_self"), "nil") << "not bound yet";
+    shop->Init();
+    shop->CallOnLoadFunction();
+    EXPECT_EQ(Eval("rawequal(obj.GO_self, held.self)"), "true");
+}
+
+TEST_F(Binding, LoadDataAndEventReachTheAddon) {
+    LuaToVariables* shop = Bound("shop");
+    shop->Init();
+    const int top = lua_gettop(L);
+    shop->CallOnLoadFunction();
+    shop->CallOnDataFunction();
+    shop->CallOnEvent("BUY", {vorn::Var::FromNumber(3), vorn::Var::FromText("gem"), vorn::Var::FromBool(true)});
+    shop->CallOnEvent("NONE", {});
+    EXPECT_EQ(lua_gettop(L), top);
+    EXPECT_EQ(Calls(), "load Component sceneObject|data true|event BUY 3 gem true|event NONE");
+
+    // An add-on without OnEvent or OnData receives nothing, silently.
+    testsupport::LogCapture log;
+    LuaToVariables* plain = Bound("plain");
+    plain->Init();
+    plain->CallOnLoadFunction();
+    plain->CallOnDataFunction();
+    plain->CallOnEvent("BUY", {});
+    EXPECT_EQ(Eval("plain_loads"), "1");
+    EXPECT_TRUE(log.Errors().empty());
+    EXPECT_EQ(lua_gettop(L), top);
+}
+
+TEST_F(Binding, AScriptErrorInTheAddonIsLoggedNotThrown) {
+    LuaToVariables* shop = Bound("shop");
+    shop->Init();
+    ASSERT_EQ(Run("shop.OnData = function(self) error('no data') end"), "");
+    testsupport::LogCapture log;
+    const int top = lua_gettop(L);
+    shop->CallOnDataFunction();
+    EXPECT_EQ(lua_gettop(L), top);
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_EQ(log.Errors()[0].rfind("failed call lua function : ", 0), 0u) << log.Errors()[0];
+}
+
+TEST_F(Binding, AFramesDestructionCallsOnDestroyThenClearsItsEntryThenReleasesTheTable) {
+    auto* frame = Bound<TestFrame>("shop");
+    frame->Init();
+    frame->CallOnLoadFunction();
+    ASSERT_EQ(Run("Qvix.panel = 'entry'"), "");
+    EXPECT_EQ(Calls(), "load Component sceneObject");
+    engine::Object::DestroyImmediate(&frame->sceneObject());
+    EXPECT_EQ(Calls(), "destroy entry true") << "OnDestroy runs first, with the self table";
+    EXPECT_EQ(Eval("Qvix.panel"), "nil");
+    EXPECT_TRUE(SelfReleased());
+
+    // A component that is not a frame leaves Qvix alone.
+    LuaToVariables* plain = Bound("shop");
+    plain->Init();
+    plain->CallOnLoadFunction();
+    ASSERT_EQ(Run("Qvix.panel = 'entry'"), "");
+    engine::Object::DestroyImmediate(plain);
+    EXPECT_EQ(Calls(), "load Component sceneObject|destroy entry true");
+    EXPECT_EQ(Eval("Qvix.panel"), "entry");
+}
+
+TEST_F(Binding, AComponentOutlivingItsStateCallsAndReleasesNothing) {
+    LuaToVariables* shop = Bound("shop");
+    shop->Init();
+    ASSERT_GE(shop->m_ref_self, 0);
+    LuaToVariables* early = Bound("shop");
+    early->Init();
+    LuaToAddonMgr::Reset();
+    L = nullptr;
+    {
+        // No state at all.
+        testsupport::LogCapture log;
+        early->CallOnDataFunction();
+        engine::Object::DestroyImmediate(early);
+        EXPECT_TRUE(log.Errors().empty());
+    }
+    // A new runtime: the old component's table and add-on are not of this state.
+    LuaToAddonMgr::SetRootSource([this]() -> std::optional<LuaToAddonMgr::RootFacts> {
+        return LuaToAddonMgr::RootFacts{mRoot, mGamePlay, mStartTick};
+    });
+    ScriptApi::Install();
+    Start();
+    testsupport::LogCapture log;
+    const int top = lua_gettop(L);
+    shop->CallOnLoadFunction();
+    shop->CallOnEvent("E", {});
+    engine::Object::DestroyImmediate(shop);
+    EXPECT_EQ(Eval("calls"), "nil") << "nothing ran in the new state";
+    EXPECT_EQ(lua_gettop(L), top);
+    EXPECT_TRUE(log.Errors().empty());
+}
+
+}  // namespace
+}  // namespace scriptapitest
