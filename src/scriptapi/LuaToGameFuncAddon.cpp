@@ -5,10 +5,10 @@
 
 #include "engine/Component.h"
 #include "engine/SceneObject.h"
-#include "foundation/GCOptimize.h"
 #include "foundation/log/FWDebugUtil.h"
 #include "script/ConvertionDelegate.h"
 #include "script/LuaRgsHelper.h"
+#include "scriptapi/ComponentOf.h"
 #include "scriptapi/LuaTimerQueue.h"
 #include "scriptapi/LuaToGameFunc.h"
 
@@ -100,7 +100,5 @@ int LuaToGameFunc::_Internal_GetTimerQueue(lua_State* /*L*/) {
                               self.ToString());
         return 0;
     }
-    auto* queue = GCOptimize::X_GetComponent<DovaZur::LuaTimerQueue>(owner);
-    if (!queue) queue = owner->AddComponent<DovaZur::LuaTimerQueue>();
-    return LuaRgsHelper::Put(queue->table);
+    return LuaRgsHelper::Put(ScriptApi::GetOrAddComponent<DovaZur::LuaTimerQueue>(owner)->table);
 }

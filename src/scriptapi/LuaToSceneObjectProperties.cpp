@@ -16,12 +16,12 @@ using SceneObjectArgs::RequireTransform;
 int LuaToSceneObject::GO_self_get(lua_State* L) {
     engine::SceneObject& object = RequireObject(L, "GO_self");
     auto* binding = GCOptimize::X_GetComponent<LuaToVariables>(&object);
-    if (!binding || binding->m_ref_self < 0) {
+    if (!binding || !binding->HasSelf()) {
         lua_pushnil(L);
         return 1;
     }
     binding->Init();
-    if (binding->m_ref_self < 0)
+    if (!binding->HasSelf())
         lua_pushnil(L);
     else
         lua_rawgeti(L, LUA_REGISTRYINDEX, binding->m_ref_self);

@@ -76,6 +76,9 @@ public:
     // The add-on's OnEvent(self, EventName, args...), when it has one.
     void CallOnEvent(const std::string& EventName, const std::vector<vorn::Var>& args);
 
+    // A self table is held, made in the current state.
+    bool HasSelf() const { return m_ref_self >= 0 && SelfInCurrentState(); }
+
     // Whether this component is a script UI frame; the frame class answers true.
     virtual bool IsFrame() const { return false; }
 

@@ -5,14 +5,12 @@
 #include "engine/Math.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
-#include "foundation/GCOptimize.h"
+#include "scriptapi/ComponentOf.h"
 
 namespace DovaZur {
 
 Rotate2DComponent* Rotate2DComponent::CheckArg(engine::SceneObject* object) {
-    if (!object) return nullptr;
-    if (auto* found = GCOptimize::X_GetComponent<Rotate2DComponent>(object)) return found;
-    return object->AddComponent<Rotate2DComponent>();
+    return ScriptApi::GetOrAddComponent<Rotate2DComponent>(object);
 }
 
 void Rotate2DComponent::Play() {

@@ -3,15 +3,13 @@
 #include <utility>
 
 #include "app/GameGlobal.h"
-#include "foundation/GCOptimize.h"
 #include "script/LuaRgsHelper.h"
+#include "scriptapi/ComponentOf.h"
 
 namespace DovaZur {
 
 UpdateComponent* UpdateComponent::CheckArg(engine::SceneObject* object) {
-    if (!object) return nullptr;
-    if (auto* found = GCOptimize::X_GetComponent<UpdateComponent>(object)) return found;
-    return object->AddComponent<UpdateComponent>();
+    return ScriptApi::GetOrAddComponent<UpdateComponent>(object);
 }
 
 void UpdateComponent::SetUpdate(std::shared_ptr<vorn::LuaFunction> fn) {

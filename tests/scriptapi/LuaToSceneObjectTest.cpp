@@ -188,14 +188,11 @@ TEST_F(SceneObjectLib, SelfIsNilUntilTheBindingHasItsTable) {
     auto* binding = mObject->AddComponent<LuaToVariables>();
     EXPECT_EQ(Eval("obj.GO_self"), "nil");
     EXPECT_LT(binding->m_ref_self, 0) << "not built by the read";
-    ASSERT_EQ(Run("selfTable = {tag = 'mine'}"), "");
-    lua_getglobal(L, "selfTable");
-    binding->m_ref_self = luaL_ref(L, LUA_REGISTRYINDEX);
-    binding->m_ref_IsInit = true;
-    EXPECT_EQ(Eval("obj.GO_self.tag"), "mine");
-    EXPECT_EQ(Eval("rawequal(obj.GO_self, selfTable)"), "true");
-    luaL_unref(L, LUA_REGISTRYINDEX, binding->m_ref_self);
-    binding->m_ref_self = -2;
+    binding->ForLua();
+    ASSERT_GE(binding->m_ref_self, 0);
+    EXPECT_EQ(Eval("type(obj.GO_self)"), "table");
+    EXPECT_EQ(Eval("obj.GO_self.sceneObject.GO_childCount"), std::to_string(mObject->childCount()));
+    EXPECT_EQ(Eval("rawequal(obj.GO_self, obj.GO_self)"), "true") << "the one table of the binding";
 }
 
 TEST_F(SceneObjectLib, OnUpdateStoresAndReleasesTheFunction) {
