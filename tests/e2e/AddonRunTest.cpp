@@ -24,12 +24,7 @@ TEST_F(AddonRun, TheDemoAddonsLoadAndTheirTimerRunsThreeFrames) {
         "[Log] [appload] timer frame 2",
         "[Log] [appload] timer frame 3",
     };
-    std::size_t at = 0;
-    for (const std::string& line : inOrder) {
-        std::size_t found = run.output.find(line, at);
-        ASSERT_NE(found, std::string::npos) << "missing in order: " << line << "\n" << run.output;
-        at = found + line.size();
-    }
+    ASSERT_TRUE(e2e::LinesInOrder(run.output, inOrder));
     EXPECT_EQ(run.output.find("[appload] timer frame 4"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
 }

@@ -43,6 +43,19 @@ inline Result RunTarvel(const std::vector<std::string>& args) {
     return result;
 }
 
+// Each line of `lines` appears in `output`, in that order; the first one missing fails the
+// test, with the whole output.
+inline ::testing::AssertionResult LinesInOrder(const std::string& output, const std::vector<std::string>& lines) {
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        std::size_t found = output.find(line, at);
+        if (found == std::string::npos)
+            return ::testing::AssertionFailure() << "missing in order: " << line << "\n" << output;
+        at = found + line.size();
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // A test with its own scratch directory `mDir` (a TempDir named after the test), made
 // empty before the test and removed after it.
 class ScratchRun : public ::testing::Test {

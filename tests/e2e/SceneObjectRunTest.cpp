@@ -25,12 +25,7 @@ TEST_F(SceneObjectRun, TheDemoAddonMovesSpawnsUpdatesAndRecyclesObjects) {
         "[Log] [demo.scene] spark update 3",
         "[Log] [demo.scene] spark recycled",
     };
-    std::size_t at = 0;
-    for (const std::string& line : inOrder) {
-        std::size_t found = run.output.find(line, at);
-        ASSERT_NE(found, std::string::npos) << "missing in order: " << line << "\n" << run.output;
-        at = found + line.size();
-    }
+    ASSERT_TRUE(e2e::LinesInOrder(run.output, inOrder));
     EXPECT_EQ(run.output.find("[demo.scene] spark update 4"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("[SafeCall]"), std::string::npos) << run.output;
