@@ -196,14 +196,19 @@ TEST_F(SceneObjectLib, SelfIsNilUntilTheBindingHasItsTable) {
 }
 
 TEST_F(SceneObjectLib, OnUpdateStoresAndReleasesTheFunction) {
-    ASSERT_EQ(Run("f = function() end; obj.GO_onUpdate = f"), "");
+    ASSERT_EQ(Run("calls = 0; f = function() calls = calls + 1 end; obj.GO_onUpdate = f"), "");
     auto* update = mObject->GetComponent<DovaZur::UpdateComponent>();
     ASSERT_NE(update, nullptr);
     ASSERT_NE(update->fnUpdate, nullptr);
+    mRuntime->RunFrame();
+    mRuntime->RunFrame();
+    EXPECT_EQ(Eval("calls"), "2") << "called every frame";
     std::weak_ptr<vorn::LuaFunction> held = update->fnUpdate;
     ASSERT_EQ(Run("obj.GO_onUpdate = nil"), "");
     EXPECT_EQ(update->fnUpdate, nullptr);
     EXPECT_TRUE(held.expired()) << "the function is released";
+    mRuntime->RunFrame();
+    EXPECT_EQ(Eval("calls"), "2") << "no calls once cleared";
     EXPECT_NE(ErrorOf("obj.GO_onUpdate = 5"), "");
     // A component given for the object stands for it, and its component is reused.
     SetGlobal("comp", update);
