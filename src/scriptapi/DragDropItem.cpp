@@ -13,14 +13,10 @@ void DragDropItem::SetScriptFunc(const std::string& name, std::shared_ptr<vorn::
 
 void DragDropItem::ClearScriptFunc() { callbackFunc.Clear(); }
 
-void DragDropItem::RaiseDragDropStart() {
-    auto handler = onDragDropStart;
-    if (handler) handler(&sceneObject());
-}
+void DragDropItem::RaiseDragDropStart() { ScriptApi::FireSlot(onDragDropStart, &sceneObject()); }
 
 void DragDropItem::RaiseDragDropRelease(engine::SceneObject* target) {
-    auto handler = onDragDropRelease;
-    if (handler) handler(&sceneObject(), target);
+    ScriptApi::FireSlot(onDragDropRelease, &sceneObject(), target);
 }
 
 void DragDropItem::OnDestroy() {

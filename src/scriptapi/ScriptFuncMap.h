@@ -1,7 +1,7 @@
 // Script functions kept by handler name for a component that calls them back (the script
 // event listener, the drag item). The map owns the handles: storing under a name releases
 // the function stored there before, and Clear releases them all. A handle whose state is
-// gone releases nothing.
+// gone releases nothing. FireSlot runs such a component's callback slot.
 //
 // Main thread only.
 #pragma once
@@ -29,3 +29,15 @@ public:
 private:
     std::unordered_map<std::string, std::shared_ptr<vorn::LuaFunction>> mFuncs;
 };
+
+namespace ScriptApi {
+
+// Runs a callback slot from a copy, so a handler that replaces or clears its own slot while
+// it runs finishes that call; an empty slot does nothing.
+template <class F, class... A>
+void FireSlot(const F& slot, A... args) {
+    F handler = slot;
+    if (handler) handler(args...);
+}
+
+}  // namespace ScriptApi
