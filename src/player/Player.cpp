@@ -31,6 +31,8 @@
 #include "script/LuaToAddonMgr.h"
 #include "scriptapi/LuaToLoadAddon.h"
 #include "scriptapi/ScriptApi.h"
+#include "ui/root/LuaCSFrame.h"
+#include "ui/root/M5UI2DParent.h"
 
 namespace player {
 
@@ -152,6 +154,10 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         engine::AwakeNote::Register([](std::string_view line) { Note(std::string(line)); });
         engine::UiToolkit::Register();
         engine::UiEventNote::Register();
+        // Script UI frames come from templates; program events reach them through the UI
+        // root, and the root component's sweep step is the UI root's.
+        LuaCSFrame::Register();
+        M5UI2DParent::Install();
         if (auto* demo = engine::Resources::Load<engine::Template>("templates/demo"))
             if (engine::SceneObject* copy = demo->Instantiate(root))
                 Note("template " + demo->name() + " instantiated as " + engine::AwakeNote::PathOf(copy));
