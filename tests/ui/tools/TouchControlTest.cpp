@@ -34,7 +34,9 @@ TEST(TouchControlTest, TakesOneFingerInsideItsBoard) {
         BoardControl control;
         EXPECT_EQ(control.OnTouchBegin(3, c.pos), c.taken);
         EXPECT_EQ(control.mTouchIndex, c.taken ? 3 : -1);
-        if (c.taken) EXPECT_EQ(control.mLastPos, c.pos);
+        if (c.taken) {
+            EXPECT_EQ(control.mLastPos, c.pos);
+        }
     }
     BoardControl control;
     ASSERT_TRUE(control.OnTouchBegin(3, {50, 40}));

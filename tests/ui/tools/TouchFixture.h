@@ -40,7 +40,7 @@ public:
 class Probe : public ITouchEvent {
 public:
     Probe(std::string name, std::vector<std::string>& journal, bool accept = true)
-        : mName(std::move(name)), mJournal(journal), mAccept(accept) {}
+        : mAccept(accept), mName(std::move(name)), mJournal(journal) {}
 
     bool OnTouchBegin(int fingerId, engine::Vector2 pos) override {
         Note('+', fingerId, pos);
