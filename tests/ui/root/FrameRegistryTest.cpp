@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FrameFixture.h"
+#include "engine/Application.h"
 #include "engine/UiCamera.h"
 #include "engine/UiPanel.h"
 #include "engine/UiRoot.h"
@@ -75,6 +76,62 @@ TEST_F(FrameRegistry, AFrameIsBoundThenLayeredThenLoadedBeforeItIsNamedAndRegist
     EXPECT_TRUE(frame->BACKGROUND());
     EXPECT_EQ(frame->GetFadeTime(), kv_gameware::GetCurTime());
     EXPECT_FLOAT_EQ(frame->transform().localPosition().z, 3520.0f);
+}
+
+TEST_F(FrameRegistry, AFrameWhoseAddOnIsMissingIsStillLayeredAndRegistered) {
+    engine::Template lost(R"({"name": "lost", "components": [{"type": "UiPanel", "fields": {"depth": 4}},
+        {"type": "LuaCSFrame", "fields": {"m_addon": "nowhere"}}]})",
+                          "lost");
+    testsupport::LogCapture log;
+    LuaCSFrame* frame = M5UI2DParent::GetOrCreateFrame("lost", &lost, nullptr);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(log.Contains("failed init module [nowhere] by [lost]"));
+    ASSERT_NE(frame->mStrata, nullptr);
+    frame->SetFrameStrata(200);
+    EXPECT_EQ(frame->sceneObject().GetComponent<engine::UiPanel>()->depth(), 204);
+    EXPECT_TRUE(Registered("lost"));
+}
+
+TEST_F(FrameRegistry, AFramePutInTheSceneByHandIsLayeredAndLoadedButNotRegistered) {
+    engine::SceneObject* copy = FrameTemplate().Instantiate(mRoot);
+    ASSERT_NE(copy, nullptr);
+    auto* frame = copy->GetComponent<LuaCSFrame>();
+    ASSERT_NE(frame->mStrata, nullptr);
+    EXPECT_EQ(frame->mStrata->arrayPanel.size(), 3u);
+    EXPECT_EQ(Calls(), "load form");
+    EXPECT_TRUE(M5UI2DParent::childsCSFrame().empty());
+    frame->BringToBack();
+    frame->FadeOutTime -= 100;
+    M5UI2DParent::gc();
+    engine::Ref<LuaCSFrame> ref = frame;
+    RunFrames(1);
+    EXPECT_TRUE(ref) << "never swept";
+}
+
+TEST_F(FrameRegistry, DestroyingASceneObjectDetachesItWhilePlayingAndIsAtOnceOtherwise) {
+    M5UI2DParent::DestroySceneObject(nullptr);
+
+    engine::SceneObject* child = engine::SceneObject::Create("child", mRoot);
+    engine::Ref<engine::SceneObject> ref = child;
+    M5UI2DParent::DestroySceneObject(child);
+    EXPECT_EQ(child->parent(), nullptr);
+    EXPECT_TRUE(ref) << "at the end of the frame";
+    RunFrames(1);
+    EXPECT_FALSE(ref);
+
+    auto* panel = engine::SceneObject::Create("panel", mRoot)->AddComponent<engine::UiPanel>();
+    engine::Ref<engine::UiPanel> panelRef = panel;
+    M5UI2DParent::DestroySceneObject(panel);
+    RunFrames(1);
+    EXPECT_FALSE(panelRef);
+    EXPECT_NE(mRoot->Find("panel"), nullptr) << "only the component went";
+
+    engine::SceneObject* now = engine::SceneObject::Create("now", mRoot);
+    ref = now;
+    engine::Application::SetIsPlaying(false);
+    M5UI2DParent::DestroySceneObject(now);
+    engine::Application::SetIsPlaying(true);
+    EXPECT_FALSE(ref);
 }
 
 TEST_F(FrameRegistry, TheSameNameTwiceGivesOneFrameAndIgnoresTheTemplate) {
