@@ -9,8 +9,9 @@
 // Depth: frames are told apart by their local z alone. BeDepthTweening(v) puts the frame
 // at (0, 0, H * v * 0.5), H being the UI root's active height (640 without a UI root).
 // BringToFront(v) moves it by v and marks it in front (fade time 2147483647);
-// BringToBack moves it by the UI camera's far clip plane + 1 and stamps the fade time with
-// the current time in whole seconds.
+// BringToBack moves it by the UI camera's far clip plane + 1 (the far clip plane of a
+// default UI camera, 10, without a camera: 11) and stamps the fade time with the current
+// time in whole seconds (kv_gameware::GetCurTime).
 //
 // Template type "LuaCSFrame", with the fields of LuaToVariables.
 //
@@ -31,6 +32,8 @@ public:
     static constexpr std::int32_t kInFront = std::numeric_limits<std::int32_t>::max();
     // The active height used without a UI root.
     static constexpr float kDefaultHeight = 640.0f;
+    // The far clip plane used without a UI camera: a default UI camera's.
+    static constexpr float kDefaultFarClip = 10.0f;
 
     ~LuaCSFrame() override;
 
@@ -62,6 +65,9 @@ public:
     void BeDepthTweening(float value);
     // Returns the strata slot to the pool; nothing without one.
     void DOFadeInDestroy();
+
+    // The depth value of BringToBack: the UI camera's far clip plane + 1.
+    static float BackDepth();
 
 protected:
     void Awake() override;
