@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 
 #include "engine/FieldTable.h"
 #include "engine/UiLabel.h"
@@ -84,6 +86,23 @@ void ForLuaVarible(const std::vector<LuaVariable>& vars, std::int32_t ref_self) 
     }
 }
 
+// Pushes one program value as the script sees it: a number, a boolean, a string or nil.
+void PushArg(lua_State* L, const FormatArg& arg) {
+    std::visit(
+        [L](const auto& value) {
+            using V = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<V, std::monostate>)
+                lua_pushnil(L);
+            else if constexpr (std::is_same_v<V, bool>)
+                lua_pushboolean(L, value ? 1 : 0);
+            else if constexpr (std::is_same_v<V, std::string>)
+                lua_pushlstring(L, value.data(), value.size());
+            else
+                lua_pushnumber(L, static_cast<lua_Number>(value));
+        },
+        arg.value());
+}
+
 }  // namespace
 
 LuaToVariables::~LuaToVariables() {
@@ -157,6 +176,22 @@ void LuaToVariables::CallOnEvent(const std::string& EventName, const std::vector
     lua_rawgeti(L, LUA_REGISTRYINDEX, m_ref_self);
     lua_pushlstring(L, EventName.data(), EventName.size());
     const std::int32_t count = LuaToAddonMgr::ReadyCall(args);
+    LuaToAddonMgr::CallFunction(count + 2, 0);
+}
+
+void LuaToVariables::CallOnEventArgs(std::string_view EventName, std::span<const FormatArg> args) {
+    if (!mLuaModule || !SelfInCurrentState()) return;
+    lua_State* L = LuaToAddonMgr::m_L;
+    LuaToAddonMgr::GuardStack guard = LuaToAddonMgr::MakeGuard();
+    if (!LuaToAddonMgr::CallCheck(mLuaModule, LuaToAddonMgr::m_ref_OnEvent)) return;
+    const int count = static_cast<int>(args.size());
+    if (!lua_checkstack(L, count + 2)) {
+        FWDebugUtil::LogError("failed call OnEvent [{0}]: too many arguments ({1})", std::string(EventName), count);
+        return;
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_ref_self);
+    lua_pushlstring(L, EventName.data(), EventName.size());
+    for (const FormatArg& arg : args) PushArg(L, arg);
     LuaToAddonMgr::CallFunction(count + 2, 0);
 }
 

@@ -24,11 +24,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "foundation/log/FormatArg.h"
 #include "platform/ScriptHandles.h"
 #include "platform/ScriptVar.h"
 #include "script/LuaToAddonMgr.h"
@@ -75,6 +78,15 @@ public:
     void CallOnDataFunction();
     // The add-on's OnEvent(self, EventName, args...), when it has one.
     void CallOnEvent(const std::string& EventName, const std::vector<vorn::Var>& args);
+    // The same with program values pushed as they are: integers and floats as numbers,
+    // truth values as booleans, texts as strings, none as nil; nothing is allocated on the
+    // way. (A template only so that a call with a braced list keeps choosing the form
+    // above.)
+    template <class = void>
+    void CallOnEvent(std::string_view EventName, std::span<const FormatArg> args) {
+        CallOnEventArgs(EventName, args);
+    }
+    void CallOnEventArgs(std::string_view EventName, std::span<const FormatArg> args);
 
     // A self table is held, made in the current state.
     bool HasSelf() const { return m_ref_self >= 0 && SelfInCurrentState(); }
