@@ -168,31 +168,31 @@ void LuaToVariables::CallOnDataFunction() {
     LuaToAddonMgr::CallModuleFunction(mLuaModule, m_ref_self, LuaToAddonMgr::m_ref_OnData);
 }
 
-void LuaToVariables::CallOnEvent(const std::string& EventName, const std::vector<vorn::Var>& args) {
-    if (!mLuaModule || !SelfInCurrentState()) return;
+bool LuaToVariables::PrepareOnEvent(std::string_view EventName, std::size_t count) {
+    if (!mLuaModule || !SelfInCurrentState()) return false;
     lua_State* L = LuaToAddonMgr::m_L;
-    LuaToAddonMgr::GuardStack guard = LuaToAddonMgr::MakeGuard();
-    if (!LuaToAddonMgr::CallCheck(mLuaModule, LuaToAddonMgr::m_ref_OnEvent)) return;
+    if (!LuaToAddonMgr::CallCheck(mLuaModule, LuaToAddonMgr::m_ref_OnEvent)) return false;
+    if (count > kMaxEventArgs || !lua_checkstack(L, static_cast<int>(count) + 2)) {
+        FWDebugUtil::LogError("failed call OnEvent [{0}]: too many arguments ({1})", std::string(EventName), count);
+        return false;
+    }
     lua_rawgeti(L, LUA_REGISTRYINDEX, m_ref_self);
     lua_pushlstring(L, EventName.data(), EventName.size());
+    return true;
+}
+
+void LuaToVariables::CallOnEvent(const std::string& EventName, const std::vector<vorn::Var>& args) {
+    LuaToAddonMgr::GuardStack guard = LuaToAddonMgr::MakeGuard();
+    if (!PrepareOnEvent(EventName, args.size())) return;
     const std::int32_t count = LuaToAddonMgr::ReadyCall(args);
     LuaToAddonMgr::CallFunction(count + 2, 0);
 }
 
 void LuaToVariables::CallOnEventArgs(std::string_view EventName, std::span<const FormatArg> args) {
-    if (!mLuaModule || !SelfInCurrentState()) return;
-    lua_State* L = LuaToAddonMgr::m_L;
     LuaToAddonMgr::GuardStack guard = LuaToAddonMgr::MakeGuard();
-    if (!LuaToAddonMgr::CallCheck(mLuaModule, LuaToAddonMgr::m_ref_OnEvent)) return;
-    const int count = static_cast<int>(args.size());
-    if (!lua_checkstack(L, count + 2)) {
-        FWDebugUtil::LogError("failed call OnEvent [{0}]: too many arguments ({1})", std::string(EventName), count);
-        return;
-    }
-    lua_rawgeti(L, LUA_REGISTRYINDEX, m_ref_self);
-    lua_pushlstring(L, EventName.data(), EventName.size());
-    for (const FormatArg& arg : args) PushArg(L, arg);
-    LuaToAddonMgr::CallFunction(count + 2, 0);
+    if (!PrepareOnEvent(EventName, args.size())) return;
+    for (const FormatArg& arg : args) PushArg(LuaToAddonMgr::m_L, arg);
+    LuaToAddonMgr::CallFunction(static_cast<std::int32_t>(args.size()) + 2, 0);
 }
 
 void LuaToVariables::OnDestroy() {

@@ -104,6 +104,13 @@ protected:
     void OnDestroy() override;
 
 private:
+    // More arguments than a script call can take; such a call is logged and not made.
+    static constexpr std::size_t kMaxEventArgs = 4096;
+    // With the guard of the caller held: pushes OnEvent's call (the traceback, the function,
+    // self, the event name) when the add-on has the function and the stack has room for
+    // count arguments more; false otherwise (the caller's guard takes back what was pushed).
+    bool PrepareOnEvent(std::string_view EventName, std::size_t count);
+
     // The self table's state is the current one.
     bool SelfInCurrentState() const;
     // Releases the self table when it belongs to the current state; forgets it either way.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 #include <string>
 
 #include "app/GameAppHooks.h"
@@ -182,6 +183,13 @@ TEST_F(EventBus, ArgumentsReachTheScriptByKind) {
     const FormatArg gap[] = {FormatArg(1), FormatArg(), FormatArg(3)};
     M5UI2DParent::CallOnEvent("E", gap);
     EXPECT_EQ(Calls(), "A E number:1 nil:nil number:3");
+
+    // More arguments than the script stack holds at a call's start all arrive.
+    const std::vector<FormatArg> many(300, FormatArg(9));
+    M5UI2DParent::CallOnEvent("E", many);
+    std::string expected = "A E";
+    for (std::size_t i = 0; i < many.size(); ++i) expected += " number:9";
+    EXPECT_EQ(Calls(), expected);
 }
 
 TEST_F(EventBus, InstalledTheBusReceivesUiEventsAndTheSweepIsTheRootsStep) {
