@@ -17,13 +17,13 @@ namespace uitest {
 namespace {
 
 // The frames of a test by object name, for the script-side helpers below.
-std::map<std::string, LuaCSFrame*>& Frames() {
-    static std::map<std::string, LuaCSFrame*> frames;
+std::map<std::string, engine::Ref<LuaCSFrame>>& Frames() {
+    static std::map<std::string, engine::Ref<LuaCSFrame>> frames;
     return frames;
 }
 LuaCSFrame* FrameArg(lua_State* L, int index) {
     auto it = Frames().find(luaL_checkstring(L, index));
-    return it == Frames().end() ? nullptr : it->second;
+    return it == Frames().end() ? nullptr : it->second.Get();
 }
 
 // bus_sub(event, frame), bus_unsub(event, frame), bus_clearframe(frame), bus_destroy(frame),
@@ -260,7 +260,7 @@ TEST_F(EventBus, HandlersThatChangeTheListsDuringADelivery) {
         M5UI2DParent::CallOnEvent("E");
         EXPECT_EQ(Calls(), c.second);
         for (auto& [name, frame] : Frames())
-            if (engine::Ref<LuaCSFrame>(frame).Get()) engine::Object::DestroyImmediate(&frame->sceneObject());
+            if (LuaCSFrame* live = frame.Get()) engine::Object::DestroyImmediate(&live->sceneObject());
         Frames().clear();
         ASSERT_EQ(Run("actions = {}"), "");
     }
