@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 
 #include "engine/FieldTable.h"
 #include "engine/UiLabel.h"
@@ -84,6 +86,23 @@ void ForLuaVarible(const std::vector<LuaVariable>& vars, std::int32_t ref_self) 
     }
 }
 
+// Pushes one program value as the script sees it: a number, a boolean, a string or nil.
+void PushArg(lua_State* L, const FormatArg& arg) {
+    std::visit(
+        [L](const auto& value) {
+            using V = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<V, std::monostate>)
+                lua_pushnil(L);
+            else if constexpr (std::is_same_v<V, bool>)
+                lua_pushboolean(L, value ? 1 : 0);
+            else if constexpr (std::is_same_v<V, std::string>)
+                lua_pushlstring(L, value.data(), value.size());
+            else
+                lua_pushnumber(L, static_cast<lua_Number>(value));
+        },
+        arg.value());
+}
+
 }  // namespace
 
 LuaToVariables::~LuaToVariables() {
@@ -149,15 +168,31 @@ void LuaToVariables::CallOnDataFunction() {
     LuaToAddonMgr::CallModuleFunction(mLuaModule, m_ref_self, LuaToAddonMgr::m_ref_OnData);
 }
 
-void LuaToVariables::CallOnEvent(const std::string& EventName, const std::vector<vorn::Var>& args) {
-    if (!mLuaModule || !SelfInCurrentState()) return;
+bool LuaToVariables::PrepareOnEvent(std::string_view EventName, std::size_t count) {
+    if (!mLuaModule || !SelfInCurrentState()) return false;
     lua_State* L = LuaToAddonMgr::m_L;
-    LuaToAddonMgr::GuardStack guard = LuaToAddonMgr::MakeGuard();
-    if (!LuaToAddonMgr::CallCheck(mLuaModule, LuaToAddonMgr::m_ref_OnEvent)) return;
+    if (!LuaToAddonMgr::CallCheck(mLuaModule, LuaToAddonMgr::m_ref_OnEvent)) return false;
+    if (count > kMaxEventArgs || !lua_checkstack(L, static_cast<int>(count) + 2)) {
+        FWDebugUtil::LogError("failed call OnEvent [{0}]: too many arguments ({1})", std::string(EventName), count);
+        return false;
+    }
     lua_rawgeti(L, LUA_REGISTRYINDEX, m_ref_self);
     lua_pushlstring(L, EventName.data(), EventName.size());
+    return true;
+}
+
+void LuaToVariables::CallOnEvent(const std::string& EventName, const std::vector<vorn::Var>& args) {
+    LuaToAddonMgr::GuardStack guard = LuaToAddonMgr::MakeGuard();
+    if (!PrepareOnEvent(EventName, args.size())) return;
     const std::int32_t count = LuaToAddonMgr::ReadyCall(args);
     LuaToAddonMgr::CallFunction(count + 2, 0);
+}
+
+void LuaToVariables::CallOnEventArgs(std::string_view EventName, std::span<const FormatArg> args) {
+    LuaToAddonMgr::GuardStack guard = LuaToAddonMgr::MakeGuard();
+    if (!PrepareOnEvent(EventName, args.size())) return;
+    for (const FormatArg& arg : args) PushArg(LuaToAddonMgr::m_L, arg);
+    LuaToAddonMgr::CallFunction(static_cast<std::int32_t>(args.size()) + 2, 0);
 }
 
 void LuaToVariables::OnDestroy() {

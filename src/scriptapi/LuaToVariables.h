@@ -24,11 +24,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "foundation/log/FormatArg.h"
 #include "platform/ScriptHandles.h"
 #include "platform/ScriptVar.h"
 #include "script/LuaToAddonMgr.h"
@@ -75,6 +78,15 @@ public:
     void CallOnDataFunction();
     // The add-on's OnEvent(self, EventName, args...), when it has one.
     void CallOnEvent(const std::string& EventName, const std::vector<vorn::Var>& args);
+    // The same with program values pushed as they are: integers and floats as numbers,
+    // truth values as booleans, texts as strings, none as nil; nothing is allocated on the
+    // way. (A template only so that a call with a braced list keeps choosing the form
+    // above.)
+    template <class = void>
+    void CallOnEvent(std::string_view EventName, std::span<const FormatArg> args) {
+        CallOnEventArgs(EventName, args);
+    }
+    void CallOnEventArgs(std::string_view EventName, std::span<const FormatArg> args);
 
     // A self table is held, made in the current state.
     bool HasSelf() const { return m_ref_self >= 0 && SelfInCurrentState(); }
@@ -92,6 +104,13 @@ protected:
     void OnDestroy() override;
 
 private:
+    // More arguments than a script call can take; such a call is logged and not made.
+    static constexpr std::size_t kMaxEventArgs = 4096;
+    // With the guard of the caller held: pushes OnEvent's call (the traceback, the function,
+    // self, the event name) when the add-on has the function and the stack has room for
+    // count arguments more; false otherwise (the caller's guard takes back what was pushed).
+    bool PrepareOnEvent(std::string_view EventName, std::size_t count);
+
     // The self table's state is the current one.
     bool SelfInCurrentState() const;
     // Releases the self table when it belongs to the current state; forgets it either way.

@@ -1,11 +1,35 @@
 #include "ui/root/BetterListOnEvent.h"
 
+#include <algorithm>
+
 #include "ui/root/LuaCSFrame.h"
 
-// Stand-in bodies; the event bus fills them.
+bool BetterListOnEvent::AddCheck(LuaCSFrame* frame) {
+    if (!frame || Contains(frame)) return false;
+    list.emplace_back(frame);
+    ++sVersion;
+    return true;
+}
 
-void BetterListOnEvent::AddCheck(LuaCSFrame* frame) { list.emplace_back(frame); }
+bool BetterListOnEvent::RemoveCheck(LuaCSFrame* frame) {
+    if (!frame) return false;
+    auto it = std::find_if(list.begin(), list.end(),
+                           [frame](const engine::Ref<LuaCSFrame>& entry) { return entry.Get() == frame; });
+    if (it == list.end()) return false;
+    list.erase(it);
+    ++sVersion;
+    return true;
+}
 
-void BetterListOnEvent::RemoveCheck(LuaCSFrame*) {}
+bool BetterListOnEvent::RemoveDead() {
+    if (std::erase_if(list, [](const engine::Ref<LuaCSFrame>& entry) { return entry.Get() == nullptr; }) == 0)
+        return false;
+    ++sVersion;
+    return true;
+}
 
-bool BetterListOnEvent::Contains(const LuaCSFrame*) const { return false; }
+bool BetterListOnEvent::Contains(const LuaCSFrame* frame) const {
+    if (!frame) return false;
+    return std::any_of(list.begin(), list.end(),
+                       [frame](const engine::Ref<LuaCSFrame>& entry) { return entry.Get() == frame; });
+}

@@ -108,7 +108,8 @@ public:
     // ---- events
     static void BindEventAndFrame(std::string_view EventName, LuaCSFrame* frame);
     static void RemoveEventAndFrame(std::string_view EventName, LuaCSFrame* frame);
-    // Removes the frame from every list; empty lists stay.
+    // Removes the frame from every list, and drops the entries of frames already destroyed
+    // (with null, only those); empty lists stay.
     static void ClearEventAndFrame(LuaCSFrame* frame);
     static void CallOnEvent(std::string_view EventName, std::span<const FormatArg> args = {});
 
