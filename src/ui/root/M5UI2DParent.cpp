@@ -34,8 +34,7 @@ std::vector<SweepItem>& IDs() {
 void DropDeadFrames() {
     M5UI2DParent::FrameMap& frames = M5UI2DParent::childsCSFrame();
     if (std::erase_if(frames, [](const auto& entry) { return !entry.second; }) == 0) return;
-    for (auto& [event, subscribers] : M5UI2DParent::eventsCSFrame())
-        std::erase_if(subscribers.list, [](const engine::Ref<LuaCSFrame>& frame) { return !frame; });
+    M5UI2DParent::ClearEventAndFrame(nullptr);  // only the dead subscriptions
 }
 
 }  // namespace
