@@ -8,18 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApp.h"
-#include "app/GameAppHooks.h"
-#include "app/TcpClient.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/InputScript.h"
-#include "engine/Template.h"
-#include "engine/UiToolkit.h"
-#include "foundation/HTTPWrapMgr.h"
-#include "scriptapi/TarvelFixture.h"
-#include "ui/root/LuaCSFrame.h"
-#include "ui/root/M5UI2DParent.h"
+#include "root/FrameFixture.h"
 #include "ui/tools/TouchInputProvider.h"
 
 namespace {
@@ -44,35 +36,11 @@ private:
     }
 };
 
-class UiFrameLoop : public scriptapitest::TarvelFixture {
+class UiFrameLoop : public uiroottest::FrameFixture {
 protected:
-    UiFrameLoop() { mStartTarvel = false; }
-
-    void SetUp() override {
-        TarvelFixture::SetUp();
-        engine::UiToolkit::Register();
-        LuaCSFrame::Register();
-        Manifest(R"({"lua_core": {"files": []}, "quitframe": {"files": ["lua/src/quitframe/main"]}})");
-        Source("lua/src/quitframe/main", R"(
-            _G.quits = 0
-            function OnEvent(self, name, ...)
-                if name == 'ZANDOR_GAMEQUIT' and select('#', ...) == 0 then _G.quits = _G.quits + 1 end
-            end)");
-        Start();
-        M5UI2DParent::Clear();
-        M5UI2DParent::Install();
-        // The root component dials no debug server here.
-        mDefaultAddress = GM_TOOL::TcpClient::DefaultServerIP;
-        GM_TOOL::TcpClient::DefaultServerIP = "127.0.0.250";
-    }
-
     void TearDown() override {
-        M5UI2DParent::Clear();
-        GameAppHooks::Reset();
         engine::Input::Reset();
-        TarvelFixture::TearDown();
-        Plumo::HTTPWrapMgr::Release();
-        GM_TOOL::TcpClient::DefaultServerIP = mDefaultAddress;
+        FrameFixture::TearDown();
     }
 
     // The input file's events feed the engine from the next frame on.
@@ -84,28 +52,21 @@ protected:
         ASSERT_TRUE(script) << error;
         engine::Input::SetSource(std::make_unique<engine::InputScript>(std::move(*script)));
     }
-
-    void RunFrames(int frames) {
-        for (int i = 0; i < frames; ++i) mRuntime->RunFrame();
-    }
-
-    std::string mDefaultAddress;
 };
 
 TEST_F(UiFrameLoop, AFrameSubscribedToTheQuitEventHearsEveryFrameTheKeyIsHeld) {
     engine::Application::SetPlatform(engine::RuntimePlatform::Android);
-    engine::SceneObject::Create("approot")->AddComponent<GameApp>(GameChoose::Browse);
-
-    const engine::Template tpl(R"({"components": [{"type": "LuaCSFrame", "fields": {"m_addon": "quitframe"}}]})",
-                               "quit");
-    LuaCSFrame* frame = M5UI2DParent::GetOrCreateFrame("Backstage.quit", &tpl, mRoot);
+    StartGameApp();
+    LuaCSFrame* frame = MakeFrame("Backstage.quit");
     ASSERT_NE(frame, nullptr);
     M5UI2DParent::BindEventAndFrame("ZANDOR_GAMEQUIT", frame);
+    EXPECT_EQ(Calls(), "load form");
 
     // Escape goes down on frame 10 and up on frame 15: held for frames 10 to 14.
     UseInput("10 key escape down\n15 key escape up\n");
     RunFrames(30);
-    EXPECT_EQ(Eval("quits"), "5");
+    const std::string heard = "event Backstage.quit ZANDOR_GAMEQUIT";
+    EXPECT_EQ(Calls(), heard + "|" + heard + "|" + heard + "|" + heard + "|" + heard);
 }
 
 TEST_F(UiFrameLoop, AScriptedFingerReachesATouchListener) {
@@ -118,7 +79,6 @@ TEST_F(UiFrameLoop, AScriptedFingerReachesATouchListener) {
     // Frame 5 has the finger resting: a move at the same place.
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"begin 0 (100,200)", "move 0 (110,210)",
                                                          "move 0 (110,210)", "end 0 (120,220)"}));
-    TouchInputProvider::UnregisterTouch(&listener);
 }
 
 }  // namespace
