@@ -33,6 +33,7 @@
 #include "scriptapi/ScriptApi.h"
 #include "ui/root/LuaCSFrame.h"
 #include "ui/root/M5UI2DParent.h"
+#include "ui/widgets/WimbLazyTexture.h"
 
 namespace player {
 
@@ -157,6 +158,7 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         // Script UI frames come from templates; program events reach them through the UI
         // root, and the root component's sweep step is the UI root's.
         LuaCSFrame::Register();
+        WimbLazyTexture::Register();
         M5UI2DParent::Install();
         if (auto* demo = engine::Resources::Load<engine::Template>("templates/demo"))
             if (engine::SceneObject* copy = demo->Instantiate(root))

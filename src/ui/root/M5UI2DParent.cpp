@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/Application.h"
 #include "engine/Object.h"
 #include "engine/SceneObject.h"
 #include "engine/Template.h"
@@ -11,6 +10,7 @@
 #include "foundation/GCOptimize.h"
 #include "foundation/kv_gameware.h"
 #include "ui/root/LuaCSFrame.h"
+#include "ui/tools/M5UITools.h"
 
 namespace {
 
@@ -110,15 +110,7 @@ engine::SceneObject* M5UI2DParent::AddChild(engine::SceneObject* parent, const e
     return copy;
 }
 
-void M5UI2DParent::DestroySceneObject(engine::Object* object) {
-    if (!object) return;
-    if (!engine::Application::isPlaying()) {
-        engine::Object::DestroyImmediate(object);
-        return;
-    }
-    if (auto* sceneObject = dynamic_cast<engine::SceneObject*>(object)) sceneObject->SetParent(nullptr);
-    engine::Object::Destroy(object);
-}
+void M5UI2DParent::DestroySceneObject(engine::Object* object) { M5UITools::DestroySceneObject(object); }
 
 engine::UiRoot* M5UI2DParent::GetWimbRoot() {
     engine::SceneObject* canvas = ParentCanvas.Get();
