@@ -6,7 +6,7 @@
 #include "engine/Transform.h"
 #include "engine/UiLabel.h"
 #include "engine/UiSprite.h"
-#include "tools/M5UIFixture.h"
+#include "ui/tools/M5UIFixture.h"
 #include "ui/tools/M5UIPrefs.h"
 #include "ui/widgets/WimbLazyTexture.h"
 
@@ -24,6 +24,7 @@ protected:
         glow = Make("GLOW", pop)->AddComponent<engine::UiSprite>();
         eye = Make("eye", board)->AddComponent<WimbLazyTexture>();
         plain = Make("plain", board);
+        log.Clear();  // the label's own note on its missing font
     }
 
     engine::SceneObject* board = nullptr;
@@ -41,7 +42,7 @@ TEST_F(M5UIPrefsTest, ChildrenAreFoundByNameAndPathAmongInactiveOnes) {
     EXPECT_EQ(M5UIPrefs::GO_FindCall(&board->transform(), "TEXT"), &text->sceneObject());
     EXPECT_EQ(M5UIPrefs::FindCall(&board->transform(), "POP/GLOW"), &glow->transform());
     EXPECT_EQ(M5UIPrefs::FindCall(&board->transform(), "GLOW"), nullptr);
-    EXPECT_TRUE(log.Lines().empty()) << "missing parts are expected, not logged";
+    for (const auto& line : log.Lines()) ADD_FAILURE() << "missing parts are expected, not logged: " << line.text;
 }
 
 TEST_F(M5UIPrefsTest, WidgetsComeFromTheChildItselfOrNull) {

@@ -12,7 +12,7 @@
 #include "engine/Transform.h"
 #include "engine/UiLabel.h"
 #include "engine/UiSprite.h"
-#include "tools/M5UIFixture.h"
+#include "ui/tools/M5UIFixture.h"
 #include "ui/root/M5UI2DParent.h"
 #include "ui/tools/M5UITools.h"
 
@@ -175,7 +175,9 @@ TEST_F(M5UIToolsTest, AMissingDirectoryIsNotMadeAndFails) {
 TEST_F(M5UIToolsTest, NamesOutsideTheDataPathAreRefused) {
     fs::create_directories(mTemp / "in");
     std::ofstream(mTemp / "in" / "keep.bin") << "keep";
-    const std::string names[] = {"../x", "in/../../x", "/tmp/x", "", std::string("in/keep.bin\0x", 13)};
+    const fs::path outside = mTemp.path().parent_path() / ("escape-" + mTemp.path().filename().string());
+    const std::string names[] = {"../" + outside.filename().string(), "in/../../" + outside.filename().string(),
+                                 outside.string(), "", std::string("in/keep.bin\0x", 13)};
     for (const std::string& name : names) {
         log.Clear();
         EXPECT_FALSE(M5UITools::Save(name, std::string_view("y"))) << name;
@@ -185,7 +187,7 @@ TEST_F(M5UIToolsTest, NamesOutsideTheDataPathAreRefused) {
     }
     EXPECT_TRUE(log.Contains("refused the file name \"in/keep.bin\""));
     EXPECT_EQ(ReadFile(mTemp / "in" / "keep.bin"), "keep");
-    EXPECT_FALSE(fs::exists(mTemp.path().parent_path() / "x"));
+    EXPECT_FALSE(fs::exists(outside));
 }
 
 TEST_F(M5UIToolsTest, AFailedSaveLeavesTheOldFileWhole) {
