@@ -70,4 +70,16 @@ TEST_F(TweenKeyTest, AnObjectKeyFindsTweensByItsIdAndByItsTarget) {
     EXPECT_EQ(Tweens::KillIdOrTarget(nullptr), 0);
 }
 
+TEST_F(TweenKeyTest, ALinkedTweenGoesWithItsObjectButIsNoTarget) {
+    Make(byId)->SetLink(key);
+    Tweens::Update(kFrame, kFrame);
+    EXPECT_EQ(Tweens::KillTarget(key), 0);
+    EXPECT_EQ(Tweens::CompleteIdOrTarget(key), 0);
+    Object::DestroyImmediate(key);
+    float before = byId;
+    Tweens::Update(kFrame, kFrame);
+    EXPECT_FLOAT_EQ(byId, before);
+    EXPECT_EQ(Tweens::TotalActiveTweens(), 0);
+}
+
 }  // namespace

@@ -189,8 +189,10 @@ void TweenExtension::Shake(SceneObject* object, bool withPosition, const char* w
     std::string id = IdText(*object);
     Tweens::Kill(id);
     engine::Transform& transform = object->transform();
+    // The shake never ends by itself: it goes with the object (linked, not its target, so
+    // finding tweens by the object as target does not stop it).
     engine::Sequence* sequence =
-        Tweens::CreateSequence()->SetId(std::move(id))->SetLoops(-1, engine::LoopType::Restart);
+        Tweens::CreateSequence()->SetId(std::move(id))->SetLink(object)->SetLoops(-1, engine::LoopType::Restart);
     // Absolute angles, the shortest way: a turn from 355 to 5 degrees moves 10 degrees.
     for (const ShakeStep& step : kShakeTurns)
         sequence->Insert(step.at,

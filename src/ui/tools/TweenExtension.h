@@ -76,6 +76,7 @@ public:
     static void TweenKill(engine::SceneObject* object);
     // Id: the object's text id; kills first. An endless shake of the local rotation about
     // z (absolute angles, the shortest way) and of the local position; one loop is 2.2 s.
+    // It stops when killed under its id or when the object is destroyed.
     static void DOShakePunch(engine::SceneObject* object);
     // The same, rotation only.
     static void DOShakeRoundZAxis(engine::SceneObject* object);

@@ -189,6 +189,18 @@ TEST_F(TweenExtensionTest, TweenKillStopsAShakeWhereItIs) {
     EXPECT_FALSE(Tweens::IsTweening(TweenExtension::IdText(*object)));
 }
 
+TEST_F(TweenExtensionTest, AShakeGoesWithItsObjectAndNotWithATargetKill) {
+    TweenExtension::DOShakeRoundZAxis(object);
+    RunFor(0.1);
+    const std::string id = TweenExtension::IdText(*object);
+    EXPECT_EQ(Tweens::KillTarget(object), 0);
+    EXPECT_TRUE(Tweens::IsTweening(id));
+    engine::Object::Destroy(object);
+    RunFrames(2);
+    EXPECT_FALSE(Tweens::IsTweening(id));
+    EXPECT_EQ(Tweens::TotalActiveTweens(), 0);
+}
+
 TEST_F(TweenExtensionTest, AShakeTurnsToAbsoluteAnglesTheShortWay) {
     object->transform().SetLocalEulerZ(355);
     TweenExtension::DOShakeRoundZAxis(object);
