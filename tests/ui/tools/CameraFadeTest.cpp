@@ -2,7 +2,9 @@
 // virtual clock at 60 frames a second, the fade without an overlay, and the script function.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,23 @@ TEST_F(CameraFadeTest, AnOverlayWithoutARawImageCountsAsNone) {
     std::vector<std::string> errors = log.Errors();
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0], "CameraFade : the overlay 'CameraFade' has no raw image");
+}
+
+TEST_F(CameraFadeTest, TheDemoOverlayTemplateMakesAWorkingOverlay) {
+    std::ifstream in(std::string(TARVEL_DEMO_CONTENT) + "/Resources/templates/camerafade.tpl");
+    ASSERT_TRUE(in) << "no demo overlay template";
+    std::stringstream text;
+    text << in.rdbuf();
+    testsupport::LogCapture log;
+    MakeRoot(text.str().c_str());
+    int finished = 0;
+    CameraFade::StartAlphaFade(0, 1, 0.2f, 0, [&] { ++finished; });
+    ASSERT_NE(CameraFade::instance(), nullptr);
+    ASSERT_NE(CameraFade::instance()->m_FadeRawImage.Get(), nullptr);
+    RunFor(0.25);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FLOAT_EQ(CameraFade::instance()->m_FadeRawImage->color().a, 1.0f);
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 }
 
 TEST_F(CameraFadeTest, QuittingForgetsTheOverlay) {
