@@ -3,8 +3,8 @@
 // Lifetime. Tweens and sequences are created by the static factories of engine::Tweens,
 // which own them; the factories return a plain pointer. That pointer stays valid while
 // the tween is alive and, once it is killed (by Kill, by completing with auto-kill on,
-// or because its target or linked object was destroyed), until the next call of Tweens::Update begins:
-// a killed tween can still be asked IsActive() (false) until then. A tween placed in a
+// or because its target or linked object was destroyed), until the next call of
+// Tweens::Update begins: a killed tween can still be asked IsActive() (false) until then. A tween placed in a
 // sequence is owned by the sequence and lives as long as it does. To hold on to a tween
 // longer, keep a TweenRef: it reads as nullptr once the tween is killed or freed.
 //

@@ -5,8 +5,8 @@
 // callbacks. Tweens and their lifetime: see engine/Tween.h. Ids and targets: Kill, Complete
 // and IsTweening find tweens by id (an object passed as an id stands for its instance id);
 // KillTarget and CompleteTarget find them by target; KillIdOrTarget and CompleteIdOrTarget
-// find them by either. A tween inside a sequence is found only through its
-// sequence. A none id matches nothing.
+// by either. A tween inside a sequence is found only through its sequence. A none id
+// matches nothing.
 #pragma once
 
 #include <functional>
