@@ -4,9 +4,10 @@
 // which own them; the factories return a plain pointer. That pointer stays valid while
 // the tween is alive and, once it is killed (by Kill, by completing with auto-kill on,
 // or because its target or linked object was destroyed), until the next call of
-// Tweens::Update begins: a killed tween can still be asked IsActive() (false) until then. A tween placed in a
-// sequence is owned by the sequence and lives as long as it does. To hold on to a tween
-// longer, keep a TweenRef: it reads as nullptr once the tween is killed or freed.
+// Tweens::Update begins: a killed tween can still be asked IsActive() (false) until then.
+// A tween placed in a sequence is owned by the sequence and lives as long as it does. To
+// hold on to a tween longer, keep a TweenRef: it reads as nullptr once the tween is killed
+// or freed.
 //
 // Timing. A tween starts on the first Tweens::Update after its creation; when it has a
 // delay, it starts on the update that uses the delay up. Starting is when it reads the
