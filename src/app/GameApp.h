@@ -24,7 +24,9 @@
 
 #include <cstdint>
 
+#include "engine/Asset.h"
 #include "engine/Component.h"
+#include "engine/Template.h"
 
 // The start mode of the root component.
 enum class GameChoose : std::uint8_t { Browse = 0, Develop = 1, Updater = 2 };
@@ -49,6 +51,10 @@ public:
     // The start mode; set before the component is added (it is read when the root object
     // is created).
     GameChoose gamePlay = GameChoose::Develop;
+    // The template of the full-screen fade overlay, set on the root component (the program
+    // sets it from the content's overlay template); the overlay is made from it on first
+    // use (CameraFade).
+    engine::StrongRef<engine::Template> kFadeTemplate;
 
     explicit GameApp(GameChoose mode = GameChoose::Develop);
 

@@ -69,6 +69,12 @@ Tween* Tween::SetTarget(Object* target) {
     return this;
 }
 
+Tween* Tween::SetLink(Object* link) {
+    mLink = Ref<Object>(link);
+    mHasLink = link != nullptr;
+    return this;
+}
+
 Tween* Tween::SetEase(Ease ease) {
     mEase = ease;
     mCustomEase = false;

@@ -3,10 +3,11 @@
 // Lifetime. Tweens and sequences are created by the static factories of engine::Tweens,
 // which own them; the factories return a plain pointer. That pointer stays valid while
 // the tween is alive and, once it is killed (by Kill, by completing with auto-kill on,
-// or because its target was destroyed), until the next call of Tweens::Update begins:
-// a killed tween can still be asked IsActive() (false) until then. A tween placed in a
-// sequence is owned by the sequence and lives as long as it does. To hold on to a tween
-// longer, keep a TweenRef: it reads as nullptr once the tween is killed or freed.
+// or because its target or linked object was destroyed), until the next call of
+// Tweens::Update begins: a killed tween can still be asked IsActive() (false) until then.
+// A tween placed in a sequence is owned by the sequence and lives as long as it does. To
+// hold on to a tween longer, keep a TweenRef: it reads as nullptr once the tween is killed
+// or freed.
 //
 // Timing. A tween starts on the first Tweens::Update after its creation; when it has a
 // delay, it starts on the update that uses the delay up. Starting is when it reads the
@@ -82,6 +83,10 @@ public:
     // Ties the tween to an object: when it is destroyed, the tween is killed silently on
     // the next update. Transform tweens are tied to their scene object already.
     Tween* SetTarget(Object* target);
+    // Ties the tween's life to an object without making it the target: when the object is
+    // destroyed, the tween is killed silently on the next update; finding by target does
+    // not see the link.
+    Tween* SetLink(Object* link);
     Tween* SetEase(Ease ease);
     // With explicit curve parameters (see engine::Evaluate).
     Tween* SetEase(Ease ease, float overshootOrAmplitude, float period = 0);
@@ -164,7 +169,8 @@ protected:
     bool EnsureStarted();
     void GotoNested(double time, bool callbacks);
     double NestedDuration() const;
-    bool TargetGone() const { return mHasTarget && !mTarget; }
+    // The target or the linked object was destroyed.
+    bool TargetGone() const { return (mHasTarget && !mTarget) || (mHasLink && !mLink); }
     // True once this tween or the top-level sequence holding it was killed.
     bool RootKilled() const;
     bool RelativeRequested() const { return mRelative; }
@@ -193,6 +199,8 @@ private:
     TweenId mId;
     Ref<Object> mTarget;
     bool mHasTarget = false;
+    Ref<Object> mLink;
+    bool mHasLink = false;
     bool mCustomEase = false;
     float mOvershoot = 0;
     float mPeriod = 0;
@@ -247,6 +255,7 @@ public:
     // The settings of Tween, returning the sequence.
     Sequence* SetId(TweenId id) { Tween::SetId(std::move(id)); return this; }
     Sequence* SetTarget(Object* target) { Tween::SetTarget(target); return this; }
+    Sequence* SetLink(Object* link) { Tween::SetLink(link); return this; }
     Sequence* SetEase(Ease ease) { Tween::SetEase(ease); return this; }
     Sequence* SetEase(Ease ease, float overshootOrAmplitude, float period = 0) {
         Tween::SetEase(ease, overshootOrAmplitude, period);

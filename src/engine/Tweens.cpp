@@ -295,11 +295,14 @@ Sequence* Tweens::CreateSequence() {
 // ---------------------------------------------------------------------------------------
 // Finding, killing, completing
 
-int Tweens::Kill(const TweenId& id, bool complete) {
-    if (id.IsNone()) return 0;
+namespace {
+
+// Kills the live top-level tweens matching `match`; see Tweens::Kill.
+template <class F>
+int KillMatching(F&& match, bool complete) {
     BusyScope busy;
     int killed = 0;
-    for (Tween* t : Collect([&](const Tween& t) { return t.id() == id; })) {
+    for (Tween* t : Collect(match)) {
         if (!t->IsActive() || t->IsSequenced()) continue;  // a callback got there first
         t->Kill(complete);
         ++killed;
@@ -307,36 +310,51 @@ int Tweens::Kill(const TweenId& id, bool complete) {
     return killed;
 }
 
+}  // namespace
+
+int Tweens::Kill(const TweenId& id, bool complete) {
+    if (id.IsNone()) return 0;
+    return KillMatching([&](const Tween& t) { return t.id() == id; }, complete);
+}
+
 int Tweens::KillTarget(const Object* target, bool complete) {
     if (!target) return 0;
-    BusyScope busy;
-    int killed = 0;
-    for (Tween* t : Collect([&](const Tween& t) { return t.target() == target; })) {
-        if (!t->IsActive() || t->IsSequenced()) continue;
-        t->Kill(complete);
-        ++killed;
-    }
-    return killed;
+    return KillMatching([&](const Tween& t) { return t.target() == target; }, complete);
+}
+
+int Tweens::KillIdOrTarget(const Object* key, bool complete) {
+    if (!key) return 0;
+    const TweenId id(key);
+    return KillMatching([&](const Tween& t) { return t.id() == id || t.target() == key; }, complete);
 }
 
 int Tweens::KillAll(bool complete) {
+    return KillMatching([](const Tween&) { return true; }, complete);
+}
+
+template <class F>
+int Tweens::CompleteMatching(F&& match) {
     BusyScope busy;
-    int killed = 0;
-    for (Tween* t : Collect([](const Tween&) { return true; })) {
-        if (!t->IsActive() || t->IsSequenced()) continue;
-        t->Kill(complete);
-        ++killed;
-    }
-    return killed;
+    int completed = 0;
+    for (Tween* t : Collect([&](const Tween& t) { return !t.IsComplete() && match(t); }))
+        if (t->IsActive() && !t->IsSequenced() && t->CompleteNow()) ++completed;
+    return completed;
 }
 
 int Tweens::Complete(const TweenId& id) {
     if (id.IsNone()) return 0;
-    BusyScope busy;
-    int completed = 0;
-    for (Tween* t : Collect([&](const Tween& t) { return t.id() == id && !t.IsComplete(); }))
-        if (t->IsActive() && !t->IsSequenced() && t->CompleteNow()) ++completed;
-    return completed;
+    return CompleteMatching([&](const Tween& t) { return t.id() == id; });
+}
+
+int Tweens::CompleteTarget(const Object* target) {
+    if (!target) return 0;
+    return CompleteMatching([&](const Tween& t) { return t.target() == target; });
+}
+
+int Tweens::CompleteIdOrTarget(const Object* key) {
+    if (!key) return 0;
+    const TweenId id(key);
+    return CompleteMatching([&](const Tween& t) { return t.id() == id || t.target() == key; });
 }
 
 bool Tweens::IsTweening(const TweenId& id) {

@@ -4,8 +4,9 @@
 // The frame loop calls Update once a frame after the routines and before the late-frame
 // callbacks. Tweens and their lifetime: see engine/Tween.h. Ids and targets: Kill, Complete
 // and IsTweening find tweens by id (an object passed as an id stands for its instance id);
-// KillTarget finds them by target. A tween inside a sequence is found only through its
-// sequence. A none id matches nothing.
+// KillTarget and CompleteTarget find them by target; KillIdOrTarget and CompleteIdOrTarget
+// by either. A tween inside a sequence is found only through its sequence. A none id
+// matches nothing.
 #pragma once
 
 #include <functional>
@@ -100,9 +101,15 @@ public:
     // The number killed. With `complete`, each first jumps to its end and runs OnComplete.
     static int Kill(const TweenId& id, bool complete = false);
     static int KillTarget(const Object* target, bool complete = false);
+    // By an object key: every tween whose id is the object (its instance id) or whose
+    // target is the object.
+    static int KillIdOrTarget(const Object* key, bool complete = false);
     static int KillAll(bool complete = false);
     // The number completed (see Tween::Complete); tweens already complete do not count.
     static int Complete(const TweenId& id);
+    static int CompleteTarget(const Object* target);
+    // Every tween whose id is the object (its instance id) or whose target is the object.
+    static int CompleteIdOrTarget(const Object* key);
     // Whether a tween with the id is alive (playing, paused or complete without auto-kill).
     static bool IsTweening(const TweenId& id);
     // Tweens and sequences alive, not paused and not complete (waiting on a delay counts).
@@ -122,6 +129,9 @@ private:
     static Tween* Adopt(std::unique_ptr<Tween> tween);
     // Takes a tween not yet updated out of the manager's hands; nullptr when not held.
     static std::unique_ptr<Tween> Detach(Tween* tween);
+    // Completes the live top-level tweens matching `match` that are not complete yet.
+    template <class F>
+    static int CompleteMatching(F&& match);
     static void Warn(std::string_view text);
     static void Error(std::string_view text);
 };

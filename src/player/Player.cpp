@@ -17,10 +17,12 @@
 #include "engine/Input.h"
 #include "engine/InputScript.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/RawImage.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "engine/Scene.h"
 #include "engine/Screen.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/Template.h"
 #include "engine/Time.h"
 #include "engine/UiEventNote.h"
@@ -44,6 +46,9 @@ extern "C" void OnInterrupt(int) { engine::Application::Quit(); }
 // Program notes go through the game's logging facade like every other message, so they
 // reach standard error exactly when --log is given.
 void Note(const std::string& text) { FWDebugUtil::LogNote("[tarvel] " + text); }
+
+// The content's template of the full-screen fade overlay.
+constexpr const char* kFadeTemplatePath = "templates/camerafade";
 
 // In Develop mode the add-on reloader looks at the replacement files once a frame.
 class AddonReloaderTick : public engine::Component {
@@ -160,6 +165,17 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         LuaCSFrame::Register();
         WimbLazyTexture::Register();
         M5UI2DParent::Install();
+        // The fade overlay: made from the content's overlay template on the first fade.
+        engine::RawImage::Register();
+        engine::SpriteRenderer::Register();
+        if (GameApp* app = GameApp::mInstance.Get()) {
+            app->kFadeTemplate = engine::StrongRef<engine::Template>(
+                engine::Resources::Load<engine::Template>(kFadeTemplatePath));
+            if (app->kFadeTemplate)
+                Note(std::string("fade template ") + kFadeTemplatePath + " set on the root");
+            else
+                FWDebugUtil::LogWarning("[tarvel] no fade template {0}: fades end at once", kFadeTemplatePath);
+        }
         if (auto* demo = engine::Resources::Load<engine::Template>("templates/demo"))
             if (engine::SceneObject* copy = demo->Instantiate(root))
                 Note("template " + demo->name() + " instantiated as " + engine::AwakeNote::PathOf(copy));

@@ -59,7 +59,7 @@ constexpr std::array<Row, LuaToGameFunc::kFunctionCount> kRows = {{
         {"SceneLoad_IsLoading", nullptr},
         {"SceneLoad_Preload", nullptr},
         {"SceneLoad_PreloadClear", nullptr},
-        {"CameraFade_StartAlphaFade", nullptr},
+        {"CameraFade_StartAlphaFade", &LuaToGameFunc::CameraFade_StartAlphaFade},
         {"AppLoad_PostRequest", nullptr},
         {"AppLoad_WaitRequest", nullptr},
         {"AppLoad_SetTicker", nullptr},

@@ -19,6 +19,8 @@
 //   "step" 2..4096, "log"); without a driver the value is given back without being stored;
 // - time: GetTickCount, GetUpdateTickCount (0 without a driver), GetPerfTick;
 // - AppLoad_GetInstance (the root's scene object, nil without one), FlushGold;
+// - CameraFade_StartAlphaFade (alpha0, endAlpha, delay, optional finish function): the
+//   screen overlay's fade over 0.2 s;
 // - timers: _Internal_CreateTimer (a program error without a driver),
 //   _Internal_GetTimerQueue; _Internal_InsertEvent is LuaToNetwork's.
 //
@@ -64,4 +66,6 @@ public:
     static int _Internal_GetTimerQueue(lua_State* L);
     // UI.
     static int FlushGold(lua_State* L);
+    // Scenes and fade.
+    static int CameraFade_StartAlphaFade(lua_State* L);
 };

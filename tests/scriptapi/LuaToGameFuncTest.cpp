@@ -56,10 +56,10 @@ TEST_F(TarvelTest, UnbuiltFunctionsRaiseTheirPlaceholderText) {
         wrong = table.concat(wrong, ',')
     )"),
               "");
-    EXPECT_EQ(Eval("placeholders"), "84");
+    EXPECT_EQ(Eval("placeholders"), "83");
     EXPECT_EQ(Eval("wrong"), "");
     EXPECT_EQ(Eval("built"),
-              "AddonLoadCallback,AddonLoadRetry,AppLoad_GetInstance,Check,FlushGold,GetPerfTick,GetTickCount,"
+              "AddonLoadCallback,AddonLoadRetry,AppLoad_GetInstance,CameraFade_StartAlphaFade,Check,FlushGold,GetPerfTick,GetTickCount,"
               "GetUpdateTickCount,LoadLangFile,LoadModule,LuaGcSet,MakeLangAssetUri,PCall,PCallLuaFile,"
               "_Internal_CreateTimer,_Internal_GetTimerQueue,_Internal_InsertEvent");
 }

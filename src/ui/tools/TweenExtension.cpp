@@ -1,0 +1,203 @@
+#include "ui/tools/TweenExtension.h"
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "engine/SceneObject.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Tweens.h"
+#include "engine/UiPanel.h"
+#include "engine/UiWidget.h"
+#include "foundation/GCOptimize.h"
+#include "foundation/log/FWDebugUtil.h"
+
+using engine::Color;
+using engine::Ref;
+using engine::SceneObject;
+using engine::Tween;
+using engine::Tweens;
+using engine::Vector3;
+
+namespace {
+
+// False, with the error logged, when the helper was given nothing to tween.
+bool Present(const void* subject, const char* what) {
+    if (subject) return true;
+    FWDebugUtil::LogError("TweenExtension.{0} : no object given", what);
+    return false;
+}
+
+// A tween of a widget's colour, through a handle that reads none once it is gone.
+Tween* WidgetColorTo(engine::UiWidget& widget, Color color, float duration) {
+    Ref<engine::UiWidget> ref(&widget);
+    return Tweens::To([ref] { return ref ? ref->color() : Color{}; },
+                      [ref](Color c) {
+                          if (ref) ref->SetColor(c);
+                      },
+                      color, duration)
+        ->SetTarget(&widget);
+}
+
+// One step of an endless shake.
+struct ShakeStep {
+    float at;
+    float angle;
+};
+constexpr ShakeStep kShakeTurns[] = {{0.0f, 5},  {0.2f, -5}, {0.4f, 5},  {0.6f, -5}, {0.8f, 5}, {1.0f, -5},
+                                     {1.2f, 5},  {1.4f, -5}, {1.6f, 0},  {1.8f, -5}, {2.0f, 0}};
+constexpr float kShakeTurnTime = 0.2f;
+
+struct ShakeNudge {
+    float at;
+    float y;
+    float duration;
+};
+constexpr ShakeNudge kShakeNudges[] = {{0.0f, 0.19f, 0.2f}, {0.2f, 0, 0.2f}, {0.6f, 0.19f, 0.2f},
+                                       {0.8f, 0, 0.2f},     {1.0f, 0.09f, 0.1f}, {1.1f, 0, 0.1f}};
+
+}  // namespace
+
+std::string TweenExtension::IdText(const engine::Object& object) {
+    return GCOptimize::X_IntToString(object.GetInstanceID());
+}
+
+Tween* TweenExtension::DOFade(engine::UiWidget* widget, float alpha, float duration, Callback onComplete) {
+    if (!Present(widget, "DOFade")) return nullptr;
+    std::string id = IdText(*widget);
+    Tweens::Kill(id);
+    Ref<engine::UiWidget> ref(widget);
+    Tween* tween = Tweens::To([ref] { return ref ? ref->alpha() : 0.0f; },
+                              [ref](float a) {
+                                  if (ref) ref->SetAlpha(a);
+                              },
+                              alpha, duration)
+                       ->SetTarget(widget)
+                       ->SetId(std::move(id));
+    if (onComplete) tween->OnComplete(std::move(onComplete));
+    return tween;
+}
+
+Tween* TweenExtension::DOFade(engine::UiPanel* panel, float alpha, float duration) {
+    if (!Present(panel, "DOFade")) return nullptr;
+    Tweens::KillIdOrTarget(panel);
+    Ref<engine::UiPanel> ref(panel);
+    return Tweens::To([ref] { return ref ? ref->alpha() : 0.0f; },
+                      [ref](float a) {
+                          if (ref) ref->SetAlpha(a);
+                      },
+                      alpha, duration)
+        ->SetTarget(panel)
+        ->SetId(panel);
+}
+
+Tween* TweenExtension::DOColorFade(engine::SpriteRenderer* renderer, Color color, float duration, float delay) {
+    if (!Present(renderer, "DOColorFade")) return nullptr;
+    Tweens::KillIdOrTarget(renderer);
+    Ref<engine::SpriteRenderer> ref(renderer);
+    return Tweens::To([ref] { return ref ? ref->color() : Color{}; },
+                      [ref](Color c) {
+                          if (ref) ref->SetColor(c);
+                      },
+                      color, duration)
+        ->SetTarget(renderer)
+        ->SetId(renderer)
+        ->SetDelay(delay);
+}
+
+Tween* TweenExtension::DOSpriteWidth(engine::UiWidget* widget, float width, float duration) {
+    if (!Present(widget, "DOSpriteWidth")) return nullptr;
+    Tweens::KillIdOrTarget(widget);
+    Ref<engine::UiWidget> ref(widget);
+    return Tweens::To([ref] { return ref ? static_cast<float>(ref->width()) : 0.0f; },
+                      [ref](float w) {
+                          if (ref) ref->SetWidth(static_cast<int>(std::floor(w)));
+                      },
+                      width, duration)
+        ->SetTarget(widget)
+        ->SetId(widget);
+}
+
+Tween* TweenExtension::DOColor(engine::UiWidget* widget, Color color, float duration) {
+    if (!Present(widget, "DOColor")) return nullptr;
+    Tweens::CompleteIdOrTarget(widget);
+    return WidgetColorTo(*widget, color, duration)->SetId(widget);
+}
+
+void TweenExtension::DOHittedColor(engine::UiWidget* widget, Color color, Callback callback) {
+    if (!Present(widget, "DOHittedColor")) return;
+    std::string id = IdText(widget->sceneObject());
+    Tweens::Complete(id);
+    Color rest = widget->color();
+    engine::Sequence* sequence = Tweens::CreateSequence()->SetId(std::move(id));
+    sequence->Insert(0.0f, WidgetColorTo(*widget, color, 0.2f));
+    sequence->Insert(0.3f, WidgetColorTo(*widget, rest, 0.2f));
+    if (callback) sequence->AppendCallback(std::move(callback));
+}
+
+Tween* TweenExtension::DOSpritePunch(SceneObject* object, Vector3 punch, float duration) {
+    if (!Present(object, "DOSpritePunch")) return nullptr;
+    std::string id = IdText(*object);
+    Tweens::Complete(id);
+    return Tweens::PunchPosition(object->transform(), punch, duration, 0, 1)->SetId(std::move(id));
+}
+
+void TweenExtension::DOPopScale(SceneObject* object, float factor) {
+    PopScale(object, factor, 0.2f, 0.3f, "DOPopScale");
+}
+
+void TweenExtension::DOPopFastScale(SceneObject* object, float factor) {
+    PopScale(object, factor, 0.12f, 0.2f, "DOPopFastScale");
+}
+
+void TweenExtension::PopScale(SceneObject* object, float factor, float step, float offset, const char* what) {
+    if (!Present(object, what)) return;
+    std::string id = IdText(*object);
+    // Completing first makes a pop during a pop grow from the resting scale.
+    Tweens::Complete(id);
+    engine::Transform& transform = object->transform();
+    Vector3 rest = transform.localScale();
+    engine::Sequence* sequence = Tweens::CreateSequence()->SetId(std::move(id));
+    sequence->Insert(0.0f, Tweens::Scale(transform, rest * factor, step));
+    sequence->Insert(offset, Tweens::Scale(transform, rest, step));
+}
+
+Tween* TweenExtension::Bounce(SceneObject* object, float height, int loops, float period, std::string_view /*id*/) {
+    if (!Present(object, "Bounce")) return nullptr;
+    // The scene object stands for its transform: transform tweens are tied to it.
+    Tweens::CompleteIdOrTarget(object);
+    engine::Transform& transform = object->transform();
+    Vector3 p = transform.localPosition();
+    PlugVector3Path = {p, Vector3{p.x, p.y + height, p.z}, p};
+    std::vector<Vector3> points(PlugVector3Path.begin(), PlugVector3Path.end());
+    return Tweens::LocalPath(transform, std::move(points), period, engine::PathType::Linear, 10)
+        ->SetEase(engine::Ease::OutBounce, 10)
+        ->SetLoops(loops, engine::LoopType::Restart);
+}
+
+void TweenExtension::TweenKill(SceneObject* object) {
+    if (!Present(object, "TweenKill")) return;
+    Tweens::Kill(IdText(*object));
+}
+
+void TweenExtension::DOShakePunch(SceneObject* object) { Shake(object, true, "DOShakePunch"); }
+
+void TweenExtension::DOShakeRoundZAxis(SceneObject* object) { Shake(object, false, "DOShakeRoundZAxis"); }
+
+void TweenExtension::Shake(SceneObject* object, bool withPosition, const char* what) {
+    if (!Present(object, what)) return;
+    std::string id = IdText(*object);
+    Tweens::Kill(id);
+    engine::Transform& transform = object->transform();
+    // The shake never ends by itself: it goes with the object (linked, not its target, so
+    // finding tweens by the object as target does not stop it).
+    engine::Sequence* sequence =
+        Tweens::CreateSequence()->SetId(std::move(id))->SetLink(object)->SetLoops(-1, engine::LoopType::Restart);
+    // Absolute angles, the shortest way: a turn from 355 to 5 degrees moves 10 degrees.
+    for (const ShakeStep& step : kShakeTurns)
+        sequence->Insert(step.at,
+                         Tweens::LocalRotateQuaternion(transform, engine::Quaternion::AngleZ(step.angle), kShakeTurnTime));
+    if (withPosition)
+        for (const ShakeNudge& nudge : kShakeNudges)
+            sequence->Insert(nudge.at, Tweens::LocalMove(transform, Vector3{0, nudge.y, 0}, nudge.duration));
+}
