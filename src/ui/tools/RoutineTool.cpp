@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -16,6 +17,15 @@ namespace {
 
 constexpr std::uint32_t kLongUnloadWaitMs = 5000;
 
+// The position of a wait kind in engine::Yield.
+template <class T, std::size_t I = 0>
+constexpr std::size_t IndexOf() {
+    if constexpr (std::is_same_v<std::variant_alternative_t<I, engine::Yield>, T>)
+        return I;
+    else
+        return IndexOf<T, I + 1>();
+}
+
 // One run of BoostRoutine: the routine stepped now and its suspended parents.
 class BoostStack {
 public:
@@ -23,9 +33,10 @@ public:
         // The outer routine lives in the runner's frame: a handle that owns nothing.
         : mCurrent(std::shared_ptr<engine::Routine>(), &fn) {}
 
-    // Steps the routines until one yields a wait (into `out`) or the outer one has
-    // finished (false). A child starts at once; a parent goes on as soon as its child ends.
-    bool Advance(engine::Yield& out) {
+    // Steps the routines until one yields a wait (left in its Yielded()) or the outer one
+    // has finished (false). A child starts at once; a parent goes on as soon as its child
+    // ends.
+    bool Advance() {
         for (;;) {
             if (!mCurrent->Step()) {
                 if (mParents.empty()) return false;
@@ -33,17 +44,19 @@ public:
                 mParents.pop_back();
                 continue;
             }
-            engine::Yield yielded = mCurrent->TakeYielded();
-            if (auto* child = std::get_if<std::shared_ptr<engine::Routine>>(&yielded)) {
+            if (auto* child = std::get_if<std::shared_ptr<engine::Routine>>(&mCurrent->Yielded())) {
+                std::shared_ptr<engine::Routine> next = std::move(*child);
+                mCurrent->Yielded() = engine::Yield();
                 if (mParents.capacity() == 0) mParents.reserve(10);
                 mParents.push_back(std::move(mCurrent));
-                mCurrent = std::move(*child);
+                mCurrent = std::move(next);
                 continue;
             }
-            out = std::move(yielded);
             return true;
         }
     }
+    // The wait the routine stepped now is waiting on.
+    engine::Yield& Waiting() { return mCurrent->Yielded(); }
 
 private:
     std::shared_ptr<engine::Routine> mCurrent;
@@ -71,18 +84,27 @@ const engine::WaitForSeconds& RoutineTool::GetWaitForSeconds(float secs) {
 
 engine::Routine RoutineTool::BoostRoutine(std::string name, engine::Routine fn) {
     BoostStack stack(fn);
-    engine::Yield last;
     for (;;) {
-        last = engine::Yield();
         bool running = false;
         try {
-            running = stack.Advance(last);
+            running = stack.Advance();
         } catch (const std::exception& e) {
             FWDebugUtil::LogError("BoostRoutine {0} Error : {1}", name, FWDebugUtil::ExceptionText(e));
             co_return;
         }
         if (!running) co_return;
-        co_await std::move(last);
+        // The wait goes on to the engine by its own type: a plain copy for the common ones.
+        engine::Yield& wait = stack.Waiting();
+        switch (wait.index()) {
+            case IndexOf<engine::WaitForNextFrame>(): co_await engine::WaitForNextFrame{}; break;
+            case IndexOf<engine::WaitForEndOfFrame>(): co_await engine::WaitForEndOfFrame{}; break;
+            case IndexOf<engine::WaitForFixedStep>(): co_await engine::WaitForFixedStep{}; break;
+            case IndexOf<engine::WaitForSeconds>(): co_await std::get<engine::WaitForSeconds>(wait); break;
+            case IndexOf<engine::WaitForSecondsRealtime>():
+                co_await std::get<engine::WaitForSecondsRealtime>(wait);
+                break;
+            default: co_await std::exchange(wait, engine::Yield()); break;
+        }
     }
 }
 

@@ -20,7 +20,7 @@ class RoutineFrameLoop : public routinetest::RoutineFixture {
 protected:
     Routine Child() {
         Mark("child");
-        co_await RoutineTool::waitForSeconds_0_1;  // 6 frames
+        co_await RoutineTool::waitForSeconds_0_1;
         Mark("child-end");
     }
     Routine Body() {
@@ -29,7 +29,7 @@ protected:
         Mark("back");
         co_await RoutineTool::waitForEndOfFrame;
         Mark("end-of-frame");
-        co_await RoutineTool::GetWaitForSeconds(0.25f);  // 15 frames
+        co_await RoutineTool::GetWaitForSeconds(0.25f);
         Mark("quarter");
         co_await RoutineTool::waitForFixedUpdate;
         Mark("fixed");
@@ -51,8 +51,11 @@ TEST_F(RoutineFrameLoop, TheWaitsOfABoostedRoutineFallOnTheFramesOfTheEngine) {
     RoutineToolX::X_StartBoostRoutine(host, "Body", Body());
     RunFrames(60);
     EXPECT_EQ(marks, direct);
-    EXPECT_EQ(marks, (Marks{"start@0", "child@0", "child-end@5", "back@5", "end-of-frame@5", "quarter@20",
-                            "fixed@21", "short-waits@30"}));
+    // Frame n starts at n / 60 s. The child's 0.1 s ends on frame 6, and its parent goes on
+    // in that step; the quarter second from 0.1 s ends on frame 21; the fixed step at 0.38 s
+    // comes in frame 22, and three 0.05 s waits from it end on frames 26, 29 and 32.
+    EXPECT_EQ(marks, (Marks{"start@0", "child@0", "child-end@6", "back@6", "end-of-frame@6", "quarter@21",
+                            "fixed@22", "short-waits@32"}));
     EXPECT_TRUE(Errors().empty());
 }
 
