@@ -47,6 +47,7 @@ public:
             if (auto* child = std::get_if<std::shared_ptr<engine::Routine>>(&mCurrent->Yielded())) {
                 std::shared_ptr<engine::Routine> next = std::move(*child);
                 mCurrent->Yielded() = engine::Yield();
+                if (!next) continue;  // no routine at all: the parent goes on
                 if (mParents.capacity() == 0) mParents.reserve(10);
                 mParents.push_back(std::move(mCurrent));
                 mCurrent = std::move(next);

@@ -35,6 +35,10 @@ protected:
         Mark("fixed");
         for (int i = 0; i < 3; ++i) co_await RoutineTool::GetWaitForSeconds(0.01f);  // 3 x 0.05 s
         Mark("short-waits");
+        co_await engine::WaitForSecondsRealtime{0.1f};
+        Mark("real");
+        co_await engine::WaitUntil{[] { return engine::Time::frameCount() >= 45; }};
+        Mark("until");
     }
 };
 
@@ -43,7 +47,7 @@ TEST_F(RoutineFrameLoop, TheWaitsOfABoostedRoutineFallOnTheFramesOfTheEngine) {
     host->StartRoutine(Body(), "direct");
     RunFrames(60);
     const Marks direct = marks;
-    ASSERT_EQ(direct.back().rfind("short-waits", 0), 0u) << direct.back();
+    ASSERT_EQ(direct.back().rfind("until", 0), 0u) << direct.back();
 
     StartRuntime({});
     host = engine::SceneObject::Create("host")->AddComponent<routinetest::Host>();
@@ -53,9 +57,10 @@ TEST_F(RoutineFrameLoop, TheWaitsOfABoostedRoutineFallOnTheFramesOfTheEngine) {
     EXPECT_EQ(marks, direct);
     // Frame n starts at n / 60 s. The child's 0.1 s ends on frame 6, and its parent goes on
     // in that step; the quarter second from 0.1 s ends on frame 21; the fixed step at 0.38 s
-    // comes in frame 22, and three 0.05 s waits from it end on frames 26, 29 and 32.
+    // comes in frame 22, and three 0.05 s waits from it end on frames 26, 29 and 32; then
+    // 0.1 s of real time, and a condition that holds from frame 45.
     EXPECT_EQ(marks, (Marks{"start@0", "child@0", "child-end@6", "back@6", "end-of-frame@6", "quarter@21",
-                            "fixed@22", "short-waits@32"}));
+                            "fixed@22", "short-waits@32", "real@38", "until@45"}));
     EXPECT_TRUE(Errors().empty());
 }
 
