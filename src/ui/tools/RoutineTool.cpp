@@ -104,7 +104,7 @@ engine::Routine RoutineTool::BoostRoutine(std::string name, engine::Routine fn) 
             case IndexOf<engine::WaitForSecondsRealtime>():
                 co_await std::get<engine::WaitForSecondsRealtime>(wait);
                 break;
-            default: co_await std::exchange(wait, engine::Yield()); break;
+            default: co_await std::move(wait); break;  // its next step clears it anyway
         }
     }
 }
