@@ -13,6 +13,7 @@
 #include <new>
 #include <vector>
 
+#include "AllocationCount.h"
 #include "AlternateRuns.h"
 #include "StartedScript.h"
 #include "foundation/log/FormatArg.h"
@@ -38,6 +39,8 @@ void* operator new(std::size_t size) {
 void operator delete(void* p) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
 void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
+
+std::uint64_t benchsupport::AllocationCount() { return gNewCount.load(std::memory_order_relaxed); }
 
 namespace {
 
