@@ -1,6 +1,8 @@
 // A node of the scene: name, activity, layer, tag, children and components.
 #pragma once
 
+#include <cstdint>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +35,11 @@ public:
     const std::string& tag() const { return mTag; }
     void SetTag(std::string tag) { mTag = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return mTag == tag; }
+
+    // How often a pool has handed this object out or taken it back (PooledRef.h); 0 for
+    // an object no pool has touched.
+    std::uint32_t useCount() const { return mUseCount; }
+    void BumpUseCount() { ++mUseCount; }
 
     Transform& transform() { return mTransform; }
     const Transform& transform() const { return mTransform; }
@@ -99,6 +106,8 @@ public:
     }
 
 private:
+    std::uint32_t mUseCount = 0;
+
     friend class Scene;
     friend class Component;
     explicit SceneObject(std::string name);
