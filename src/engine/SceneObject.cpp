@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/Application.h"
 #include "engine/Component.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -15,6 +16,16 @@ SceneObject::~SceneObject() {
     // Children first, then own components, so that nothing outlives its parent.
     mChildren.clear();
     mComponents.clear();
+}
+
+void SceneObject::DestroyDetached(Object* object) {
+    if (!object || object->IsDestroyPending()) return;
+    if (!Application::isPlaying()) {
+        Object::DestroyImmediate(object);
+        return;
+    }
+    if (auto* sceneObject = dynamic_cast<SceneObject*>(object)) sceneObject->SetParent(nullptr);
+    Object::Destroy(object);
 }
 
 SceneObject* SceneObject::Create(std::string name, SceneObject* parent) {

@@ -21,6 +21,10 @@ class SceneObject final : public Object {
 public:
     // Creates an active object in the current scene, under `parent` when given.
     static SceneObject* Create(std::string name, SceneObject* parent = nullptr);
+    // The safe destroy of game code: nothing for null or an object already being
+    // destroyed; while the application plays, a scene object is first detached from its
+    // parent, and the object goes at the end of the frame; when not playing, at once.
+    static void DestroyDetached(Object* object);
     ~SceneObject() override;
 
     const std::string& name() const { return mName; }

@@ -64,15 +64,7 @@ void M5UITools::Deactivate(engine::Transform* transform) {
 
 bool M5UITools::GetActive(const engine::SceneObject* object) { return object && object->activeInHierarchy(); }
 
-void M5UITools::DestroySceneObject(engine::Object* object) {
-    if (!object || object->IsDestroyPending()) return;
-    if (!engine::Application::isPlaying()) {
-        engine::Object::DestroyImmediate(object);
-        return;
-    }
-    if (auto* sceneObject = dynamic_cast<engine::SceneObject*>(object)) sceneObject->SetParent(nullptr);
-    engine::Object::Destroy(object);
-}
+void M5UITools::DestroySceneObject(engine::Object* object) { engine::SceneObject::DestroyDetached(object); }
 
 void M5UITools::DestroySceneObject(engine::Transform* transform) {
     if (transform) DestroySceneObject(&transform->sceneObject());
