@@ -1,0 +1,5 @@
+#include "assets/AssetPool_Texture.h"
+
+void AssetPool_Texture::Add(std::string_view /*uri*/) {}
+
+void AssetPool_Texture::Tick() {}
