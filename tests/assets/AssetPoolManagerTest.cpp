@@ -55,6 +55,19 @@ TEST_F(AssetPoolManagerTest, InitMakesTheManagerOnceWithItsFivePoolsInOrder) {
     EXPECT_EQ(manager->sceneObject().childCount(), 5);
 }
 
+TEST_F(AssetPoolManagerTest, APoolMadeBeforeTheManagerIsLoggedAndLeftUnregistered) {
+    testsupport::LogCapture log;
+    AssetPoolX<engine::AudioClip> early;
+    EXPECT_TRUE(log.Contains("[AssetPool] no pool manager for the pool AudioClip"));
+    EXPECT_EQ(early.mPoolName, "AudioClip");
+    EXPECT_FALSE(early.mPoolParent);
+    StartPools();
+    EXPECT_EQ(pools().mPoolsList.size(), 5u);
+    EXPECT_NE(early.Load("snd/a"), nullptr);  // synchronous use still works
+    EXPECT_EQ(early.LoadAsync("snd/b"), nullptr);  // nobody would finish a request
+    EXPECT_EQ(early.Find("snd/b")->mIsState, CacheState::None);
+}
+
 TEST_F(AssetPoolManagerTest, TheWaitBetweenPoolsIsSixtySecondsSharedOutWithinOneToTen) {
     struct Case {
         std::size_t pools;
