@@ -8,8 +8,18 @@
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 
+bool TemplateManager::Alive() {
+    if (mInstance && sSelf.Get() == mInstance) return true;
+    mInstance = nullptr;
+    objectsPool = nullptr;
+    TemplatePool::ownerMgr = nullptr;
+    return false;
+}
+
+TemplatePool_ObjectsPool* TemplateManager::LiveObjectsPool() { return Alive() ? objectsPool : nullptr; }
+
 void TemplateManager::Init() {
-    if (mInstance) return;
+    if (Alive()) return;
     TemplateDestroyer::Register();
     engine::SceneObject* object = engine::SceneObject::Create("TemplateManager");
     auto* manager = object->AddComponent<TemplateManager>();
@@ -17,6 +27,7 @@ void TemplateManager::Init() {
     manager->requests.reserve(20);
     manager->freeRequests.reserve(20);
     mInstance = manager;
+    sSelf = manager;
     TemplatePool::ownerMgr = manager;
     manager->StartRoutine(manager->CheckIdle(), "CheckIdle");
     manager->StartRoutine(manager->CheckAsync(), "CheckAsync");
@@ -24,12 +35,12 @@ void TemplateManager::Init() {
 }
 
 void TemplateManager::Clear() {
-    if (!mInstance) return;
+    if (!Alive()) return;
     for (const auto& pool : mInstance->pools) pool->Clear();
 }
 
 void TemplateManager::RetryTemplatePool() {
-    if (!mInstance) return;
+    if (!Alive()) return;
     for (const auto& pool : mInstance->pools) pool->RetrySection();
     mInstance->requests.clear();
     mInstance->freeRequests.clear();

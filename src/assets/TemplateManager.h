@@ -35,6 +35,10 @@ public:
     static inline TemplateManager* mInstance = nullptr;
     static inline TemplatePool_ObjectsPool* objectsPool = nullptr;
 
+    // The objects pool while the manager lives, else none (the statics are reset when
+    // the manager's object went without its OnDestroy, as with a torn-down scene).
+    static TemplatePool_ObjectsPool* LiveObjectsPool();
+
     // Once: the manager's object, its routines and the objects pool.
     static void Init();
     // Clear of every pool, when the manager exists.
@@ -71,6 +75,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    static bool Alive();
+    static inline engine::Ref<TemplateManager> sSelf;
+
     engine::Routine CheckIdle();
     engine::Routine CheckAsync();
 };

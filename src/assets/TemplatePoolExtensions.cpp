@@ -7,7 +7,7 @@
 
 engine::SceneObject* TemplatePoolExtensions::SpawnAt(engine::SceneObject* parent, std::string_view name,
                                                      const engine::Vector3& localPosition) {
-    TemplatePool_ObjectsPool* pool = TemplateManager::objectsPool;
+    TemplatePool_ObjectsPool* pool = TemplateManager::LiveObjectsPool();
     if (!pool) {
         FWDebugUtil::LogError("[TemplatePool] spawn of {0} before TemplateManager.Init", name);
         return nullptr;
@@ -27,7 +27,7 @@ engine::SceneObject* TemplatePoolExtensions::SpawnSceneObject(engine::SceneObjec
 }
 
 void TemplatePoolExtensions::GreenRecycle(engine::SceneObject* object) {
-    TemplatePool_ObjectsPool* pool = TemplateManager::objectsPool;
+    TemplatePool_ObjectsPool* pool = TemplateManager::LiveObjectsPool();
     if (!pool || !object) return;
     auto* destroyer = object->GetComponent<TemplateDestroyer>();
     if (pool->GreenRecycle(object)) {
@@ -39,5 +39,5 @@ void TemplatePoolExtensions::GreenRecycle(engine::SceneObject* object) {
 }
 
 void TemplatePoolExtensions::GreenDestroyer(engine::SceneObject* object) {
-    if (TemplatePool_ObjectsPool* pool = TemplateManager::objectsPool) pool->GreenDestroyer(object);
+    if (TemplatePool_ObjectsPool* pool = TemplateManager::LiveObjectsPool()) pool->GreenDestroyer(object);
 }
