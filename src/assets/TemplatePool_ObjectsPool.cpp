@@ -9,15 +9,26 @@ TemplatePool_ObjectsPool::TemplatePool_ObjectsPool() : TemplatePool("ObjectsPool
 }
 
 void TemplatePool_ObjectsPool::TemplatePool_OnSpawnItem(const TemplateItemPtr& item) {
-    if (engine::SceneObject* go = item->mGo.Get()) mObjectToTemplateDict.try_emplace(go->GetInstanceID(), item);
+    engine::SceneObject* go = item->mGo.Get();
+    if (!go || mObjectToTemplateDict.contains(go->GetInstanceID())) return;
+    if (mSpareNodes.empty()) {
+        mObjectToTemplateDict.emplace(go->GetInstanceID(), item);
+        return;
+    }
+    Dict::node_type node = std::move(mSpareNodes.back());
+    mSpareNodes.pop_back();
+    node.key() = go->GetInstanceID();
+    node.mapped() = item;
+    mObjectToTemplateDict.insert(std::move(node));
 }
 
 bool TemplatePool_ObjectsPool::GreenRecycle(engine::SceneObject* object) {
     if (!object) return false;
     auto it = mObjectToTemplateDict.find(object->GetInstanceID());
     if (it == mObjectToTemplateDict.end()) return false;
-    const TemplateItemPtr item = it->second;
-    mObjectToTemplateDict.erase(it);
+    Dict::node_type node = mObjectToTemplateDict.extract(it);
+    const TemplateItemPtr item = std::move(node.mapped());
+    if (mSpareNodes.size() < 64) mSpareNodes.push_back(std::move(node));
     Recycle(item);
     return true;
 }
@@ -34,4 +45,5 @@ void TemplatePool_ObjectsPool::GreenDestroyer(engine::SceneObject* object) {
 void TemplatePool_ObjectsPool::RetrySection() {
     TemplatePool::RetrySection();
     mObjectToTemplateDict.clear();
+    mSpareNodes.clear();
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <unordered_map>
+#include <vector>
 
 #include "assets/TemplatePool.h"
 
@@ -26,5 +27,8 @@ protected:
     void TemplatePool_OnSpawnItem(const TemplateItemPtr& item) override;
 
 private:
-    std::unordered_map<int, TemplateItemPtr> mObjectToTemplateDict;
+    using Dict = std::unordered_map<int, TemplateItemPtr>;
+    Dict mObjectToTemplateDict;
+    // Entries taken out of the dictionary, kept so that a spawn does not allocate.
+    std::vector<Dict::node_type> mSpareNodes;
 };
