@@ -212,5 +212,46 @@ TEST_F(TemplatePoolTest, CheckAsyncMakesThreeInstancesPerFrameFor25WaitingLoads)
     EXPECT_EQ(items[0]->mGo->parent(), items[0]->mRoot.Get());
 }
 
+class SharedRecyclePool : public TemplatePool {
+public:
+    SharedRecyclePool() : TemplatePool("SharedPool") { mIsSharedRecycle = true; }
+};
+
+TEST_F(TemplatePoolTest, ASharedRecyclePoolReusesTheRootOfAFreedInstanceForAnotherTemplate) {
+    auto* pool = TemplateManager::MakePool<SharedRecyclePool>();
+    TemplateItem* first = pool->Spawn("tpl/marked", mParent);
+    ASSERT_NE(first, nullptr);
+    engine::SceneObject* root = first->mRoot.Get();
+    EXPECT_NE(first->mGo.Get(), root);
+    EXPECT_EQ(first->mGo->parent(), root);
+    EXPECT_EQ(first->mGo->transform().localScale().x, 2.0f) << "the instance keeps the template's scale";
+    first->GreenRecycle();
+    Seconds(45);  // idle for more than 30 s, and the pool visited
+    EXPECT_EQ(pool->sharedObjectCount(), 1u);
+    EXPECT_EQ(root->name(), "shared");
+    EXPECT_EQ(root->childCount(), 0);
+    TemplateItem* second = pool->Spawn("tpl/plain", mOther);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->mRoot.Get(), root);
+    EXPECT_EQ(second->mGo->name(), "plain");
+    EXPECT_EQ(pool->sharedObjectCount(), 0u);
+}
+
+TEST_F(TemplatePoolTest, ClearDropsTemplatesAndFreeInstancesButLeavesHandedOutOnes) {
+    engine::SceneObject* kept = Ext::SpawnSceneObject(mParent, "tpl/plain");
+    engine::SceneObject* freed = Ext::SpawnSceneObject(mParent, "tpl/plain");
+    engine::Ref<engine::SceneObject> keptRef(kept), freedRef(freed);
+    Ext::GreenRecycle(freed);
+    TemplateManager::Clear();
+    Frames(1);
+    EXPECT_TRUE(keptRef);
+    EXPECT_FALSE(freedRef);
+    TemplatePool::Cache* cache = Pool().FindCache("tpl/plain");
+    EXPECT_EQ(cache->state, State::None);
+    EXPECT_EQ(cache->spawnedObjects.size(), 1u);
+    Ext::GreenRecycle(kept);  // still a pooled instance
+    EXPECT_EQ(FreeCount("tpl/plain"), 1);
+}
+
 }  // namespace
 }  // namespace assettest
