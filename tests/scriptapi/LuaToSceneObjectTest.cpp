@@ -4,6 +4,7 @@
 #include <string>
 
 #include "TarvelFixture.h"
+#include "assets/TemplateManager.h"
 #include "engine/Animator.h"
 #include "engine/BoxCollider.h"
 #include "scriptapi/GameIndexComponent.h"
@@ -21,6 +22,7 @@ class SceneObjectLib : public TarvelFixture {
 protected:
     void SetUp() override {
         TarvelFixture::SetUp();
+        TemplateManager::Init();
         mObject = engine::SceneObject::Create("obj", mRoot);
         for (const char* name : {"a", "b", "c"}) engine::SceneObject::Create(name, mObject);
         engine::SceneObject::Create("leaf", mObject->GetChild(1));
