@@ -10,6 +10,8 @@
 #include "foundation/log/FWDebugUtil.h"
 #include "app/GameApp.h"
 #include "assets/AssetBundleManager.h"
+#include "assets/AssetPoolManager.h"
+#include "assets/TemplateManager.h"
 #include "assets/AssetWorkerStart.h"
 #include "engine/Application.h"
 #include "engine/AwakeNote.h"
@@ -154,6 +156,11 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         if (options.mode != StartMode::Browse) Plumo::AssetBundleManager::Init();
         // Then the asset worker, its second thread and its first requests, noted as they complete.
         if (options.mode != StartMode::Browse) Plumo::AssetWorkerStart::Run([](const std::string& line) { Note(line); });
+        // Then the asset pools and the template pools, until the load sequence makes them.
+        if (options.mode != StartMode::Browse) {
+            AssetPoolManager::Init();
+            TemplateManager::Init();
+        }
         // Master data, loaded synchronously until the asynchronous loader exists.
         if (options.mode != StartMode::Browse) Plumo::MBLoader::LoadAtStart(&GameDefine::OnGameStart);
         // The demo content's template "templates/demo", instantiated under the root at start.
