@@ -58,7 +58,10 @@ void SceneObject::SetActive(bool active) {
 }
 
 void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
-    mActiveInHierarchy = mActiveSelf && parentActive;
+    const bool active = mActiveSelf && parentActive;
+    // The children follow this object's state: when it does not change, neither do theirs.
+    if (active == mActiveInHierarchy) return;
+    mActiveInHierarchy = active;
     for (auto& child : mChildren) child->UpdateActiveInHierarchy(mActiveInHierarchy);
 }
 
@@ -70,9 +73,15 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     }
     Scene* scene = Scene::Current();
     if (!scene) return;
-    Vector3 worldPosition = mTransform.position();
-    Quaternion worldRotation = mTransform.rotation();
-    Vector3 worldScale = mTransform.lossyScale();
+    // The world placement is read only when it is to be kept.
+    Vector3 worldPosition;
+    Quaternion worldRotation;
+    Vector3 worldScale;
+    if (worldPositionStays) {
+        worldPosition = mTransform.position();
+        worldRotation = mTransform.rotation();
+        worldScale = mTransform.lossyScale();
+    }
     bool wasActive = mActiveInHierarchy;
 
     std::unique_ptr<SceneObject> owned = scene->Detach(this);
