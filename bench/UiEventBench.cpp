@@ -102,7 +102,7 @@ public:
     bool Bus() { return Check([] { M5UI2DParent::CallOnEvent(kEvent, kArgs); }); }
     bool Loop() {
         return Check([this] {
-            for (LuaCSFrame* frame : mFrames) frame->CallOnEvent(kEvent, std::span<const FormatArg>(kArgs));
+            for (LuaCSFrame* frame : mFrames) frame->CallOnEventArgs(kEvent, kArgs);
         });
     }
 

@@ -43,6 +43,7 @@
 #include "assets/Request.h"
 #include "engine/Object.h"
 #include "engine/SceneObject.h"
+#include "foundation/StringMap.h"
 
 class AssetPoolManager;
 
@@ -97,11 +98,7 @@ public:
     static constexpr std::int32_t kSliceEntries = 21;
 
     // Uri -> entry, exact and case-sensitive.
-    struct UriHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view uri) const { return std::hash<std::string_view>{}(uri); }
-    };
-    using CacheDictionary = std::unordered_map<std::string, std::unique_ptr<Cache>, UriHash, std::equal_to<>>;
+    using CacheDictionary = StringMap<std::unique_ptr<Cache>>;
 
     AssetPool();
     virtual ~AssetPool();

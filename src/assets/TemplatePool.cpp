@@ -79,7 +79,7 @@ void TemplatePool::MakeSection() {
 }
 
 TemplatePool::Cache* TemplatePool::FindCache(std::string_view name) const {
-    auto it = mCacheDict.find(std::string(name));
+    auto it = mCacheDict.find(name);
     return it == mCacheDict.end() ? nullptr : it->second.get();
 }
 

@@ -30,6 +30,7 @@
 #include "engine/Asset.h"
 #include "engine/Object.h"
 #include "engine/Template.h"
+#include "foundation/StringMap.h"
 
 namespace engine {
 class SceneObject;
@@ -145,7 +146,7 @@ private:
     void MakeSection();
     CachePtr Share(Cache& cache) const;
 
-    std::unordered_map<std::string, CachePtr> mCacheDict;  // case-sensitive
+    StringMap<CachePtr> mCacheDict;  // case-sensitive
     std::vector<CachePtr> mCacheList;
     engine::Ref<engine::SceneObject> mPoolSharedSection;
     std::vector<TemplateItemPtr> mSharedObjects;

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "assets/AssetOrigin.h"
+#include "foundation/StringMap.h"
 #include "platform/ScriptLua.h"
 #include "platform/ScriptState.h"
 #include "platform/ScriptType.h"
@@ -97,12 +98,8 @@ public:
         std::vector<AddonRef>::const_iterator end() const { return mOrder.end(); }
 
     private:
-        struct NameHash {
-            using is_transparent = void;
-            std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-        };
         std::vector<AddonRef> mOrder;
-        std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> mIndex;
+        StringMap<std::size_t> mIndex;
     };
 
     // One of the thirty-five registrations: the names it makes in scripts, whether they are

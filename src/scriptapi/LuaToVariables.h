@@ -80,12 +80,7 @@ public:
     void CallOnEvent(const std::string& EventName, const std::vector<vorn::Var>& args);
     // The same with program values pushed as they are: integers and floats as numbers,
     // truth values as booleans, texts as strings, none as nil; nothing is allocated on the
-    // way. (A template only so that a call with a braced list keeps choosing the form
-    // above.)
-    template <class = void>
-    void CallOnEvent(std::string_view EventName, std::span<const FormatArg> args) {
-        CallOnEventArgs(EventName, args);
-    }
+    // way.
     void CallOnEventArgs(std::string_view EventName, std::span<const FormatArg> args);
 
     // A self table is held, made in the current state.

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "engine/Object.h"
+#include "foundation/StringMap.h"
 #include "foundation/log/FormatArg.h"
 #include "ui/root/BetterListOnEvent.h"
 
@@ -69,13 +70,8 @@ public:
     static inline engine::Ref<engine::UiCamera> WimbCamera;
     static inline engine::Ref<engine::SceneObject> ParentCanvas;
 
-    // Heterogeneous lookup by name.
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-    };
     using FrameMap = std::map<std::string, engine::Ref<LuaCSFrame>, std::less<>>;
-    using EventMap = std::unordered_map<std::string, BetterListOnEvent, NameHash, std::equal_to<>>;
+    using EventMap = StringMap<BetterListOnEvent>;
 
     // Frames by name; subscriber lists by event name.
     static FrameMap& childsCSFrame();

@@ -90,6 +90,6 @@ void M5UI2DParent::CallOnEvent(std::string_view EventName, std::span<const Forma
             if (now == events.end()) break;  // every list was cleared
             if (!now->second.Contains(frame)) continue;
         }
-        frame->CallOnEvent(EventName, args);
+        frame->CallOnEventArgs(EventName, args);
     }
 }
