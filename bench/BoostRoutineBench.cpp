@@ -15,8 +15,8 @@
 #include "engine/Routine.h"
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
-#include "ui/tools/RoutineTool.h"
-#include "ui/tools/RoutineToolX.h"
+#include "assets/RoutineTool.h"
+#include "assets/RoutineToolX.h"
 
 namespace {
 

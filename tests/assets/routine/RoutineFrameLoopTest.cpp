@@ -8,8 +8,8 @@
 
 #include "RoutineFixture.h"
 #include "engine/Application.h"
-#include "ui/tools/RoutineTool.h"
-#include "ui/tools/RoutineToolX.h"
+#include "assets/RoutineTool.h"
+#include "assets/RoutineToolX.h"
 
 using engine::Routine;
 using Marks = std::vector<std::string>;

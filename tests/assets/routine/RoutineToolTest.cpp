@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "RoutineFixture.h"
-#include "ui/tools/RoutineTool.h"
-#include "ui/tools/RoutineToolX.h"
+#include "assets/RoutineTool.h"
+#include "assets/RoutineToolX.h"
 
 using engine::Routine;
 using engine::RoutineHandle;

@@ -1,4 +1,4 @@
-#include "ui/tools/RoutineTool.h"
+#include "assets/RoutineTool.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "ui/tools/RoutineToolX.h"
+#include "assets/RoutineToolX.h"
 
 #include <utility>
 
 #include "foundation/log/FWDebugUtil.h"
-#include "ui/tools/RoutineTool.h"
+#include "assets/RoutineTool.h"
 
 engine::RoutineHandle RoutineToolX::X_StartBoostRoutine(engine::Component* host, std::string name,
                                                         engine::Routine fn) {
