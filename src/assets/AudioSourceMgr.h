@@ -123,6 +123,7 @@ public:
     };
     // Installs the lookups (empty functions: no rows).
     static void SetSoundTables(SoundTables tables);
+    static const SoundTables& soundTables() { return Tables(); }
 
     // Called with true once the manager is made and with false when it goes.
     using LifeHook = std::function<void(bool alive)>;
