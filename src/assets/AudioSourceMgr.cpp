@@ -315,39 +315,38 @@ void AudioSourceMgr::LateUpdate() {
     }
 }
 
+AudioSourceMgr::NodeStep AudioSourceMgr::Settle(AudioNode& node) {
+    engine::AudioSource* source = node.audio.Get();
+    if (!source) return NodeStep::Drop;
+    if (node.cache) {
+        const CacheState state = PendingState(node);
+        if (state == CacheState::Async) return NodeStep::Wait;
+        if (state != CacheState::Done) return NodeStep::Drop;
+        // A pool asset that is no clip would never play nor end.
+        return TakeClip(node) ? NodeStep::Loaded : NodeStep::Drop;
+    }
+    // A clip destroyed from outside leaves nothing to play.
+    return source->clip() ? NodeStep::Running : NodeStep::Drop;
+}
+
 void AudioSourceMgr::StepSounds() {
     const float soundVolume = GameGlobal::GetSoundVolume();
     for (std::size_t i = mCurAudio.size(); i-- > 0;) {
         AudioNode& node = *mCurAudio[i];
-        engine::AudioSource* source = node.audio.Get();
-        if (!source) {
+        const NodeStep step = Settle(node);
+        if (step == NodeStep::Wait) continue;
+        if (step == NodeStep::Drop) {
             RemoveAt(mCurAudio, i);
             continue;
         }
-        if (node.cache) {
-            const CacheState state = PendingState(node);
-            if (state == CacheState::Async) continue;
-            if (state != CacheState::Done) {
-                RemoveAt(mCurAudio, i);
-                continue;
-            }
-            engine::AudioClip* clip = TakeClip(node);
-            // A pool asset that is no clip would never play nor end.
-            if (!clip) {
-                RemoveAt(mCurAudio, i);
-                continue;
-            }
+        engine::AudioSource& source = *node.audio;
+        if (step == NodeStep::Loaded) {
             if (node.fadeLength > 0.0f) {
-                node.fadeLength = std::min(node.fadeLength, clip->length());
-                if (node.bLoad && node.fadeLength != node.curTime) source->SetVolume(0.0f);
+                node.fadeLength = std::min(node.fadeLength, source.clip()->length());
+                if (node.bLoad && node.fadeLength != node.curTime) source.SetVolume(0.0f);
             }
-            if (node.autoPlay) source->Play();
-            node.fadeFrom = source->volume();
-            continue;
-        }
-        // A clip destroyed from outside leaves nothing to play.
-        if (!source->clip()) {
-            RemoveAt(mCurAudio, i);
+            if (node.autoPlay) source.Play();
+            node.fadeFrom = source.volume();
             continue;
         }
         if (node.fadeLength > 0.0f && node.curTime < node.fadeLength) {
@@ -357,11 +356,11 @@ void AudioSourceMgr::StepSounds() {
                     RemoveAt(mCurAudio, i);
                     continue;
                 }
-                source->SetVolume(node.fadeFrom * (1.0f - node.curTime / node.fadeLength));
+                source.SetVolume(node.fadeFrom * (1.0f - node.curTime / node.fadeLength));
             } else {
-                source->SetVolume(soundVolume * node.curTime / node.fadeLength);
+                source.SetVolume(soundVolume * node.curTime / node.fadeLength);
             }
-        } else if (node.autoPlay && !source->isPlaying()) {
+        } else if (node.autoPlay && !source.isPlaying()) {
             RemoveAt(mCurAudio, i);
         }
     }
@@ -370,22 +369,11 @@ void AudioSourceMgr::StepSounds() {
 void AudioSourceMgr::StepMusic() {
     for (std::size_t i = mCurMusic.size(); i-- > 0;) {
         AudioNode& node = *mCurMusic[i];
-        engine::AudioSource* source = node.audio.Get();
-        if (!source) {
-            RemoveAt(mCurMusic, i);
-            continue;
-        }
-        if (node.cache) {
-            const CacheState state = PendingState(node);
-            if (state == CacheState::Async) continue;
-            if (state != CacheState::Done) {
-                RemoveAt(mCurMusic, i);
-                continue;
-            }
-            if (TakeClip(node) && node.autoPlay) source->Play();
-        }
-        // A music that ended (a looping one plays until stopped), or one without a clip.
-        if (!source->clip() || !source->isPlaying()) RemoveAt(mCurMusic, i);
+        const NodeStep step = Settle(node);
+        if (step == NodeStep::Wait) continue;
+        if (step == NodeStep::Loaded && node.autoPlay) node.audio->Play();
+        // A music that ended (a looping one plays until stopped).
+        if (step == NodeStep::Drop || !node.audio->isPlaying()) RemoveAt(mCurMusic, i);
     }
 }
 

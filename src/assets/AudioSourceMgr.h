@@ -199,6 +199,10 @@ private:
     void RemoveAll(std::vector<std::unique_ptr<AudioNode>>& list);
     // The pending entry's state; Fail for an entry whose pool has gone.
     static CacheState PendingState(const AudioNode& node);
+    // Where a node's late-frame pass starts: its clip still loading (Wait), the node to be
+    // removed (Drop), its clip just set on the source (Loaded), or playing (Running).
+    enum class NodeStep { Wait, Drop, Loaded, Running };
+    static NodeStep Settle(AudioNode& node);
     // One late-frame pass over the sounds and over the music.
     void StepSounds();
     void StepMusic();
