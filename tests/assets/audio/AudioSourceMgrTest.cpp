@@ -72,6 +72,19 @@ TEST_F(AudioSourceMgrTest, UnknownRowsAndClipsGiveNothing) {
     EXPECT_EQ(GameGlobal::BGMHandle, gone);
 }
 
+TEST_F(AudioSourceMgrTest, ASoundWhosePoolWentBeforeItsClipWasSetIsDropped) {
+    StartAudio();
+    const std::uint32_t sound = mgr().PlaySound("long", false, -1, -1, 0);
+    const std::uint32_t music = mgr().PlayMusic("theme", true);
+    ASSERT_NE(mgr().mCurAudio[0]->cache, nullptr);
+    engine::Object::DestroyImmediate(&pools().sceneObject());  // its entries go with it
+    Frame();
+    EXPECT_EQ(mgr().GetSound(sound), nullptr);
+    EXPECT_EQ(mgr().GetMusic(music), nullptr);
+    EXPECT_EQ(mgr().mAudioPool.size(), 2u);
+    EXPECT_EQ(mgr().PlaySound("long", false, -1, -1, 0), 0u);
+}
+
 TEST_F(AudioSourceMgrTest, TheHandleCounterSkipsZeroWhenItWraps) {
     StartAudio();
     Mgr::mAudioIdMake = std::numeric_limits<std::uint32_t>::max() - 1;
