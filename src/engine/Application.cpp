@@ -56,6 +56,7 @@ const char* RuntimePlatformName(RuntimePlatform platform) {
 const char* SystemLanguageName(SystemLanguage language) {
     switch (language) {
         case SystemLanguage::English: return "English";
+        case SystemLanguage::Chinese: return "Chinese";
         case SystemLanguage::ChineseSimplified: return "ChineseSimplified";
         case SystemLanguage::ChineseTraditional: return "ChineseTraditional";
         case SystemLanguage::Japanese: return "Japanese";

@@ -11,6 +11,7 @@ enum class RuntimePlatform { LinuxPlayer, Android, WindowsEditor, OSXEditor, Win
 
 enum class SystemLanguage {
     English,
+    Chinese,
     ChineseSimplified,
     ChineseTraditional,
     Japanese,

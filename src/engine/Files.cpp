@@ -1,6 +1,7 @@
 #include "engine/Files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +61,43 @@ void SyncDirectory(const fs::path& dir) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+// The writer's process id of a temp file "<target>.tmp.<pid>.<counter>" of the target, or
+// 0 when the name is not one.
+pid_t TempWriter(std::string_view name, std::string_view target) {
+    const std::string_view mark = ".tmp.";
+    if (name.size() <= target.size() + mark.size() || name.substr(0, target.size()) != target ||
+        name.substr(target.size(), mark.size()) != mark)
+        return 0;
+    std::string_view rest = name.substr(target.size() + mark.size());
+    const std::size_t dot = rest.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == rest.size()) return 0;
+    const auto digits = [](std::string_view text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::string_view pid = rest.substr(0, dot);
+    if (!digits(pid) || !digits(rest.substr(dot + 1)) || pid.size() > 9) return 0;
+    return static_cast<pid_t>(std::stol(std::string(pid)));
+}
+
+// Removes the target's temp files left by writers that are gone (killed between the temp
+// write and the rename), so interrupted writes do not pile up next to the file. The temp
+// files of live processes, this one included, are in use and stay.
+void RemoveStaleTemps(const fs::path& file) {
+    const fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    const std::string target = file.filename().string();
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    if (ec) return;
+    const pid_t self = ::getpid();
+    for (const fs::directory_entry& entry : it) {
+        const pid_t writer = TempWriter(entry.path().filename().string(), target);
+        if (writer <= 0 || writer == self) continue;
+        if (::kill(writer, 0) == 0 || errno != ESRCH) continue;  // alive (or not ours to ask)
+        std::error_code removeError;
+        if (entry.is_regular_file(removeError)) fs::remove(entry.path(), removeError);
+    }
 }
 
 bool RunBeforeRenameHook() {
@@ -123,6 +161,7 @@ bool Files::WriteAllAtomic(const fs::path& file, std::string_view data) {
                 return false;
             }
         }
+        RemoveStaleTemps(file);
         temp = file;
         temp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(gTempCounter++);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

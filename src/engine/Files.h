@@ -22,7 +22,9 @@ public:
     // Writes a temp file "<name>.tmp.<pid>.<counter>" next to the target, flushes and
     // syncs it, then renames it over the target, so a reader sees the old content or the
     // new one and never a part. Missing parent directories are created. On failure the
-    // temp file is removed, the old file is left untouched, and false is returned.
+    // temp file is removed, the old file is left untouched, and false is returned. Before
+    // it writes, it removes the target's temp files whose writer process is gone (killed
+    // between the temp write and the rename), so at most the last one is ever left.
     static bool WriteAllAtomic(const std::filesystem::path& file, std::string_view data);
 
     static bool Exists(const std::filesystem::path& path);

@@ -1,6 +1,6 @@
-#include "masterdata/ExcelParser.h"
+#include "foundation/ExcelParser.h"
 
-#include "masterdata/ExcelGrammar.h"
+#include "foundation/ExcelGrammar.h"
 
 namespace Plumo::Excel {
 
