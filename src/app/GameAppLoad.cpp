@@ -68,6 +68,7 @@ engine::Routine GameAppLoad::LoadRoutine(std::shared_ptr<GameAppLoad> self) {
 
 bool GameAppLoad::Tick() {
     std::shared_ptr<vorn::LuaFunction> ticker = mTicker;  // the ticker may set another
+    if (!ticker) return true;                             // cleared by the script: loading is over
     try {
         lua_State* L = ticker->State();
         if (!L) throw vorn::ScriptException("the ticker's script state is gone");

@@ -1,28 +1,15 @@
 #include "app/GameAppLoadSteps.h"
 
-#include <array>
-#include <cstddef>
 #include <utility>
 
+#include "app/StepHookTable.h"
 #include "foundation/log/FWDebugUtil.h"
 
 namespace {
 
-constexpr std::size_t kSteps = static_cast<std::size_t>(GameAppLoadStep::Count);
-
-struct StepTable {
-    std::array<GameAppLoadSteps::Hook, kSteps> hooks;
-    std::array<bool, kSteps> noted{};
-};
-
-StepTable& Table() {
-    static StepTable table;
+StepHookTable<GameAppLoadStep, void>& Table() {
+    static StepHookTable<GameAppLoadStep, void> table;
     return table;
-}
-
-std::size_t Index(GameAppLoadStep step) {
-    auto index = static_cast<std::size_t>(step);
-    return index < kSteps ? index : kSteps;
 }
 
 }  // namespace
@@ -42,29 +29,17 @@ std::string_view GameAppLoadStepName(GameAppLoadStep step) {
     return "?";
 }
 
-void GameAppLoadSteps::Set(GameAppLoadStep step, Hook hook) {
-    std::size_t i = Index(step);
-    if (i < kSteps) Table().hooks[i] = std::move(hook);
-}
+void GameAppLoadSteps::Set(GameAppLoadStep step, Hook hook) { Table().Set(step, std::move(hook)); }
 
-bool GameAppLoadSteps::IsSet(GameAppLoadStep step) {
-    std::size_t i = Index(step);
-    return i < kSteps && static_cast<bool>(Table().hooks[i]);
-}
+bool GameAppLoadSteps::IsSet(GameAppLoadStep step) { return Table().IsSet(step); }
 
 void GameAppLoadSteps::Run(GameAppLoadStep step) {
-    std::size_t i = Index(step);
-    if (i >= kSteps) return;
-    StepTable& table = Table();
-    if (table.hooks[i]) {
-        Hook hook = table.hooks[i];  // a hook may replace itself while it runs
+    if (Hook hook = Table().Find(step)) {
         hook();
         return;
     }
-    if (!table.noted[i]) {
-        table.noted[i] = true;
+    if (Table().FirstMiss(step))
         FWDebugUtil::LogNote("[GameAppLoad] {0} stands ready: not built yet", GameAppLoadStepName(step));
-    }
 }
 
-void GameAppLoadSteps::Reset() { Table() = StepTable{}; }
+void GameAppLoadSteps::Reset() { Table().Reset(); }

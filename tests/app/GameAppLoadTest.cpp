@@ -56,7 +56,13 @@ TEST_F(GameAppLoadTest, TheTickerRunsOncePerFrameFromStepFourUntilItAnswersTrue)
                                          "if n == 1 then return nil elseif n == 2 then return true, false end return 0 end",
          3, false},
         {"a script error", "return function() calls = calls + 1 error('ticker broke') end", 1, true},
+        {"cleared by the script, answering false", "return function() calls = calls + 1 clear() return false end", 1,
+         false},
     };
+    lua_register(mScript.L(), "clear", [](lua_State*) -> int {
+        GameAppLoad::mInstance->SetTicker(nullptr);
+        return 0;
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartRuntime({});

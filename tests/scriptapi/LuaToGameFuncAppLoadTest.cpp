@@ -24,6 +24,7 @@ protected:
         TarvelFixture::SetUp();
         GameGlobal::IsAppStarted = false;
         GameAppLoad::mInstance.reset();
+        platform::SocialClient::Current().Reset();
         GameAppLoad::SetLoadAsync([this](const std::string& name) -> Plumo::RequestHandle {
             if (name == "missing") return nullptr;
             auto& request = mRequests[name];
