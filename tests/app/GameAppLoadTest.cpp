@@ -2,6 +2,8 @@
 // managers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -218,6 +220,24 @@ TEST_F(GameAppLoadTest, WithoutAnOwnerEachManagerSeamNotesOnce) {
     for (const auto& line : log.Lines())
         if (line.text.find("stands ready") != std::string::npos) notes.push_back(line.text);
     EXPECT_EQ(notes, expected);
+}
+
+TEST_F(GameAppLoadTest, TheResidentWordArtLoadsWhatTheContentHasAndLeavesTheRestNone) {
+    const std::filesystem::path fonts = mTemp / "content" / "Resources" / "font-stable";
+    std::filesystem::create_directories(fonts);
+    std::ofstream(fonts / "WORDART-2002.tpl") << R"({"name": "WORDART-2002"})";
+    std::ofstream(fonts / "ROCKOULTRAFLF.ttf") << "no glyphs";
+    MakeRoot();  // the application package path
+    Plumo::AssetBundleManager::Init();
+    EXPECT_TRUE(GameResident::LoadToGame());
+    EXPECT_EQ(GameResident::WORDART_1002.Get(), nullptr);
+    ASSERT_NE(GameResident::WORDART_2002.Get(), nullptr);
+    EXPECT_EQ(GameResident::WORDART_2002->name(), "WORDART-2002");
+    EXPECT_EQ(GameResident::WORDART_TTF_JP.Get(), nullptr);
+    ASSERT_NE(GameResident::WORDART_TTF_US.Get(), nullptr);
+    EXPECT_EQ(GameResident::WORDART_TTF_ZH.Get(), nullptr);
+    // Held strongly: an unload of unreferenced assets leaves them.
+    EXPECT_EQ(GameResident::WORDART_TTF_US->useCount(), 1);
 }
 
 TEST_F(GameAppLoadTest, TheSocialClientStartsWithItsInitAndHideCallbacks) {
