@@ -1,28 +1,15 @@
 #include "app/GameAppHooks.h"
 
-#include <array>
-#include <cstddef>
 #include <utility>
 
+#include "app/StepHookTable.h"
 #include "foundation/log/FWDebugUtil.h"
 
 namespace {
 
-constexpr std::size_t kSteps = static_cast<std::size_t>(GameAppStep::Count);
-
-struct HookTable {
-    std::array<GameAppHooks::Hook, kSteps> hooks;
-    std::array<bool, kSteps> noted{};
-};
-
-HookTable& Table() {
-    static HookTable table;
+StepHookTable<GameAppStep, bool>& Table() {
+    static StepHookTable<GameAppStep, bool> table;
     return table;
-}
-
-std::size_t Index(GameAppStep step) {
-    auto index = static_cast<std::size_t>(step);
-    return index < kSteps ? index : kSteps;
 }
 
 }  // namespace
@@ -41,29 +28,15 @@ std::string_view GameAppStepName(GameAppStep step) {
     return "?";
 }
 
-void GameAppHooks::Set(GameAppStep step, Hook hook) {
-    std::size_t i = Index(step);
-    if (i < kSteps) Table().hooks[i] = std::move(hook);
-}
+void GameAppHooks::Set(GameAppStep step, Hook hook) { Table().Set(step, std::move(hook)); }
 
-bool GameAppHooks::IsSet(GameAppStep step) {
-    std::size_t i = Index(step);
-    return i < kSteps && static_cast<bool>(Table().hooks[i]);
-}
+bool GameAppHooks::IsSet(GameAppStep step) { return Table().IsSet(step); }
 
 bool GameAppHooks::Run(GameAppStep step) {
-    std::size_t i = Index(step);
-    if (i >= kSteps) return false;
-    HookTable& table = Table();
-    if (table.hooks[i]) {
-        Hook hook = table.hooks[i];  // a hook may replace itself while it runs
-        return hook();
-    }
-    if (!table.noted[i]) {
-        table.noted[i] = true;
+    if (Hook hook = Table().Find(step)) return hook();
+    if (Table().FirstMiss(step))
         FWDebugUtil::LogNote("[GameApp] {0} stands ready: nothing installed", GameAppStepName(step));
-    }
     return false;
 }
 
-void GameAppHooks::Reset() { Table() = HookTable{}; }
+void GameAppHooks::Reset() { Table().Reset(); }

@@ -1,5 +1,7 @@
 #include "platform/SocialClient.h"
 
+#include <utility>
+
 namespace platform {
 
 SocialClient& SocialClient::Current() {
@@ -13,9 +15,26 @@ void SocialClient::ShareLink(ShareRequest request, const std::function<void(cons
     if (done) done(result);
 }
 
+void SocialClient::Init(std::function<void()> onInit, std::function<void(bool isGameShown)> onHide) {
+    ++mInits;
+    mInitialized = mInitSucceeds;
+    mOnHide = std::move(onHide);
+    if (onInit) onInit();
+}
+
+void SocialClient::ShowGame(bool shown) {
+    const std::function<void(bool)> onHide = mOnHide;  // a copy: the callback may initialise again
+    if (onHide) onHide(shown);
+}
+
 void SocialClient::Reset() {
     mShares.clear();
     mResult = ShareResult{};
+    mInitialized = false;
+    mInitSucceeds = true;
+    mInits = 0;
+    mActivations = 0;
+    mOnHide = nullptr;
 }
 
 }  // namespace platform

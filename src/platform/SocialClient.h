@@ -3,9 +3,16 @@
 // is recorded (ShareRequests()) and completes at once, inside ShareLink, with the result set
 // by SetShareResult (by default: shared, no post id).
 //
+// Its start: IsInitialized, Init with an initialisation callback and a hide callback, and
+// ActivateApp. Init completes at once: the client counts as initialised unless
+// SetInitSucceeds(false) was called, and then the initialisation callback runs. The hide
+// callback is kept; ShowGame(shown) calls it as the service does when its own screen hides
+// or shows the game. Activations are counted (ActivateCount()).
+//
 // Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,7 +45,21 @@ public:
     const std::vector<ShareRequest>& ShareRequests() const { return mShares; }
     void SetShareResult(ShareResult result) { mResult = std::move(result); }
 
-    // Forgets the requests and the configured result.
+    bool IsInitialized() const { return mInitialized; }
+    // Initialises the client (see above); a second call initialises again with the new
+    // callbacks.
+    void Init(std::function<void()> onInit, std::function<void(bool isGameShown)> onHide);
+    // Tells the service that the app was activated.
+    void ActivateApp() { ++mActivations; }
+
+    std::int32_t InitCount() const { return mInits; }
+    std::int32_t ActivateCount() const { return mActivations; }
+    void SetInitSucceeds(bool succeeds) { mInitSucceeds = succeeds; }
+    // Runs the kept hide callback, when there is one.
+    void ShowGame(bool shown);
+
+    // Forgets the requests, the configured result and the start (not initialised, no
+    // callbacks, counts 0, Init succeeding).
     void Reset();
 
 private:
@@ -46,6 +67,11 @@ private:
 
     std::vector<ShareRequest> mShares;
     ShareResult mResult;
+    bool mInitialized = false;
+    bool mInitSucceeds = true;
+    std::int32_t mInits = 0;
+    std::int32_t mActivations = 0;
+    std::function<void(bool)> mOnHide;
 };
 
 }  // namespace platform

@@ -10,9 +10,6 @@
 #include "foundation/log/FWDebugUtil.h"
 #include "app/GameApp.h"
 #include "assets/AssetBundleManager.h"
-#include "assets/AssetPoolManager.h"
-#include "assets/TemplateManager.h"
-#include "assets/AssetWorkerStart.h"
 #include "engine/Application.h"
 #include "engine/AwakeNote.h"
 #include "engine/Files.h"
@@ -29,12 +26,10 @@
 #include "engine/Time.h"
 #include "engine/UiEventNote.h"
 #include "engine/UiToolkit.h"
-#include "farm/GameDefine.h"
-#include "masterdata/MBLoader.h"
 #include "platform/Activity.h"
+#include "player/AppWiring.h"
 #include "script/LuaToAddonMgr.h"
 #include "scriptapi/LuaToLoadAddon.h"
-#include "scriptapi/ScriptApi.h"
 #include "ui/root/LuaCSFrame.h"
 #include "ui/root/M5UI2DParent.h"
 #include "ui/widgets/WimbLazyTexture.h"
@@ -58,28 +53,18 @@ protected:
     void Update() override { LuaToLoadAddon::Tick(); }
 };
 
-// Until the load sequence starts it, the script runtime starts here, once the root object
-// exists (loading the add-on "lua_core"), and then, standing in for load step 3, the
-// function "Load" of the add-on "appload" runs. In Browse mode the runtime makes no state,
-// so nothing runs.
-void StartScriptRuntime() {
-    // The runtime asks the root component (GameApp) for the root, the start mode and the
-    // start tick.
-    LuaToAddonMgr::SetRootSource([]() -> std::optional<LuaToAddonMgr::RootFacts> {
-        GameApp* app = GameApp::mInstance.Get();
-        if (!app) return std::nullopt;
-        return LuaToAddonMgr::RootFacts{&app->sceneObject(), static_cast<std::int32_t>(app->gamePlay),
-                                        GameApp::mStartTickCount};
-    });
-    ScriptApi::Install();
-    try {
-        LuaToAddonMgr::Init();
-    } catch (const std::exception& e) {
-        FWDebugUtil::Exception(e, "[tarvel] the script runtime did not start");
-        return;
+// Instantiates the demo template under its root object in the first frame that finds the
+// asset index built, then goes.
+class DemoTemplateStart : public engine::Component {
+protected:
+    void Update() override {
+        if (!Plumo::AssetBundleManager::mPkgAssetInfosDic()) return;
+        if (auto* demo = engine::Resources::Load<engine::Template>("templates/demo"))
+            if (engine::SceneObject* copy = demo->Instantiate(&sceneObject()))
+                Note("template " + demo->name() + " instantiated as " + engine::AwakeNote::PathOf(copy));
+        engine::Object::Destroy(this);
     }
-    LuaToAddonMgr::Call("appload", "Load", {});
-}
+};
 
 }  // namespace
 
@@ -144,6 +129,10 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         Note(std::string("start mode ") + StartModeName(options.mode) + ", screen " +
              std::to_string(options.screenWidth) + "x" + std::to_string(options.screenHeight) + ", seed " +
              std::to_string(options.seed));
+        // The start-up hooks, before the root component reads them. The load sequence, which
+        // the root starts before its first frame, builds the asset index, starts the asset
+        // worker and the script runtime, and runs the add-on "appload".
+        InstallAppWiring();
         // The first scene: its root object carries the root component, in the start mode
         // that --mode chose.
         GameApp::StaticSetUp();
@@ -151,19 +140,8 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         root->AddComponent<GameApp>(options.mode == StartMode::Browse    ? GameChoose::Browse
                                     : options.mode == StartMode::Updater ? GameChoose::Updater
                                                                          : GameChoose::Develop);
-        // Until the load sequence does it in its step 1, the asset name index is built here,
-        // before the script runtime starts (not in Browse mode, which starts nothing).
-        if (options.mode != StartMode::Browse) Plumo::AssetBundleManager::Init();
-        // Then the asset worker, its second thread and its first requests, noted as they complete.
-        if (options.mode != StartMode::Browse) Plumo::AssetWorkerStart::Run([](const std::string& line) { Note(line); });
-        // Then the asset pools and the template pools, until the load sequence makes them.
-        if (options.mode != StartMode::Browse) {
-            AssetPoolManager::Init();
-            TemplateManager::Init();
-        }
-        // Master data, loaded synchronously until the asynchronous loader exists.
-        if (options.mode != StartMode::Browse) Plumo::MBLoader::LoadAtStart(&GameDefine::OnGameStart);
-        // The demo content's template "templates/demo", instantiated under the root at start.
+        // The demo content's template "templates/demo", instantiated under the root once the
+        // load sequence has built the asset index that its references are found through.
         engine::AwakeNote::Register([](std::string_view line) { Note(std::string(line)); });
         engine::UiToolkit::Register();
         engine::UiEventNote::Register();
@@ -183,16 +161,14 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
             else
                 FWDebugUtil::LogWarning("[tarvel] no fade template {0}: fades end at once", kFadeTemplatePath);
         }
-        if (auto* demo = engine::Resources::Load<engine::Template>("templates/demo"))
-            if (engine::SceneObject* copy = demo->Instantiate(root))
-                Note("template " + demo->name() + " instantiated as " + engine::AwakeNote::PathOf(copy));
-        StartScriptRuntime();
+        root->AddComponent<DemoTemplateStart>();
         if (options.mode == StartMode::Develop) root->AddComponent<AddonReloaderTick>();
         ran = runtime.Run(frames);
         Note("ran " + std::to_string(ran) + " frames, " + std::to_string(engine::Time::unscaledTimeAsDouble()) +
              " s on the clock");
         runtime.Quit();
         LuaToAddonMgr::Reset();
+        ResetAppWiring();
         Plumo::AssetBundleManager::Free();
     }
     std::signal(SIGINT, previousInterrupt);

@@ -19,6 +19,12 @@
 //   "step" 2..4096, "log"); without a driver the value is given back without being stored;
 // - time: GetTickCount, GetUpdateTickCount (0 without a driver), GetPerfTick;
 // - AppLoad_GetInstance (the root's scene object, nil without one), FlushGold;
+// - the load sequence (LuaToGameFuncAppLoad.cpp): AppLoad_PostRequest (the running total
+//   of posted loads; 0 for an empty table or without a sequence), AppLoad_WaitRequest
+//   (true without a sequence), AppLoad_SetTicker (kept only while a sequence runs; the
+//   handle it replaces is released), AppLoad_SetStarted (GameGlobal::IsAppStarted, and
+//   "AppLoad start time : {0}ms" while a sequence runs), PoolManager_LoadData (the
+//   resident managers; true);
 // - CameraFade_StartAlphaFade (alpha0, endAlpha, delay, optional finish function): the
 //   screen overlay's fade over 0.2 s;
 // - timers: _Internal_CreateTimer (a program error without a driver),
@@ -61,6 +67,11 @@ public:
     static int GetPerfTick(lua_State* L);
     // Start-up.
     static int AppLoad_GetInstance(lua_State* L);
+    static int AppLoad_PostRequest(lua_State* L);
+    static int AppLoad_WaitRequest(lua_State* L);
+    static int AppLoad_SetTicker(lua_State* L);
+    static int AppLoad_SetStarted(lua_State* L);
+    static int PoolManager_LoadData(lua_State* L);
     // Timers.
     static int _Internal_CreateTimer(lua_State* L);
     static int _Internal_GetTimerQueue(lua_State* L);

@@ -13,7 +13,7 @@ namespace {
 class AddonRun : public e2e::ScratchRun {};
 
 TEST_F(AddonRun, TheDemoAddonsLoadAndTheirTimerRunsThreeFrames) {
-    e2e::Result run = e2e::RunTarvel({"--frames", "6", "--data", Data(), "--log"});
+    e2e::Result run = e2e::RunTarvel({"--frames", "10", "--data", Data(), "--log"});
     ASSERT_EQ(run.status, 0) << run.output;
     const std::vector<std::string> inOrder = {
         "[Log] [demo] lua_core loaded",

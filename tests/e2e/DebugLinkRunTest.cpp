@@ -164,7 +164,7 @@ TEST_F(DebugLinkRun, EachStartModeRunsAndExitsCleanly) {
         std::vector<std::string> absent;
     };
     const Case cases[] = {
-        {"develop", {"GameAppVers.LoadConfig stands ready"}, {"StartUpdate", "PreloadUpdateBundle"}},
+        {"develop", {"GameAppLoad: total time : "}, {"StartUpdate", "PreloadUpdateBundle", "nothing installed"}},
         {"updater",
          {"GameAppVers.PreloadUpdateBundle stands ready", "GameAppVers.StartUpdate stands ready"},
          {"LoadConfig"}},

@@ -36,7 +36,7 @@ TEST(MasterDataRun, ABrokenDescriptorIsNamedWithItsLineAndTheRunGoesOn) {
         broken << "{\n  \"fields\": [\n    {\"name\": \"id\"},,\n  ],\n  \"files\": [\"monster_list\"]\n}\n";
     }
     const Result r =
-        RunTarvel({"--frames", "2", "--content", content.string(), "--data", (dir / "data").string(), "--log"});
+        RunTarvel({"--frames", "3", "--content", content.string(), "--data", (dir / "data").string(), "--log"});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("failed load table : mb/json/monster_list"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("mb/json/monster_list.json: "), std::string::npos) << r.output;

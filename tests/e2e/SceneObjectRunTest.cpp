@@ -14,7 +14,7 @@ namespace {
 class SceneObjectRun : public e2e::ScratchRun {};
 
 TEST_F(SceneObjectRun, TheDemoAddonMovesSpawnsUpdatesAndRecyclesObjects) {
-    e2e::Result run = e2e::RunTarvel({"--frames", "6", "--data", Data(), "--log"});
+    e2e::Result run = e2e::RunTarvel({"--frames", "10", "--data", Data(), "--log"});
     ASSERT_EQ(run.status, 0) << run.output;
     const std::vector<std::string> inOrder = {
         "[Log] [demo.scene] cannon at 0, -4, 0",

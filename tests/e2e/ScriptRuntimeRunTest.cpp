@@ -26,11 +26,11 @@ constexpr const char* kDemoLine =
     "[Log] [demo] script runtime started: numunit.ToShortUnit(2500000) = 2.50M, {\"ok\":true}";
 
 TEST_F(ScriptRuntimeRun, TheDemoScriptCallsRegisteredFunctions) {
-    Outcome run = RunProgram({"--frames", "2", "--data", (mDir / "data").string(), "--log"});
+    Outcome run = RunProgram({"--frames", "4", "--data", (mDir / "data").string(), "--log"});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("Perf [vorn start]"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find(kDemoLine), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("[tarvel] ran 2 frames"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[tarvel] ran 4 frames"), std::string::npos) << run.output;
 }
 
 TEST_F(ScriptRuntimeRun, BrowseModeStartsNoScripts) {
@@ -55,11 +55,11 @@ TEST_F(ScriptRuntimeRun, AScriptErrorIsLoggedAndTheRunGoesOn) {
     write("Resources/lua/src/appload.bytes", "function Load() require('demo') end\n");
     write("Resources/lua/vorn/demo.bytes", "numunit.ToShortUnit(nil .. 'x')\n");
     Outcome run =
-        RunProgram({"--frames", "2", "--content", content.string(), "--data", (mDir / "data").string(), "--log"});
+        RunProgram({"--frames", "4", "--content", content.string(), "--data", (mDir / "data").string(), "--log"});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("[Error] failed call lua function : "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("attempt to concatenate a nil value"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("[tarvel] ran 2 frames"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[tarvel] ran 4 frames"), std::string::npos) << run.output;
 }
 
 }  // namespace

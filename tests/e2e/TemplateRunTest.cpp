@@ -16,7 +16,7 @@ protected:
 };
 
 TEST_F(TemplateRun, TheDemoTemplateIsInstantiatedAtStartWithItsComponentsAwake) {
-    const Result r = RunTarvel({"--frames", "2", "--data", (mDir / "data").string(), "--log"});
+    const Result r = RunTarvel({"--frames", "3", "--data", (mDir / "data").string(), "--log"});
     EXPECT_EQ(r.status, 0) << r.output;
     // The components woke inside the instantiation, in tree order, with their references
     // bound into the copy; the inactive child's did not.

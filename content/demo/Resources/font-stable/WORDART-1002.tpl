@@ -1,0 +1,6 @@
+{
+  "name": "WORDART-1002",
+  "children": [
+    {"name": "text"}
+  ]
+}

@@ -1,0 +1,6 @@
+{
+  "name": "WORDART-2002",
+  "children": [
+    {"name": "text"}
+  ]
+}

@@ -1,0 +1,80 @@
+#include "player/AppWiring.h"
+
+#include <cstdint>
+#include <optional>
+
+#include "app/GameApp.h"
+#include "app/GameAppHooks.h"
+#include "app/GameAppLoad.h"
+#include "app/GameAppLoadSteps.h"
+#include "app/GameResident.h"
+#include "assets/AssetBundleManager.h"
+#include "farm/GameDefine.h"
+#include "foundation/log/FWDebugUtil.h"
+#include "masterdata/MBLoader.h"
+#include "script/LuaToAddonMgr.h"
+#include "scriptapi/ScriptApi.h"
+#include "ui/tools/TouchInputProvider.h"
+
+namespace player {
+
+namespace {
+
+// The runtime asks the root component for the root, the start mode and the start tick.
+void InstallRootSource() {
+    LuaToAddonMgr::SetRootSource([]() -> std::optional<LuaToAddonMgr::RootFacts> {
+        GameApp* app = GameApp::mInstance.Get();
+        if (!app) return std::nullopt;
+        return LuaToAddonMgr::RootFacts{&app->sceneObject(), static_cast<std::int32_t>(app->gamePlay),
+                                        GameApp::mStartTickCount};
+    });
+}
+
+void InstallRootSteps() {
+    GameAppHooks::Set(GameAppStep::StartLoad, [] {
+        GameAppLoad::StartLoad();
+        return true;
+    });
+    GameAppHooks::Set(GameAppStep::UnloadUnusedAssets, [] {
+        Plumo::AssetBundleManager::UnloadUnusedAssets();
+        return true;
+    });
+    GameAppHooks::Set(GameAppStep::CollectGarbage, [] {
+        if (lua_State* L = LuaToAddonMgr::m_L) lua_gc(L, LUA_GCCOLLECT, 0);
+        return true;
+    });
+    // The version package read stands in here until its reader is wired: the load
+    // sequence of Develop mode starts as if the package had been read.
+    if (!GameAppHooks::IsSet(GameAppStep::LoadConfig))
+        GameAppHooks::Set(GameAppStep::LoadConfig, [] {
+            FWDebugUtil::LogNote("[tarvel] no version package reader: the load sequence starts without it");
+            return true;
+        });
+}
+
+void InstallLoadSteps() {
+    GameAppLoadSteps::Set(GameAppLoadStep::LuaToAddonMgrInit, [] { LuaToAddonMgr::Init(); });
+    // The synchronous table load stands in for the asynchronous master-data loader.
+    GameAppLoadSteps::Set(GameAppLoadStep::MBLoadAssistorInit,
+                          [] { Plumo::MBLoader::LoadAtStart(&GameDefine::OnGameStart); });
+    GameAppLoadSteps::Set(GameAppLoadStep::CallAppLoad, [] { LuaToAddonMgr::Call("appload", "Load", {}); });
+    GameAppLoadSteps::Set(GameAppLoadStep::TouchInputProviderInit, [] { TouchInputProvider::Init(); });
+}
+
+}  // namespace
+
+void InstallAppWiring() {
+    InstallRootSource();
+    ScriptApi::Install();
+    InstallRootSteps();
+    InstallLoadSteps();
+}
+
+void ResetAppWiring() {
+    GameAppHooks::Reset();
+    GameAppLoadSteps::Reset();
+    GameAppLoad::mInstance.reset();
+    GameResident::Reset();
+}
+
+}  // namespace player
