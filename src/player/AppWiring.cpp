@@ -7,8 +7,11 @@
 #include "app/GameAppHooks.h"
 #include "app/GameAppLoad.h"
 #include "app/GameAppLoadSteps.h"
+#include "app/GameAppVers.h"
 #include "app/GameResident.h"
 #include "assets/AssetBundleManager.h"
+#include "assets/AssetBundleUri.h"
+#include "board/BubbleSoundAudio.h"
 #include "farm/GameDefine.h"
 #include "foundation/log/FWDebugUtil.h"
 #include "masterdata/MBLoader.h"
@@ -43,13 +46,12 @@ void InstallRootSteps() {
         if (lua_State* L = LuaToAddonMgr::m_L) lua_gc(L, LUA_GCCOLLECT, 0);
         return true;
     });
-    // The version package read stands in here until its reader is wired: the load
-    // sequence of Develop mode starts as if the package had been read.
-    if (!GameAppHooks::IsSet(GameAppStep::LoadConfig))
-        GameAppHooks::Set(GameAppStep::LoadConfig, [] {
-            FWDebugUtil::LogNote("[tarvel] no version package reader: the load sequence starts without it");
-            return true;
-        });
+    // The version package and the route configuration (LoadConfig), the updater's preload
+    // and its start, read from the storage roots.
+    GameAppVers::Install([] {
+        return GameAppVers::Roots{Plumo::AssetBundleUri::m_dir_update(), Plumo::AssetBundleUri::m_dir_vers(),
+                                  Plumo::AssetBundleUri::m_app_sign()};
+    });
 }
 
 void InstallLoadSteps() {
@@ -65,6 +67,8 @@ void InstallLoadSteps() {
 
 void InstallAppWiring() {
     InstallRootSource();
+    // Bubble sounds play through the audio manager while it lives.
+    BubbleSoundAudio::Install();
     ScriptApi::Install();
     InstallRootSteps();
     InstallLoadSteps();

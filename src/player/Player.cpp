@@ -30,6 +30,7 @@
 #include "player/AppWiring.h"
 #include "script/LuaToAddonMgr.h"
 #include "scriptapi/LuaToLoadAddon.h"
+#include "ui/root/GlueScreen.h"
 #include "ui/root/LuaCSFrame.h"
 #include "ui/root/M5UI2DParent.h"
 #include "ui/widgets/WimbLazyTexture.h"
@@ -148,6 +149,7 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         // Script UI frames come from templates; program events reach them through the UI
         // root, and the root component's sweep step is the UI root's.
         LuaCSFrame::Register();
+        GlueScreen::Register();
         WimbLazyTexture::Register();
         M5UI2DParent::Install();
         // The fade overlay: made from the content's overlay template on the first fade.

@@ -165,9 +165,7 @@ TEST_F(DebugLinkRun, EachStartModeRunsAndExitsCleanly) {
     };
     const Case cases[] = {
         {"develop", {"GameAppLoad: total time : "}, {"StartUpdate", "PreloadUpdateBundle", "nothing installed"}},
-        {"updater",
-         {"GameAppVers.PreloadUpdateBundle stands ready", "GameAppVers.StartUpdate stands ready"},
-         {"LoadConfig"}},
+        {"updater", {"[GameUpdater] no updater installed"}, {"LoadConfig", "stands ready"}},
         {"browse", {}, {"stands ready"}},
     };
     for (const Case& c : cases) {

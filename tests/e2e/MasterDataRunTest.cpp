@@ -35,8 +35,9 @@ TEST(MasterDataRun, ABrokenDescriptorIsNamedWithItsLineAndTheRunGoesOn) {
         std::ofstream broken(content / "Resources" / "mb" / "json" / "monster_list.json", std::ios::trunc);
         broken << "{\n  \"fields\": [\n    {\"name\": \"id\"},,\n  ],\n  \"files\": [\"monster_list\"]\n}\n";
     }
+    e2e::AddVersionPackage(content);
     const Result r =
-        RunTarvel({"--frames", "3", "--content", content.string(), "--data", (dir / "data").string(), "--log"});
+        RunTarvel({"--frames", "8", "--content", content.string(), "--data", (dir / "data").string(), "--log"});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("failed load table : mb/json/monster_list"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("mb/json/monster_list.json: "), std::string::npos) << r.output;

@@ -28,6 +28,14 @@ inline std::string ShellQuote(const std::string& s) {
 
 // The exit status (-1 when the program did not exit normally) and the output of
 // `tarvel args...`.
+// A content directory of a test needs the version package to start its load sequence: the
+// demo's copy is placed in it.
+inline void AddVersionPackage(const std::filesystem::path& content) {
+    std::filesystem::create_directories(content);
+    std::filesystem::copy_file(std::filesystem::path(TARVEL_DEMO_CONTENT) / "vers-config.jux3",
+                               content / "vers-config.jux3", std::filesystem::copy_options::overwrite_existing);
+}
+
 inline Result RunTarvel(const std::vector<std::string>& args) {
     std::string command = ShellQuote(TARVEL_BINARY);
     for (const auto& a : args) command += " " + ShellQuote(a);

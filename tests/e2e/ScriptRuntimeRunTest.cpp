@@ -54,12 +54,13 @@ TEST_F(ScriptRuntimeRun, AScriptErrorIsLoggedAndTheRunGoesOn) {
     write("Resources/lua/src/module.json", "{\"appload\": {\"files\": [\"lua/src/appload\"]}}\n");
     write("Resources/lua/src/appload.bytes", "function Load() require('demo') end\n");
     write("Resources/lua/vorn/demo.bytes", "numunit.ToShortUnit(nil .. 'x')\n");
+    e2e::AddVersionPackage(content);
     Outcome run =
-        RunProgram({"--frames", "4", "--content", content.string(), "--data", (mDir / "data").string(), "--log"});
+        RunProgram({"--frames", "8", "--content", content.string(), "--data", (mDir / "data").string(), "--log"});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("[Error] failed call lua function : "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("attempt to concatenate a nil value"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("[tarvel] ran 4 frames"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[tarvel] ran 8 frames"), std::string::npos) << run.output;
 }
 
 }  // namespace
