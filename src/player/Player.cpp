@@ -11,6 +11,7 @@
 #include "app/GameApp.h"
 #include "assets/AssetBundleManager.h"
 #include "assets/AssetPoolManager.h"
+#include "assets/AudioSourceMgr.h"
 #include "assets/TemplateManager.h"
 #include "assets/AssetWorkerStart.h"
 #include "engine/Application.h"
@@ -158,6 +159,7 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         if (options.mode != StartMode::Browse) Plumo::AssetWorkerStart::Run([](const std::string& line) { Note(line); });
         // Then the asset pools and the template pools, until the load sequence makes them.
         if (options.mode != StartMode::Browse) {
+            AudioSourceMgr::Init();
             AssetPoolManager::Init();
             TemplateManager::Init();
         }
