@@ -56,11 +56,12 @@ TEST_F(TarvelTest, UnbuiltFunctionsRaiseTheirPlaceholderText) {
         wrong = table.concat(wrong, ',')
     )"),
               "");
-    EXPECT_EQ(Eval("placeholders"), "83");
+    EXPECT_EQ(Eval("placeholders"), "78");
     EXPECT_EQ(Eval("wrong"), "");
     EXPECT_EQ(Eval("built"),
               "AddonLoadCallback,AddonLoadRetry,AppLoad_GetInstance,CameraFade_StartAlphaFade,Check,FlushGold,GetPerfTick,GetTickCount,"
-              "GetUpdateTickCount,LoadLangFile,LoadModule,LuaGcSet,MakeLangAssetUri,PCall,PCallLuaFile,"
+              "GetUpdateTickCount,LoadLangFile,LoadModule,LoadScene,LuaGcSet,MakeLangAssetUri,PCall,PCallLuaFile,"
+              "SceneLoad_GetProgress,SceneLoad_IsLoading,SceneLoad_Preload,SceneLoad_PreloadClear,"
               "_Internal_CreateTimer,_Internal_GetTimerQueue,_Internal_InsertEvent");
 }
 
