@@ -24,10 +24,6 @@ constexpr int kForceSyncWindowFrames = 5;
 constexpr std::int32_t kCalmLoads = 6;
 constexpr std::uint32_t kForceSyncMaxMs = 5000;
 
-std::uint32_t Since(std::int32_t tick) {
-    return static_cast<std::uint32_t>(GameApp::GetTickCount()) - static_cast<std::uint32_t>(tick);
-}
-
 void RestoreFrameRate() { engine::Application::SetTargetFrameRate(GameApp::mSaveFPS); }
 
 }  // namespace
@@ -96,7 +92,7 @@ engine::Routine SceneLoad::SceneLoadWrap(bool blackFill, std::uint32_t switchId)
     GameAppHooks::Run(GameAppStep::CollectGarbage);
     Manager::ValidateAssetInfos();
     FWDebugUtil::LogNote("SceneLoad {0} done : time={1}ms, jux3 handle={2}, dep ab={3}", SceneDataTool::mNameId,
-                         Since(tick), Plumo::PkgTools::PkgFunctions::countOfFileOpened(),
+                         SceneLoadInfo::MsSince(tick), Plumo::PkgTools::PkgFunctions::countOfFileOpened(),
                          Manager::mAssetBundlesLoaded().size());
     mIsLoadScene = false;
     UiEvents::CallOnEvent("SCENE_LOAD_FINISHED", SceneDataTool::mNameId);
@@ -113,7 +109,7 @@ engine::Routine SceneLoad::SceneLoadWrap(bool blackFill, std::uint32_t switchId)
     for (;;) {
         for (int i = 0; i < kForceSyncWindowFrames; ++i) co_await RoutineTool::waitForEndOfFrame;
         if (switchId != sSwitchId) co_return;
-        if (Manager::mForceSyncCount < kCalmLoads || Since(forceTick) >= kForceSyncMaxMs) {
+        if (Manager::mForceSyncCount < kCalmLoads || SceneLoadInfo::MsSince(forceTick) >= kForceSyncMaxMs) {
             Manager::mForceSync = false;
             FWDebugUtil::LogNote("[SceneLoad] done force sync");
             RestoreFrameRate();

@@ -26,10 +26,6 @@ constexpr float kConfigEnd = 0.03f;
 constexpr float kAssetEnd = 0.9f;
 constexpr float kBuildEnd = 1.0f;
 
-std::uint32_t Since(std::int32_t tick) {
-    return static_cast<std::uint32_t>(GameApp::GetTickCount()) - static_cast<std::uint32_t>(tick);
-}
-
 void RunHook(const std::function<void()>& hook) {
     if (hook) hook();
 }
@@ -126,6 +122,10 @@ void SceneLoadInfo::SetAssetProgress(std::int32_t loaded, std::int32_t total) {
     SetStepProgress(total > 0 ? static_cast<float>(loaded) / static_cast<float>(total) : 1.0f);
 }
 
+std::uint32_t SceneLoadInfo::MsSince(std::int32_t tick) {
+    return static_cast<std::uint32_t>(GameApp::GetTickCount()) - static_cast<std::uint32_t>(tick);
+}
+
 float SceneLoadInfo::progress() const {
     return std::clamp(mPrevProgress + (mNextProgress - mPrevProgress) * mStepProgress, 0.0f, 1.0f);
 }
@@ -215,7 +215,7 @@ engine::Routine SceneLoadInfo::LoadAssetCallback() {
         while (posted - loaded < kMaxRequestsInFlight && posted < total) {
             queue.push_back(Manager::LoadAsyncBoost(all[posted]));
             ++posted;
-            if (Since(start) > static_cast<std::uint32_t>(budget)) break;
+            if (MsSince(start) > static_cast<std::uint32_t>(budget)) break;
         }
         if (queue.front() && !queue.front().IsDone()) {
             SetAssetProgress(static_cast<std::int32_t>(loaded), static_cast<std::int32_t>(total));
@@ -232,7 +232,7 @@ engine::Routine SceneLoadInfo::LoadAssetCallback() {
         else
             mCacheDic()[all[loaded]].Set(asset);
         ++loaded;
-        if (Since(start) > static_cast<std::uint32_t>(budget)) {
+        if (MsSince(start) > static_cast<std::uint32_t>(budget)) {
             SetAssetProgress(static_cast<std::int32_t>(loaded), static_cast<std::int32_t>(total));
             co_await RoutineTool::waitForEndOfFrame;
             start = GameApp::GetTickCount();
@@ -254,7 +254,6 @@ engine::Routine SceneLoadInfo::BuildSceneCallback() {
     if (!mGameNodeNames().empty()) {
         engine::SceneObject* node = engine::SceneObject::Create("GameNode");
         mGoSceneNode = node;
-        mTransSceneNode = &node->transform();
         if (scene) scene->Add(node);
     }
     SetStepProgress(0.35f);

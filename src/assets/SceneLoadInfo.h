@@ -36,12 +36,16 @@ public:
     // Asset name to loaded asset, held strongly.
     using AssetDictionary = std::unordered_map<std::string, Plumo::HeldObject>;
 
-    // Requests in flight at most, and the time budget of one frame (ms) of the asset step.
+    // Requests of the asset step posted and not yet consumed, at most.
     static constexpr std::size_t kMaxRequestsInFlight = 40;
 
     engine::Ref<engine::SceneObject> mGoGuiNode;
     engine::Ref<engine::SceneObject> mGoSceneNode;
-    engine::Transform* mTransSceneNode = nullptr;  // the transform of mGoSceneNode while it lives
+    // The transform of mGoSceneNode; null once it is gone.
+    engine::Transform* mTransSceneNode() const {
+        engine::SceneObject* node = mGoSceneNode.Get();
+        return node ? &node->transform() : nullptr;
+    }
     engine::Routine mStepRoutine;
     std::string mStepName;
     engine::Yield mStepWait;
@@ -84,6 +88,9 @@ public:
     void SetAssetProgress(std::int32_t loaded, std::int32_t total);
     // mPrevProgress + (mNextProgress - mPrevProgress) * mStepProgress, clamped to 0..1.
     float progress() const;
+
+    // Milliseconds of GameApp::GetTickCount since `tick`, across a wrap of the counter.
+    static std::uint32_t MsSince(std::int32_t tick);
 
 private:
     engine::Routine RunStep(engine::Routine routine, std::string name, float nextProgress);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -263,6 +265,63 @@ TEST_F(SceneLoadTest, ForcedSyncEndsAfterACalmWindowOrAtFiveSeconds) {
     EXPECT_LT(took, 5000 + 6 * 1000 / 60 + 1);
     EXPECT_EQ(frames % 5, 0);
     EXPECT_EQ(engine::Application::targetFrameRate(), 30);
+}
+
+TEST_F(SceneLoadTest, BlackFillFadesOutBeforeAndInAfterTheSwitchAndUnloadRoutineEndsTheScene) {
+    Scene("a", {"panel"}, {"board"});
+    StartScenes();
+    std::vector<std::string> fades;
+    std::function<void()> pending;
+    SceneLoad::SetFadeHook([&](float a0, float a1, float duration, float delay, std::function<void()> done) {
+        fades.push_back(std::to_string(a0) + ">" + std::to_string(a1) + " " + std::to_string(duration) + " " +
+                        std::to_string(delay));
+        pending = std::move(done);
+    });
+    SceneLoad::Load("a", false);
+    ASSERT_TRUE(UntilSettled());
+    EXPECT_TRUE(fades.empty()) << "no fade without blackFill";
+
+    SceneLoad::Load("a", true);
+    ASSERT_EQ(fades.size(), 1u);
+    EXPECT_EQ(fades[0], "0.000000>1.000000 0.300000 0.000000");
+    Frames(20);  // the 0.5 s wait is not over: nothing happens before it
+    EXPECT_EQ(events, (std::vector<std::string>{"SCENE_LOAD_FINISHED a"}));
+    // The build is done, but the fade back waits for the first fade's end.
+    ASSERT_TRUE(FramesUntil([] { return SceneLoad::mLoadInfo && SceneLoad::mLoadInfo->mStepName == "BuildSceneCallback" &&
+                                        !SceneLoad::mLoadInfo->mStepRoutine.Valid(); }));
+    Frames(3);
+    EXPECT_EQ(fades.size(), 1u);
+    EXPECT_TRUE(SceneLoad::IsLoading());
+    pending();
+    ASSERT_TRUE(UntilLoaded());
+    ASSERT_EQ(fades.size(), 2u);
+    EXPECT_EQ(fades[1], "1.000000>0.000000 1.000000 0.200000");
+
+    engine::Ref<engine::SceneObject> gui = Root("GUI");
+    ASSERT_TRUE(gui);
+    mRoot->StartRoutine(SceneLoad::UnloadRoutine(), "unload");
+    EXPECT_FALSE(SceneLoad::mScene0);
+    Frame();
+    EXPECT_FALSE(gui);
+}
+
+TEST_F(SceneLoadTest, AFailingStepEndsThatStepOnlyAndTheSwitchGoesOn) {
+    Scene("a", {"panel"}, {"board"});
+    Scene("b", {"menu"}, {});
+    StartScenes();
+    SceneLoad::Load("a", false);
+    ASSERT_TRUE(UntilSettled());
+    UiEvents::SetSink([](std::string_view name, UiEvents::Args) {
+        if (name == "SCENE_UNLOAD") throw std::runtime_error("handler failed");
+    });
+    SceneLoad::Load("b", false);
+    ASSERT_TRUE(UntilLoaded());
+    ASSERT_EQ(log->Errors().size(), 1u);
+    EXPECT_NE(log->Errors()[0].find("SceneLoad step UnloadCallback"), std::string::npos) << log->Errors()[0];
+    EXPECT_NE(log->Errors()[0].find("handler failed"), std::string::npos);
+    EXPECT_EQ(Notes("SceneLoad b done").size(), 1u);
+    ASSERT_NE(Root("GUI"), nullptr);
+    EXPECT_NE(Root("GUI")->Find("menu"), nullptr);
 }
 
 TEST_F(SceneLoadTest, ALoadThatCannotStartChangesNothing) {
