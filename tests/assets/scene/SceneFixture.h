@@ -99,12 +99,7 @@ protected:
             if (obj && obj->name() == name) return obj.Get();
         return nullptr;
     }
-    std::vector<std::string> Notes(const std::string& part) const {
-        std::vector<std::string> found;
-        for (const auto& line : log->Lines())
-            if (line.text.find(part) != std::string::npos) found.push_back(line.text);
-        return found;
-    }
+    std::vector<std::string> Notes(const std::string& part) const { return log->LinesWith(part); }
 
     GameApp* mRoot = nullptr;
     std::vector<std::string> events;
