@@ -6,6 +6,7 @@
 #include "foundation/TinyPerf.h"
 #include "foundation/log/FWDebugUtil.h"
 #include "masterdata/MBContext.h"
+#include "masterdata/MBSoundLookup.h"
 
 namespace Plumo {
 
@@ -23,6 +24,7 @@ bool UsesGameCode(const std::string& use) {
 }  // namespace
 
 void MBLoader::Init() {
+    MBSoundLookup::Install();
     if (mIsForceDoLoaded) return;
     mIsForceDoLoaded = true;
     TinyPerf perf("MBLoader.Init", true);

@@ -21,6 +21,7 @@ public:
 
     // Once per run: loads every game-code table in the timing scope "MBLoader.Init", then
     // sets mIsForceDoReload. An error of LoadAll propagates (the flag is then not set).
+    // Every call first hands the sound tables to the audio manager (MBSoundLookup).
     static void Init();
     // Every table of the table list whose use letters hold c or x, in list order.
     static void LoadAll();
