@@ -27,6 +27,9 @@
 //   resident managers; true);
 // - CameraFade_StartAlphaFade (alpha0, endAlpha, delay, optional finish function): the
 //   screen overlay's fade over 0.2 s;
+// - scenes (SceneLoad.h): LoadScene (nameId, blackFill, optional integer start mode kept
+//   in GlueScreen::glue_conf_s), SceneLoad_GetProgress, SceneLoad_IsLoading,
+//   SceneLoad_Preload, SceneLoad_PreloadClear;
 // - timers: _Internal_CreateTimer (a program error without a driver),
 //   _Internal_GetTimerQueue; _Internal_InsertEvent is LuaToNetwork's.
 //
@@ -78,5 +81,10 @@ public:
     // UI.
     static int FlushGold(lua_State* L);
     // Scenes and fade.
+    static int LoadScene(lua_State* L);
+    static int SceneLoad_GetProgress(lua_State* L);
+    static int SceneLoad_IsLoading(lua_State* L);
+    static int SceneLoad_Preload(lua_State* L);
+    static int SceneLoad_PreloadClear(lua_State* L);
     static int CameraFade_StartAlphaFade(lua_State* L);
 };

@@ -1,5 +1,6 @@
 #include "scriptapi/ScriptApi.h"
 
+#include "assets/SceneLoad.h"
 #include "engine/Animator.h"
 #include "script/LuaToAddonMgr.h"
 #include "scriptapi/DragDropItem.h"
@@ -16,6 +17,10 @@ void Install() {
     LuaToAddonMgr::SetRegister(2, &LuaToSceneObject::Register);
     LuaToAddonMgr::SetRegister(5, &LuaToGameFunc::Register);
     LuaToAddonMgr::SetLoadAddonInit(&LuaToLoadAddon::Init);
+    // The scene switch's full collection of the runtime's state, when there is one.
+    SceneLoad::SetScriptCollectHook([] {
+        if (LuaToAddonMgr::m_L) lua_gc(LuaToAddonMgr::m_L, LUA_GCCOLLECT, 0);
+    });
     DovaZur::GameIndexComponent::Register();
     engine::Animator::Register();
     // The add-on binding of scene objects and its toolkit pieces.

@@ -77,6 +77,13 @@ public:
         return texts;
     }
     std::vector<std::string> Errors() const { return Texts(engine::LogType::Error); }
+    // The texts of the lines that contain `part`.
+    std::vector<std::string> LinesWith(std::string_view part) const {
+        std::vector<std::string> found;
+        for (const Line& line : mLines)
+            if (line.text.find(part) != std::string::npos) found.push_back(line.text);
+        return found;
+    }
     bool Contains(std::string_view part) const {
         for (const Line& line : mLines)
             if (line.text.find(part) != std::string::npos) return true;

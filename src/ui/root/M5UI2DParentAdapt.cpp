@@ -9,11 +9,13 @@
 #include "app/GameAppHooks.h"
 #include "app/UiEvents.h"
 #include "app/iap.h"
+#include "assets/SceneLoad.h"
 #include "board/BubblesFooter.h"
 #include "engine/Screen.h"
 #include "engine/UiRoot.h"
 #include "foundation/log/FWDebugUtil.h"
 #include "ui/root/M5UI2DParent.h"
+#include "ui/tools/CameraFade.h"
 
 namespace {
 
@@ -103,4 +105,5 @@ void M5UI2DParent::Install() {
         gc();
         return true;
     });
+    SceneLoad::SetFadeHook(&CameraFade::StartAlphaFade);
 }

@@ -37,12 +37,7 @@ protected:
     bool Running(engine::RoutineHandle h) { return runtime->routines().IsRunning(h); }
     std::vector<std::string> Errors() const { return log->Errors(); }
     // The logged lines that contain `part`.
-    std::vector<std::string> LinesWith(const std::string& part) const {
-        std::vector<std::string> found;
-        for (const auto& line : log->Lines())
-            if (line.text.find(part) != std::string::npos) found.push_back(line.text);
-        return found;
-    }
+    std::vector<std::string> LinesWith(const std::string& part) const { return log->LinesWith(part); }
 
     Host* host = nullptr;
     std::vector<std::string> marks;

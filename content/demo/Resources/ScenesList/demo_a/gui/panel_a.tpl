@@ -1,0 +1,4 @@
+{
+  "name": "panel_a",
+  "components": [{"type": "AwakeNote", "fields": {"text": "demo_a gui"}}]
+}

@@ -1,0 +1,4 @@
+{
+  "name": "stars_b",
+  "components": [{"type": "AwakeNote", "fields": {"text": "demo_b stars"}}]
+}
