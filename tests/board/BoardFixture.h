@@ -64,6 +64,9 @@ protected:
         for (const auto& entry : std::filesystem::recursive_directory_iterator(fixture))
             if (entry.is_regular_file())
                 Resource(std::filesystem::relative(entry.path(), fixture).string(), ReadFile(entry.path()));
+        // A widget template without its main layer.
+        Resource("test/BubbleNoBBL.tpl", R"({"components": [{"type": "BubbleWidget"}], "children": [
+            {"name": "BBL02", "components": [{"type": "UiSprite", "fields": {"depth": 5}}]}]})");
         mSavedFooter = {BubblesFooter::PixelF, BubblesFooter::PixelSizeF, BubblesFooter::zoom, BubblesFooter::zoomTree,
                         BubblesFooter::Pix2ScrHeight};
         mSavedCoordinate = BubblesFooter::coordinate;
