@@ -204,6 +204,8 @@ private:
     // The common pop: wait offsetTime (or a frame end), the effect's wait, a frame end,
     // then the completion.
     engine::Routine CoPop(float offsetTime, bool frameEndFirst, bool effectWait, bool isScore, Completion onComplete);
+    // The shooter's grow-in and shrink-out: 0.3 s, then the callback.
+    engine::Routine CoShooterScale(Callback callback);
     // Clears the creature link; a Glowworm's creature is told of the fall.
     void InitDropObjAI();
 

@@ -136,7 +136,7 @@ engine::Routine BubbleWidget::CoAnimationMoveCreator(float delay) {
     co_await engine::WaitForSeconds{delay};
 }
 
-engine::Routine BubbleWidget::CoAppearBubble(Callback callback, float /*FloatShooterScale*/) {
+engine::Routine BubbleWidget::CoShooterScale(Callback callback) {
     const engine::PooledRef<BubbleWidget> self(this);
     engine::Tweens::Complete(engine::TweenId(SceneObjectUniqueIDStr));
     co_await RoutineTool::waitForSeconds_0_3;
@@ -144,13 +144,11 @@ engine::Routine BubbleWidget::CoAppearBubble(Callback callback, float /*FloatSho
     if (callback) callback();
 }
 
-engine::Routine BubbleWidget::CoDisappearBubble(Callback callback) {
-    const engine::PooledRef<BubbleWidget> self(this);
-    engine::Tweens::Complete(engine::TweenId(SceneObjectUniqueIDStr));
-    co_await RoutineTool::waitForSeconds_0_3;
-    if (!self) co_return;
-    if (callback) callback();
+engine::Routine BubbleWidget::CoAppearBubble(Callback callback, float /*FloatShooterScale*/) {
+    return CoShooterScale(std::move(callback));
 }
+
+engine::Routine BubbleWidget::CoDisappearBubble(Callback callback) { return CoShooterScale(std::move(callback)); }
 
 void BubbleWidget::InitDropObjAI() {
     EntityAIHandler* creature = mBossAIObj.Get();

@@ -412,27 +412,21 @@ void CrossBoard::RemoveFromSideLists(BubbleWidget* widget, bool creatures) {
     if (creatures) Remove(mBossAIBubbles, widget);
 }
 
-void CrossBoard::Destroy(std::int32_t x, std::int32_t y, bool /*isDrop*/) {
-    if (!AcceptCell(x, y, "Destroy")) return;
-    BubbleWidget* widget = GetSlot(grid, x, y);
+void CrossBoard::ClearCell(Layer layer, std::int32_t x, std::int32_t y, const char* what) {
+    if (!AcceptCell(x, y, what)) return;
+    std::vector<WidgetRef>& cells = Cells(layer);
+    BubbleWidget* widget = GetSlot(cells, x, y);
     if (!widget) return;
     // Every side list: a widget's type may have changed since it was filed.
-    RemoveFromSideLists(widget, false);
-    grid[Index(x, y)] = nullptr;
+    if (layer != Layer::Creator) RemoveFromSideLists(widget, false);
+    cells[Index(x, y)] = nullptr;
 }
 
-void CrossBoard::DestroyCover(std::int32_t x, std::int32_t y) {
-    if (!AcceptCell(x, y, "DestroyCover")) return;
-    BubbleWidget* widget = GetSlot(gridCover, x, y);
-    if (!widget) return;
-    RemoveFromSideLists(widget, false);
-    gridCover[Index(x, y)] = nullptr;
-}
+void CrossBoard::Destroy(std::int32_t x, std::int32_t y, bool /*isDrop*/) { ClearCell(Layer::Bubble, x, y, "Destroy"); }
 
-void CrossBoard::DestroyCreator(std::int32_t x, std::int32_t y) {
-    if (!AcceptCell(x, y, "DestroyCreator")) return;
-    if (GetSlot(gridCreator, x, y)) gridCreator[Index(x, y)] = nullptr;
-}
+void CrossBoard::DestroyCover(std::int32_t x, std::int32_t y) { ClearCell(Layer::Cover, x, y, "DestroyCover"); }
+
+void CrossBoard::DestroyCreator(std::int32_t x, std::int32_t y) { ClearCell(Layer::Creator, x, y, "DestroyCreator"); }
 
 // ---- For the creatures --------------------------------------------------------------------
 

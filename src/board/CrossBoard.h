@@ -216,6 +216,9 @@ private:
     // raise the mark.
     void PutOnCell(BlockPoint point, BubbleWidget* widget, Layer layer, bool grow, bool place,
                    std::optional<std::int32_t> depth, bool raiseMark, const char* what);
+    // Destroy and its siblings: the cell cleared, a bubble or cover out of the side lists
+    // (the creature list excepted).
+    void ClearCell(Layer layer, std::int32_t x, std::int32_t y, const char* what);
     void RemoveFromSideLists(BubbleWidget* widget, bool creatures);
     static void Remove(WidgetList& list, BubbleWidget* widget);
     static std::string CellName(std::int32_t x, std::int32_t y);
