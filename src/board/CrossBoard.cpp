@@ -349,10 +349,6 @@ void CrossBoard::PutOnCell(BlockPoint point, BubbleWidget* widget, Layer layer, 
         FWDebugUtil::LogError("[CrossBoard] {0} {1}: the row lies past the board", what, point.ToString());
         return;
     }
-    if (layer == Layer::Bubble && std::string_view(what) == "Set") {
-        BubbleWidget* there = GetSlot(grid, point.x, point.y);
-        if (there && there != widget && there->mBubbleInfo->t == BubbleType::GhostDisable) mRemainGhostBubble = there;
-    }
     widget->sceneObject().SetParent(drawBoard.Get(), true);
     widget->mBubbleInfo->x = point.x;
     widget->mBubbleInfo->y = point.y;
@@ -370,6 +366,9 @@ void CrossBoard::PutOnCell(BlockPoint point, BubbleWidget* widget, Layer layer, 
 }
 
 void CrossBoard::Set(BlockPoint point, BubbleWidget* widget) {
+    // A disabled ghost the shot displaces waits to be put back (SetRemainGhost).
+    BubbleWidget* there = widget ? GetSlot(grid, point.x, point.y) : nullptr;
+    if (there && there != widget && there->mBubbleInfo->t == BubbleType::GhostDisable) mRemainGhostBubble = there;
     PutOnCell(point, widget, Layer::Bubble, true, true, 0, true, "Set");
 }
 

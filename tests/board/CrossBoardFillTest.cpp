@@ -13,6 +13,7 @@
 #include "BoardGeometryFixture.h"
 #include "board/BrokenState.h"
 #include "board/BubbleType.h"
+#include "engine/UiPanel.h"
 #include "support/TestSupport.h"
 
 namespace board_test {
@@ -226,11 +227,17 @@ TEST_F(CrossBoardFillTest, GrowthStopsAtTenThousandRowsWithALoggedRefusal) {
 }
 
 TEST_F(CrossBoardFillTest, TheSetFamilyPlacesNamesAndFilesTheWidget) {
+    // The layers of a widget moved onto the board find the board's panel.
+    engine::UiPanel* panel = mBoard->drawBoard->AddComponent<engine::UiPanel>();
     BubbleWidget* w = BubbleWidget::Create(nullptr);
+    EXPECT_EQ(w->mBubbleSprite->panel(), nullptr);
+    const std::uint64_t changes = w->mBubbleSprite->changeCount();
     w->mBubbleState = BubbleState::Fly;
     w->SetDepthOffset(2);
     mBoard->SetRotaryToWheel({3, 4}, w);
     EXPECT_EQ(mBoard->Get(3, 4), w);
+    EXPECT_EQ(w->mBubbleSprite->panel(), panel);
+    EXPECT_GT(w->mBubbleSprite->changeCount(), changes);
     EXPECT_EQ(w->mDepthOffset, 2);
     EXPECT_EQ(w->transform().localPosition(), engine::Vector3(0, 0, 0));
     EXPECT_EQ(w->mBubbleState, BubbleState::Stay);
