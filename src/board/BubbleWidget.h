@@ -154,7 +154,8 @@ public:
     engine::Routine CoAnimationMatch(float offsetTime, bool isScore, std::int32_t matchColor, Completion onComplete);
     engine::Routine CoAnimationSpecialMatch(float offsetTime, bool isScore, Completion onComplete);
     engine::Routine CoAnimationCloud(float offsetTime, std::int32_t efxSoundIndex, bool isScore, Completion onComplete);
-    engine::Routine CoAnimationLeaves(float offsetTime, std::int32_t efxSoundIndex, bool isScore, Completion onComplete);
+    engine::Routine CoAnimationLeaves(float offsetTime, std::int32_t efxSoundIndex, bool isScore,
+                                      Completion onComplete);
     engine::Routine CoAnimationIceCube(float offsetTime, std::int32_t efxSoundIndex, bool isScore,
                                        Completion onComplete);
     engine::Routine CoAnimationOvergo(std::int32_t efxSoundIndex, bool isScore, Completion onComplete);

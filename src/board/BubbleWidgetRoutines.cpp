@@ -45,7 +45,8 @@ engine::Routine BubbleWidget::CoAnimationMatch(float offsetTime, bool isScore, s
     engine::Tweens::Complete(engine::TweenId(SceneObjectUniqueIDStr));
     const BubbleWidget* hit = mHitBubble.Get();
     const std::int32_t hitKind = hit ? hit->mBubbleInfo->t : BubbleType::Normal;
-    const bool plain = hitKind == BubbleType::Normal || hitKind == BubbleType::Rainbow || hitKind == BubbleType::ColorMine;
+    const bool plain =
+        hitKind == BubbleType::Normal || hitKind == BubbleType::Rainbow || hitKind == BubbleType::ColorMine;
     const std::int32_t matchKind = mBubbleState;
     const std::int32_t c = mBubbleInfo->c;
     bool stays = false;

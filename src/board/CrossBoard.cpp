@@ -446,10 +446,12 @@ void CrossBoard::CreateCopyBubble(BubbleWidget* widget) {
 BubbleWidget* CrossBoard::BossAIBubble_CreateNormal(BlockPoint cell, std::int32_t color) {
     if (!AcceptCell(cell.x, cell.y, "BossAIBubble_CreateNormal")) return nullptr;
     if (cell.y >= mBoardHeight) {
-        FWDebugUtil::LogError("[CrossBoard] BossAIBubble_CreateNormal {0}: the row lies past the board", cell.ToString());
+        FWDebugUtil::LogError("[CrossBoard] BossAIBubble_CreateNormal {0}: the row lies past the board",
+                              cell.ToString());
         return nullptr;
     }
-    BubbleWidget* widget = MakeWidget(std::make_shared<BubbleData::Bubble>(cell.x, cell.y, color, BubbleType::Normal), 0);
+    BubbleWidget* widget =
+        MakeWidget(std::make_shared<BubbleData::Bubble>(cell.x, cell.y, color, BubbleType::Normal), 0);
     if (widget) Store(Layer::Bubble, cell, widget);
     return widget;
 }

@@ -3,7 +3,9 @@
 #include "board/CrossBoard.h"
 
 namespace {
-std::int32_t TypeOf(const BubbleWidget* widget) { return widget && widget->mBubbleInfo ? widget->mBubbleInfo->t : BubbleType::None; }
+std::int32_t TypeOf(const BubbleWidget* widget) {
+    return widget && widget->mBubbleInfo ? widget->mBubbleInfo->t : BubbleType::None;
+}
 
 // No cover, or a Rope.
 bool OpenCover(const BubbleWidget* cover) { return !cover || CrossBoard::IsCoverFixedType(cover); }
@@ -12,7 +14,8 @@ bool OpenCover(const BubbleWidget* cover) { return !cover || CrossBoard::IsCover
 bool CrossBoard::IsNormalType(std::int32_t type) { return type == BubbleType::Normal; }
 
 bool CrossBoard::IsBoxingBubble(std::int32_t type) {
-    return type == BubbleType::BoxingLargeBalloon || type == BubbleType::BoxingWood || type == BubbleType::BoxingIceCube;
+    return type == BubbleType::BoxingLargeBalloon || type == BubbleType::BoxingWood ||
+           type == BubbleType::BoxingIceCube;
 }
 
 bool CrossBoard::IsGateKeeperType(std::int32_t type) {
@@ -45,8 +48,9 @@ bool CrossBoard::IsOvergoType(const BubbleWidget* cover, const BubbleWidget* bub
 
 bool CrossBoard::IsReplaceableType(const BubbleWidget* cover, const BubbleWidget* bubble) {
     const std::int32_t t = TypeOf(bubble);
-    return OpenCover(cover) && (t == BubbleType::Cloud || t == BubbleType::GhostDisable || t == BubbleType::BalloonBomb ||
-                                t == BubbleType::BalloonRocket || t == BubbleType::BalloonRainbow);
+    return OpenCover(cover) && (t == BubbleType::Cloud || t == BubbleType::GhostDisable ||
+                                t == BubbleType::BalloonBomb || t == BubbleType::BalloonRocket ||
+                                t == BubbleType::BalloonRainbow);
 }
 
 bool CrossBoard::IsCoverType(std::int32_t type) {

@@ -103,7 +103,8 @@ TEST_F(BubbleWidgetTest, ARebindToNormalLeavesNoLookOfAWoodPiece) {
         w.mBubbleSprite->sceneObject().SetActive(true);
         w.mBubbleSprite->transform().SetLocalPosition({30, -26, 0});
         w.mBubbleEtc = TemplatePoolExtensions::SpawnSceneObject(&w.sceneObject(), CopyCrackerHandler::kTemplate);
-        engine::SceneObject* wings = TemplatePoolExtensions::SpawnSceneObject(&w.sceneObject(), CopyCrackerHandler::kTemplate);
+        engine::SceneObject* wings =
+            TemplatePoolExtensions::SpawnSceneObject(&w.sceneObject(), CopyCrackerHandler::kTemplate);
         w.animator = wings->AddComponent<engine::Animator>();
     });
     BubbleWidget* w = Spawn();
@@ -135,7 +136,8 @@ TEST_F(BubbleWidgetTest, InitStateTenPlaysTheCopySoundAndTheCrackerAtTheBubble) 
     CopyCrackerHandler* cracker = nullptr;
     engine::Scene& scene = mRuntime->scene();
     for (int i = 0; i < scene.rootCount(); ++i)
-        if (auto* c = scene.GetRoot(i)->GetComponent<CopyCrackerHandler>(); c && c->sceneObject().activeSelf()) cracker = c;
+        if (auto* c = scene.GetRoot(i)->GetComponent<CopyCrackerHandler>(); c && c->sceneObject().activeSelf())
+            cracker = c;
     ASSERT_NE(cracker, nullptr);
     EXPECT_EQ(cracker->transform().parent(), nullptr);
     EXPECT_EQ(cracker->transform().position(), w->transform().position());

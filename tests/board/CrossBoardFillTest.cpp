@@ -38,7 +38,8 @@ protected:
         return cells;
     }
     static std::vector<BlockPoint> Sorted(std::vector<BlockPoint> cells) {
-        std::sort(cells.begin(), cells.end(), [](BlockPoint a, BlockPoint b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+        std::sort(cells.begin(), cells.end(),
+                  [](BlockPoint a, BlockPoint b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
         return cells;
     }
     bool SideListsEmpty() const {

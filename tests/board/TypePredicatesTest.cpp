@@ -54,8 +54,9 @@ TEST(TypePredicates, MultiCellPiecesByShape) {
         std::int32_t t, c;
         bool large;
     };
-    const Case cases[] = {{BubbleType::Wood, 1, false},    {BubbleType::Wood, 2, true},    {BubbleType::Wood, 4, true},
-                          {BubbleType::Wood, 5, false},    {BubbleType::IceCube, 0, false}, {BubbleType::IceCube, 3, true},
+    const Case cases[] = {{BubbleType::Wood, 1, false},    {BubbleType::Wood, 2, true},
+                          {BubbleType::Wood, 4, true},     {BubbleType::Wood, 5, false},
+                          {BubbleType::IceCube, 0, false}, {BubbleType::IceCube, 3, true},
                           {BubbleType::IceCube, 4, false}, {BubbleType::LargeBalloon, 6, true}};
     for (const Case& c : cases)
         EXPECT_EQ(CrossBoard::IsLargeGridBalloon(Bubble(0, 0, c.c, c.t)), c.large) << c.t << "/" << c.c;
