@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "engine/Tweens.h"
 
@@ -266,7 +267,8 @@ void Tween::DoUpdate(float scaledDelta, float unscaledDelta) {
     }
     if (mCompleteRequested) {
         mCompleteRequested = false;
-        if (!mKilled && !mComplete) CompleteNow();
+        const bool withCallbacks = !std::exchange(mCompleteSilently, false);
+        if (!mKilled && !mComplete) CompleteNow(withCallbacks);
         if (mKillRequested) MarkKilled();
     }
 }
@@ -339,9 +341,10 @@ void Tween::GotoNested(double time, bool callbacks) {
     }
 }
 
-bool Tween::CompleteNow() {
+bool Tween::CompleteNow(bool withCallbacks) {
     if (mKilled || mComplete || mParent) return false;
     if (mBusy) {
+        if (!mCompleteRequested) mCompleteSilently = !withCallbacks;
         mCompleteRequested = true;
         return true;
     }
@@ -360,13 +363,13 @@ bool Tween::CompleteNow() {
         }
     }
     if (mKilled) return true;
-    FinishComplete(false);
+    FinishComplete(withCallbacks);
     return true;
 }
 
-void Tween::FinishComplete(bool /*callbacks*/) {
+void Tween::FinishComplete(bool callbacks) {
     mComplete = true;
-    {
+    if (callbacks) {
         FlagScope busy(mBusy);
         Run(mOnComplete);
     }

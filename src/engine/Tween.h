@@ -190,7 +190,8 @@ private:
     void DoUpdate(float scaledDelta, float unscaledDelta);
     void Advance(double dt);
     void GotoInternal(double position, bool callbacks);
-    bool CompleteNow();
+    // With `withCallbacks` false the tween jumps to its end without running OnComplete.
+    bool CompleteNow(bool withCallbacks = true);
     void FinishComplete(bool callbacks);
     void MarkKilled() { mKilled = true; }
     double FullDuration() const;
@@ -219,6 +220,7 @@ private:
     bool mKilled = false;
     bool mBusy = false;
     bool mCompleteRequested = false;
+    bool mCompleteSilently = false;  // the requested completion runs no OnComplete
     bool mKillRequested = false;
     double mPosition = 0;  // seconds since the start, over all loops
     int mLoop = 0;         // the loop being played

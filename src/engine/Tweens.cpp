@@ -333,22 +333,22 @@ int Tweens::KillAll(bool complete) {
 }
 
 template <class F>
-int Tweens::CompleteMatching(F&& match) {
+int Tweens::CompleteMatching(F&& match, bool withCallbacks) {
     BusyScope busy;
     int completed = 0;
     for (Tween* t : Collect([&](const Tween& t) { return !t.IsComplete() && match(t); }))
-        if (t->IsActive() && !t->IsSequenced() && t->CompleteNow()) ++completed;
+        if (t->IsActive() && !t->IsSequenced() && t->CompleteNow(withCallbacks)) ++completed;
     return completed;
 }
 
-int Tweens::Complete(const TweenId& id) {
+int Tweens::Complete(const TweenId& id, bool withCallbacks) {
     if (id.IsNone()) return 0;
-    return CompleteMatching([&](const Tween& t) { return t.id() == id; });
+    return CompleteMatching([&](const Tween& t) { return t.id() == id; }, withCallbacks);
 }
 
-int Tweens::CompleteTarget(const Object* target) {
+int Tweens::CompleteTarget(const Object* target, bool withCallbacks) {
     if (!target) return 0;
-    return CompleteMatching([&](const Tween& t) { return t.target() == target; });
+    return CompleteMatching([&](const Tween& t) { return t.target() == target; }, withCallbacks);
 }
 
 int Tweens::CompleteIdOrTarget(const Object* key) {

@@ -106,8 +106,9 @@ public:
     static int KillIdOrTarget(const Object* key, bool complete = false);
     static int KillAll(bool complete = false);
     // The number completed (see Tween::Complete); tweens already complete do not count.
-    static int Complete(const TweenId& id);
-    static int CompleteTarget(const Object* target);
+    // With `withCallbacks` false each jumps to its end without running its OnComplete.
+    static int Complete(const TweenId& id, bool withCallbacks = true);
+    static int CompleteTarget(const Object* target, bool withCallbacks = true);
     // Every tween whose id is the object (its instance id) or whose target is the object.
     static int CompleteIdOrTarget(const Object* key);
     // Whether a tween with the id is alive (playing, paused or complete without auto-kill).
@@ -131,7 +132,7 @@ private:
     static std::unique_ptr<Tween> Detach(Tween* tween);
     // Completes the live top-level tweens matching `match` that are not complete yet.
     template <class F>
-    static int CompleteMatching(F&& match);
+    static int CompleteMatching(F&& match, bool withCallbacks = true);
     static void Warn(std::string_view text);
     static void Error(std::string_view text);
 };

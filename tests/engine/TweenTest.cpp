@@ -510,3 +510,35 @@ TEST_F(TweenTest, TheFrameLoopAdvancesTweensOnceAFrameBeforeLateUpdate) {
     EXPECT_EQ(watch->seen[59], 60);
     EXPECT_EQ(Tweens::TotalActiveTweens(), 0);
 }
+
+// ---------------------------------------------------------------------------------------
+// Completing without callbacks
+
+TEST_F(TweenTest, CompletingByIdOrTargetWithoutCallbacksEndsTheTweensSilently) {
+    int completed = 0;
+    Tweens::To([this] { return value; }, [this](float v) { value = v; }, 4.0f, 2)
+        ->SetId("bubble")
+        ->OnComplete([&] { ++completed; });
+    Tweens::Move(object->transform(), {10, 0, 0}, 2)->OnComplete([&] { ++completed; });
+    Tweens::Update(0.1f, 0.1f);
+    EXPECT_EQ(Tweens::Complete(TweenId("bubble"), false), 1);
+    EXPECT_EQ(Tweens::CompleteTarget(object, false), 1);
+    EXPECT_EQ(value, 4.0f);
+    EXPECT_EQ(object->transform().position(), Vector3(10, 0, 0));
+    EXPECT_EQ(completed, 0);
+    EXPECT_EQ(Tweens::TotalActiveTweens(), 0);
+
+    Tweens::Scale(object->transform(), 3.0f, 1)->OnComplete([&] { ++completed; });
+    EXPECT_EQ(Tweens::CompleteTarget(object), 1);
+    EXPECT_EQ(completed, 1);
+}
+
+TEST_F(TweenTest, ASilentCompletionAskedInsideTheTweensOwnUpdateStaysSilent) {
+    int completed = 0;
+    Tween* tween = Tweens::To([this] { return value; }, [this](float v) { value = v; }, 1.0f, 1);
+    tween->SetId(7)->OnComplete([&] { ++completed; })->OnUpdate([] { Tweens::Complete(TweenId(7), false); });
+    Tweens::Update(0.1f, 0.1f);
+    EXPECT_EQ(value, 1.0f);
+    EXPECT_EQ(completed, 0);
+    EXPECT_FALSE(tween->IsActive());
+}

@@ -1,0 +1,214 @@
+// The pooled scene object that shows one bubble (template "addons/pembies/BubbleWidget",
+// with the sprite layers "BBL", "BBL02" and "InSprite"): a board bubble, a cover, a
+// creator, a placeholder cell of a multi-cell piece, a shooter, a bubble on the level map
+// or in the level editor.
+//
+// The widget holds its caller's record (`mBubbleInfo`, shared), never a copy: a later change
+// of the record's `t` or `c` shows at the next DoDataExchange. A new widget owns a zero
+// record. SetData binds a record after every spawn and at any later time; DoDataExchange
+// rebuilds the look: it first resets the three layers (white, the unified size, hidden, at
+// rest) and gives back the attached handler and animator, then runs the per-type set-up
+// (the set-up hook; while none is installed the layers stay reset and hidden), then reads
+// the points and the match colour.
+//
+// Handles kept beyond one call (mHitBubble, mBossAIObj, mBubbleEtc, animator, and the
+// routines' own hold on the widget) are pooled handles: they read none once their object
+// went back to its pool. A routine whose widget was recycled during a wait ends without
+// calling its completion.
+//
+// Lifecycle: created: the transform and the three layers with their template depths are
+// cached (a missing child leaves its layer unset, and every layer operation skips it) and
+// the id text made; enabled: every routine on it stops; disabled: its tagged tweens and
+// those of its layers and transform are completed without callbacks and the tagged ones
+// killed, the layers reset, the creature link cleared and the trail destroyed.
+//
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/BlockPoint.h"
+#include "board/BrokenState.h"
+#include "board/Bubble.h"
+#include "board/BubbleState.h"
+#include "elements/EntityAIHandler.h"
+#include "engine/Animator.h"
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/PooledRef.h"
+#include "engine/Routine.h"
+#include "engine/SceneObject.h"
+#include "engine/Transform.h"
+#include "engine/UiSprite.h"
+
+
+class BubbleWidget : public engine::Component {
+public:
+    static constexpr const char* kTypeName = "BubbleWidget";
+    static constexpr const char* kTemplate = "addons/pembies/BubbleWidget";
+    static constexpr const char* kCopyCrackerTemplate = "addons/pembies/CopyColorCracker";
+
+    // The completion of a pop or drop routine: (widget, points).
+    using Completion = std::function<void(BubbleWidget*, std::int32_t)>;
+    using Callback = std::function<void()>;
+    // The per-type set-up that DoDataExchange runs after the reset (steps 2 and 3).
+    using SetupHook = std::function<void(BubbleWidget&)>;
+
+    // ---- Record and codes ------------------------------------------------------------
+    std::shared_ptr<BubbleData::Bubble> mBubbleInfo = std::make_shared<BubbleData::Bubble>();
+    std::int32_t mBubbleState = BubbleState::Stay;
+    std::int32_t mBrokenState = BrokenState::Full;
+    std::int32_t matchedColor = -1;
+    std::int32_t mMatchScore = 0;
+    std::int32_t mDropScore = 0;
+    BlockPoint mBoxingPoint = BlockPoint::Empty;
+    engine::PooledRef<BubbleWidget> mHitBubble;
+    engine::PooledRef<EntityAIHandler> mBossAIObj;
+
+    // ---- Scene parts -----------------------------------------------------------------
+    engine::Transform* mTrans = nullptr;
+    engine::Ref<engine::UiSprite> mBubbleSprite;
+    std::int32_t mDepthSprite = 0;
+    engine::Ref<engine::UiSprite> mBubbleSprite2;
+    std::int32_t mDepthSprite2 = 0;
+    engine::Ref<engine::UiSprite> mBubbleInSpr;
+    std::int32_t mDepthInSpr = 0;
+    std::int32_t mDepthOffset = 0;
+    engine::PooledRef<engine::SceneObject> mBubbleEtc;
+    engine::PooledRef<engine::Animator> animator;
+    engine::Ref<engine::SceneObject> mEffectBoard;
+    engine::Ref<engine::SceneObject> mGoodJobEtc;
+    engine::Ref<engine::SceneObject> tailParticle;
+    float effectTime = 0;
+
+    // ---- Drop motion -----------------------------------------------------------------
+    float mDropFall = 1;
+    engine::Vector3 mVelocity{0, 0, 0};
+    bool mParabolaAppear = false;
+    float mDropPostion2 = -1;
+    static inline float DropSpeed0 = 0.64f;
+    static inline float DropGravity = 3.2f;
+
+    // ---- Creation and binding --------------------------------------------------------
+
+    // An instance of the template from the pools under `parent` at local position zero,
+    // with its creature link cleared; none when the pool yields nothing.
+    static BubbleWidget* Create(engine::SceneObject* parent);
+
+    // Binds the record (none binds a new zero record): play state Stay, damage state Full,
+    // match colour -1, the depth offset, the effect and label parents (the puzzle's boards,
+    // else this object's parent), DoDataExchange; initState 10 (a copy bubble that took a
+    // colour) then plays the copy sound and the cracker burst at this bubble's place.
+    void SetData(std::shared_ptr<BubbleData::Bubble> info, std::int32_t initState, std::int32_t depth);
+    void DoDataExchange();
+
+    // Installs the per-type set-up; an empty function removes it.
+    static void SetSetupHook(SetupHook hook);
+
+    // ---- Sprite and size operations ---------------------------------------------------
+    void InitSprite();
+    void InitBubble() { InitSprite(); }
+    void InitBubbleEtc();
+    void InitAnimator();
+    void InitBossAIObj() { mBossAIObj = nullptr; }
+    void SetDepthOffset(std::int32_t value);
+    void SetUnifiedBubbleSize(std::int32_t size);
+    void SetColorBubbleSize(std::int32_t size);
+    void SetBubbleTypeSprite();
+    void SetReStayPosition();
+    // The smallest integer not below PixelSizeF.
+    static std::int32_t UnifiedSize();
+    // Tells the UI toolkit that this object's parent changed, so its layers find their
+    // panel again.
+    void ParentHasChanged();
+
+    // ---- Properties ------------------------------------------------------------------
+    bool GetIsNormal() const;
+    bool GetIsRocketBubble() const;
+    bool GetIsGhostDisable() const;
+    bool GetIsLargeBalloonBoxing() const;
+    bool GetIsWoodBoxing() const;
+    bool GetIsIceBoxing() const;
+    bool GetIsBossAIBoxing() const;
+    bool GetIsLink() const { return mBubbleState == BubbleState::Link; }
+    bool GetIsUnlink() const { return mBubbleState == BubbleState::Unlink; }
+    bool GetIsFly() const { return mBubbleState == BubbleState::Fly; }
+    bool GetIsStay() const { return mBubbleState == BubbleState::Stay; }
+    bool GetIsMatch() const { return mBubbleState == BubbleState::Match; }
+    bool GetIsColorBottle() const;
+    bool GetIsColorMine() const;
+    bool GetIsItemSpecial() const;
+    BlockPoint GetIsPoint() const;
+    static float GetIsShootScale();
+    std::int32_t GetPopScore() const { return mMatchScore; }
+    std::int32_t GetDropScore() const { return mDropScore; }
+    std::string SceneObjectUniqueIDStr;
+
+    // ---- Routines (run by the caller on a host of its choosing) ----------------------
+    // Each pop reports (widget, points) once, as its last step: points are mMatchScore when
+    // isScore is set and they are above 0, else 0.
+    engine::Routine CoAnimationMatch(float offsetTime, bool isScore, std::int32_t matchColor, Completion onComplete);
+    engine::Routine CoAnimationSpecialMatch(float offsetTime, bool isScore, Completion onComplete);
+    engine::Routine CoAnimationCloud(float offsetTime, std::int32_t efxSoundIndex, bool isScore, Completion onComplete);
+    engine::Routine CoAnimationLeaves(float offsetTime, std::int32_t efxSoundIndex, bool isScore,
+                                      Completion onComplete);
+    engine::Routine CoAnimationIceCube(float offsetTime, std::int32_t efxSoundIndex, bool isScore,
+                                       Completion onComplete);
+    engine::Routine CoAnimationOvergo(std::int32_t efxSoundIndex, bool isScore, Completion onComplete);
+    engine::Routine CoAnimationCoverMatch(float offsetTime, bool isScore, Completion onComplete);
+    engine::Routine CoAnimationEtc(float offsetTime, bool isScore, Completion onComplete);
+    // Reports 2500 for Bomb, Rainbow and Rocket, else 500, after 0.6 + 0.15 + 0.42 s.
+    engine::Routine CoClearAnimation(std::int32_t efxSoundIndex, std::int32_t clearIndex, Completion onComplete);
+    engine::Routine CoChangeMorphBubble(float offsetTime, std::int32_t color);
+    engine::Routine CoAnimationMoveCreator(float delay);
+    engine::Routine CoAppearBubble(Callback callback, float FloatShooterScale);
+    engine::Routine CoDisappearBubble(Callback callback);
+    // position1 and position2 are local positions under the widget's current parent.
+    engine::Routine CoAnimationDrop(float offsetTime, float animationTime, engine::Vector3 position1,
+                                    engine::Vector3 position2, Completion onComplete);
+    engine::Routine CoFly(std::vector<engine::Vector3> path);
+
+    // Immediate changes.
+    void CoChangeSpikeBubble();
+    void CoChangeGhostBubble();
+    void CoChangeFlowParticle(bool isActive);
+    void AnimationShake() {}
+    void AnimationCreateCover(std::int32_t /*type*/, Callback /*OnComplete*/) {}
+
+    // The time from launch until a fall of S (local units of the drop anchor) below the
+    // start: 2 v0 / g + (sqrt(v0^2 + 2 g h) - v0) / g with h = S / max(1, Pix2ScrHeight).
+    static float GetDropTime(float S);
+
+    // The trail of a flying shot: none until the trail factory exists.
+    bool HasTail() const { return static_cast<bool>(tailParticle); }
+    void StopTail();
+
+    static void Register();
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    // Each layer that exists, in the order inner, main, second.
+    template <class F>
+    void ForEachLayer(F&& f) const;
+    // Waits for `seconds` through the cached waits.
+    static const engine::WaitForSeconds& Wait(float seconds);
+    // The points a pop reports.
+    std::int32_t PopPoints(bool isScore) const;
+    // The common pop: wait offsetTime (or a frame end), the effect's wait, a frame end,
+    // then the completion.
+    engine::Routine CoPop(float offsetTime, bool frameEndFirst, bool effectWait, bool isScore, Completion onComplete);
+    // The shooter's grow-in and shrink-out: 0.3 s, then the callback.
+    engine::Routine CoShooterScale(Callback callback);
+    // Clears the creature link; a Glowworm's creature is told of the fall.
+    void InitDropObjAI();
+
+    static SetupHook& Setup();
+};

@@ -1,0 +1,225 @@
+// The board component: every bubble, cover and creator of a level in three parallel grids
+// of cells, with side lists of the special kinds the puzzle turn visits every move.
+//
+// Grids: `grid` (bubbles and the placeholder cells of multi-cell pieces), `gridCover`
+// (Rope, Leaves, RotaryWheel, WaterFog) and `gridCreator` (Bee, Ladybird), all
+// mBoardWidth x mBoardHeight, addressed [column, row], each one flat array. There are no
+// grids before Init; Init makes them 10 x 100, and they grow by 50 rows at a time, up to
+// kMaxRows. Cells and side lists hold pooled handles: a widget that went back to its pool
+// reads as none.
+//
+// Cells: operations accept columns 0 to 9 (the grid's width) and rows from 0; anything else
+// is logged and nothing is written. A short row's last column is a slot the validity test
+// rejects: only a piece's footprint fills it (a Create there is stored with a warning).
+//
+// Overwrites: when Create, CreateBoxingItem, BossAIBubble_CreateNormal or CreateFogCover
+// put a widget on a cell that holds another one, the new one wins and the displaced one
+// leaves every side list and goes back to its pool, with a warning. The Set family
+// overwrites without recycling (a displaced disabled ghost is remembered by Set).
+//
+// The running puzzle registers itself as the puzzle context (PC). Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "board/BlockPoint.h"
+#include "board/Bubble.h"
+#include "board/BubbleWidget.h"
+#include "board/IPuzzleContext.h"
+#include "engine/Component.h"
+#include "engine/FieldTable.h"
+#include "engine/Math.h"
+#include "engine/PooledRef.h"
+#include "engine/SceneObject.h"
+#include "engine/UiWidget.h"
+
+// An integer rectangle: the lower-left corner and the size.
+struct BoardRect {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+class CrossBoard : public engine::Component {
+public:
+    static constexpr const char* kTypeName = "CrossBoard";
+    using WidgetRef = engine::PooledRef<BubbleWidget>;
+    using WidgetList = std::vector<WidgetRef>;
+
+    static constexpr std::int32_t kInitRows = 100;
+    static constexpr std::int32_t kGrowRows = 50;
+    static constexpr std::int32_t kMaxRows = 10000;
+
+    // Creature atlases by type - 2000 (BlackCat 2000 to Eagle 2010).
+    static constexpr const char* ATLAS_BossAI[11] = {
+        "addons/atlas/CAT",  "addons/atlas/DOG",           "addons/atlas/WORM",  "addons/atlas/BIRD",
+        "addons/atlas/TREE2", "addons/atlas/OWL",          "addons/atlas/FIREFLY-idle", "addons/atlas/SNAKE",
+        "addons/atlas/SPIDER", "addons/atlas/CAT",         "addons/atlas/CAT",
+    };
+
+    // ---- Fields, in their declared order --------------------------------------------
+    bool mIsEditorBoard = false;
+    std::int32_t mBoardLastCols = 0;
+    WidgetList mBossAIBubbles;
+    engine::Ref<engine::SceneObject> bottomPosition;
+    engine::Ref<engine::SceneObject> topPosition;
+    engine::Ref<engine::SceneObject> leftPosition;
+    engine::Ref<engine::SceneObject> Container;
+    engine::Ref<engine::SceneObject> TopSticker;
+    engine::Ref<engine::SceneObject> drawBoard;
+    engine::Ref<engine::SceneObject> editorBoard;
+    engine::Transform* mTrans = nullptr;
+    engine::Ref<engine::UiWidget> mEditControl;
+    engine::Ref<engine::Component> mScroll;   // the board's scrolled object list, may be absent
+    engine::Ref<engine::Component> mSticker;  // the stretched sticker of Container
+    std::int32_t mDrawWidth = 0;
+    std::int32_t mDrawHeight = 0;
+    std::int32_t mDrawTop3 = 0;
+    std::int32_t mDrawFirstY = 0;
+    BoardRect mDrawArea;
+    engine::Vector3 mDrawParentOrigPosition{0, 0, 0};
+    engine::Vector3 mDrawOrigOffset{0, 0, 0};
+    std::vector<WidgetRef> grid;
+    std::vector<WidgetRef> gridCover;
+    std::vector<WidgetRef> gridCreator;
+    WidgetList mCloudBubbles;
+    WidgetList mGhostBubbles;
+    WidgetList mSpikeBubbles;
+    WidgetList mRotaryWheels;
+    WidgetList mWaterBombBubbles;
+    WidgetList mCopyBubbles;
+    std::int32_t mBoardWidth = 0;
+    std::int32_t mBoardHeight = 0;
+    WidgetRef mRemainGhostBubble;
+
+    // ---- Filling ---------------------------------------------------------------------
+    // Recycles every widget of the grids (and a remembered ghost no grid holds), then makes
+    // three empty grids of the geometry's width x 100, the mark 0, the side lists empty.
+    void Init();
+    // Recycles every widget of the grids, then destroys every other child of drawBoard.
+    void ClearRecycleBubble();
+    // Places a copy of the record at its column and board row `row`; the widget, or none
+    // (a cell outside the columns or a negative row, logged; no grids; no widget).
+    BubbleWidget* Create(const BubbleData::Bubble& record, std::span<const std::int32_t> colors, bool isEvent,
+                         std::int32_t depth, std::int32_t row);
+    // A placeholder of `type` for the anchor's piece at `cell`; the caller files it.
+    BubbleWidget* CreateBoxingItem(BubbleWidget* anchor, BlockPoint cell, std::int32_t type);
+    void Set(BlockPoint point, BubbleWidget* widget);
+    void SetCover(BlockPoint point, BubbleWidget* widget);
+    void SetRotaryToWheel(BlockPoint point, BubbleWidget* widget);
+    void SetRotaryCoverToWheel(BlockPoint point, BubbleWidget* widget);
+    void SetRemainGhost();
+    // Adds 50 rows to the three grids; false (logged) when that would pass kMaxRows.
+    bool ExtendGrid();
+
+    // ---- Taking out ------------------------------------------------------------------
+    void Destroy(std::int32_t x, std::int32_t y, bool isDrop);
+    void DestroyCover(std::int32_t x, std::int32_t y);
+    void DestroyCreator(std::int32_t x, std::int32_t y);
+    void RemoveCloud(BubbleWidget* widget) { Remove(mCloudBubbles, widget); }
+    void RemoveWaterBomb(BubbleWidget* widget) { Remove(mWaterBombBubbles, widget); }
+    void RemoveCopy(BubbleWidget* widget) { Remove(mCopyBubbles, widget); }
+    void RemoveSpike(BubbleWidget* widget) { Remove(mSpikeBubbles, widget); }
+    void RemoveGhost(BubbleWidget* widget) { Remove(mGhostBubbles, widget); }
+    void RemoveRotaryWheel(BubbleWidget* widget) { Remove(mRotaryWheels, widget); }
+    void RemoveBossAI(BubbleWidget* widget) { Remove(mBossAIBubbles, widget); }
+
+    // ---- For the creatures -----------------------------------------------------------
+    void CreateVaryBubble(BubbleWidget* widget, std::int32_t color);
+    void CreateCopyBubble(BubbleWidget* widget);
+    BubbleWidget* BossAIBubble_CreateNormal(BlockPoint cell, std::int32_t color);
+    BubbleWidget* CreateFogCover(BlockPoint cell, std::int32_t type, std::int32_t depth);
+    std::int32_t GetLastCols() const { return mBoardLastCols; }
+
+    // ---- Cells -----------------------------------------------------------------------
+    bool IsValidPoint(std::int32_t x, std::int32_t y) const;
+    bool IsValidPoint(BlockPoint p) const { return IsValidPoint(p.x, p.y); }
+    BubbleWidget* Get(std::int32_t x, std::int32_t y) const { return Read(grid, x, y); }
+    BubbleWidget* Get(BlockPoint p) const { return Get(p.x, p.y); }
+    BubbleWidget* GetCover(std::int32_t x, std::int32_t y) const { return Read(gridCover, x, y); }
+    BubbleWidget* GetCover(BlockPoint p) const { return GetCover(p.x, p.y); }
+    BubbleWidget* GetCreator(std::int32_t x, std::int32_t y) const { return Read(gridCreator, x, y); }
+    BubbleWidget* GetCreator(BlockPoint p) const { return GetCreator(p.x, p.y); }
+    // The widget filed at the cell whatever the validity test says (the short rows' slot
+    // included); none outside the grids.
+    BubbleWidget* GetSlot(const std::vector<WidgetRef>& cells, std::int32_t x, std::int32_t y) const;
+
+    // The side lists themselves.
+    WidgetList& GetBossAIBubbles() { return mBossAIBubbles; }
+    WidgetList& GetSpikeBubbles() { return mSpikeBubbles; }
+    WidgetList& GetGhostBubbles() { return mGhostBubbles; }
+    WidgetList& GetWaterBombBubbles() { return mWaterBombBubbles; }
+    WidgetList& GetCopyBubbles() { return mCopyBubbles; }
+    WidgetList& GetRotaryWheels() { return mRotaryWheels; }
+    WidgetList& GetCloudBubbleList() { return mCloudBubbles; }
+
+    // ---- Type predicates -------------------------------------------------------------
+    static bool IsNormalType(std::int32_t type);
+    static bool IsBoxingBubble(std::int32_t type);
+    static bool IsGateKeeperType(std::int32_t type);
+    static bool IsLargeGridBalloon(const BubbleData::Bubble& bubble);
+    static bool IsWingBalloon(const BubbleData::Bubble& bubble);
+    static bool IsGhostType(const BubbleData::Bubble& bubble);
+    static bool IsCoverFixedType(const BubbleWidget* cover);
+    static bool IsOvergoType(const BubbleWidget* cover, const BubbleWidget* bubble);
+    static bool IsReplaceableType(const BubbleWidget* cover, const BubbleWidget* bubble);
+    static bool IsCoverType(std::int32_t type);
+    static bool IsColorType(std::int32_t type);
+    static bool IsCreatorType(std::int32_t type);
+    static bool IsBossAIBubble(const BubbleData::Bubble& bubble);
+    static bool IsItemAVE(const BubbleData::Bubble& bubble);
+    static bool IsCoverableColorType(std::int32_t type);
+    static bool IsReplacementType(std::int32_t type);
+    static bool IsTreeGrabType(const BubbleWidget* widget);
+
+    // ---- The puzzle context ----------------------------------------------------------
+    // The registered context while its owner lives, else none.
+    static IPuzzleContext* PC();
+    // Registers the running puzzle; `owner` is the object whose life bounds it. None clears.
+    static void RegisterPuzzleContext(IPuzzleContext* context, const engine::Object* owner);
+
+    // Registers the component by its type name, with its editor-set references as
+    // template fields.
+    static void Register();
+    static void RegisterFields(engine::FieldTable& table);
+
+protected:
+    void Awake() override { mTrans = &transform(); }
+
+private:
+    enum class Layer { Bubble, Cover, Creator };
+
+    std::size_t Index(std::int32_t x, std::int32_t y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(mBoardWidth) + static_cast<std::size_t>(x);
+    }
+    std::vector<WidgetRef>& Cells(Layer layer);
+    BubbleWidget* Read(const std::vector<WidgetRef>& cells, std::int32_t x, std::int32_t y) const;
+    // Logs and refuses a column outside the grid's width, a negative row or a missing grid.
+    bool AcceptCell(std::int32_t x, std::int32_t y, const char* what) const;
+    // Grows until `row` fits; false (logged) when it cannot.
+    bool EnsureRow(std::int32_t row);
+    // Recycles every widget of the grids.
+    void RecycleGrids();
+    // A pooled widget under drawBoard bound to `record`, named and placed on its cell.
+    BubbleWidget* MakeWidget(std::shared_ptr<BubbleData::Bubble> record, std::int32_t depth);
+    // Files `widget` at the cell; a different widget there is displaced (see above).
+    void Store(Layer layer, BlockPoint cell, BubbleWidget* widget);
+    // The placeholders of a multi-cell anchor.
+    void CreateFootprint(BubbleWidget* anchor);
+    // The Set family: grow first, set the local position, the depth offset (none: kept),
+    // raise the mark.
+    void PutOnCell(BlockPoint point, BubbleWidget* widget, Layer layer, bool grow, bool place,
+                   std::optional<std::int32_t> depth, bool raiseMark, const char* what);
+    // Destroy and its siblings: the cell cleared, a bubble or cover out of the side lists
+    // (the creature list excepted).
+    void ClearCell(Layer layer, std::int32_t x, std::int32_t y, const char* what);
+    void RemoveFromSideLists(BubbleWidget* widget, bool creatures);
+    static void Remove(WidgetList& list, BubbleWidget* widget);
+    static std::string CellName(std::int32_t x, std::int32_t y);
+};
