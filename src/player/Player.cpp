@@ -10,6 +10,9 @@
 #include "foundation/log/FWDebugUtil.h"
 #include "app/GameApp.h"
 #include "assets/AssetBundleManager.h"
+#include "board/BubbleWidget.h"
+#include "board/CrossBoard.h"
+#include "elements/CopyCrackerHandler.h"
 #include "engine/Application.h"
 #include "engine/AwakeNote.h"
 #include "engine/Files.h"
@@ -155,6 +158,10 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         // The fade overlay: made from the content's overlay template on the first fade.
         engine::RawImage::Register();
         engine::SpriteRenderer::Register();
+        // The board, its bubble widgets and the copy-colour burst: template component types.
+        BubbleWidget::Register();
+        CrossBoard::Register();
+        CopyCrackerHandler::Register();
         if (GameApp* app = GameApp::mInstance.Get()) {
             app->kFadeTemplate = engine::StrongRef<engine::Template>(
                 engine::Resources::Load<engine::Template>(kFadeTemplatePath));
