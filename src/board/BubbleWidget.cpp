@@ -13,8 +13,7 @@
 #include "board/BubbleType.h"
 #include "board/BubblesFooter.h"
 #include "board/CrossBoard.h"
-#include "elements/CopyCrackerHandler.h"
-#include "elements/EntityAIHandler.h"
+#include "board/EntityAIHandler.h"
 #include "engine/FieldTable.h"
 #include "engine/Tweens.h"
 #include "engine/UiWidget.h"
@@ -31,6 +30,13 @@ BubbleWidget::SetupHook& BubbleWidget::Setup() {
 }
 
 void BubbleWidget::SetSetupHook(SetupHook hook) { Setup() = std::move(hook); }
+
+BubbleWidget::CopyBurstHook& BubbleWidget::CopyBurst() {
+    static CopyBurstHook hook;
+    return hook;
+}
+
+void BubbleWidget::SetCopyBurstHook(CopyBurstHook hook) { CopyBurst() = std::move(hook); }
 
 void BubbleWidget::Register() { engine::FieldTable::RegisterComponent<BubbleWidget>(kTypeName); }
 
@@ -96,13 +102,8 @@ void BubbleWidget::SetData(std::shared_ptr<BubbleData::Bubble> info, std::int32_
     DoDataExchange();
     if (initState != BubbleState::Copy) return;
     BubbleSound::Play(BubbleSound::COPY);
-    if (CopyCrackerHandler* cracker = CopyCrackerHandler::Create(mEffectBoard.Get())) {
-        engine::Transform& t = cracker->transform();
-        t.SetParent(nullptr, true);
-        t.SetPosition(mTrans ? mTrans->position() : transform().position());
-        t.SetLocalScale({1, 1, 1});
-        cracker->Play();
-    }
+    if (const CopyBurstHook& burst = CopyBurst())
+        burst(mEffectBoard.Get(), mTrans ? mTrans->position() : transform().position());
 }
 
 void BubbleWidget::DoDataExchange() {

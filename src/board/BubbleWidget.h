@@ -35,7 +35,7 @@
 #include "board/BrokenState.h"
 #include "board/Bubble.h"
 #include "board/BubbleState.h"
-#include "elements/EntityAIHandler.h"
+#include "board/EntityAIHandler.h"
 #include "engine/Animator.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -57,6 +57,9 @@ public:
     using Callback = std::function<void()>;
     // The per-type set-up that DoDataExchange runs after the reset (steps 2 and 3).
     using SetupHook = std::function<void(BubbleWidget&)>;
+    // The copy-colour burst: played under the effect board, then moved to the scene root at
+    // the given world position with scale one. Installed by the burst's component type.
+    using CopyBurstHook = std::function<void(engine::SceneObject* effectBoard, engine::Vector3 position)>;
 
     // ---- Record and codes ------------------------------------------------------------
     std::shared_ptr<BubbleData::Bubble> mBubbleInfo = std::make_shared<BubbleData::Bubble>();
@@ -108,6 +111,8 @@ public:
 
     // Installs the per-type set-up; an empty function removes it.
     static void SetSetupHook(SetupHook hook);
+    // Installs the copy-colour burst; an empty function removes it (no burst is played).
+    static void SetCopyBurstHook(CopyBurstHook hook);
 
     // ---- Sprite and size operations ---------------------------------------------------
     void InitSprite();
@@ -211,4 +216,5 @@ private:
     void InitDropObjAI();
 
     static SetupHook& Setup();
+    static CopyBurstHook& CopyBurst();
 };

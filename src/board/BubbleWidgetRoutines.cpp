@@ -13,7 +13,7 @@
 #include "board/BubbleType.h"
 #include "board/BubbleWidget.h"
 #include "board/CrossBoard.h"
-#include "elements/EntityAIHandler.h"
+#include "board/EntityAIHandler.h"
 #include "engine/Tweens.h"
 
 const engine::WaitForSeconds& BubbleWidget::Wait(float seconds) { return RoutineTool::GetWaitForSeconds(seconds); }

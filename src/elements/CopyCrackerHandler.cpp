@@ -1,6 +1,7 @@
 #include "elements/CopyCrackerHandler.h"
 
 #include "assets/RoutineTool.h"
+#include "board/BubbleWidget.h"
 #include "assets/TemplatePoolExtensions.h"
 #include "engine/FieldTable.h"
 #include "engine/PooledRef.h"
@@ -21,4 +22,17 @@ engine::Routine CopyCrackerHandler::CoStartAnimation() {
     TemplatePoolExtensions::GreenRecycle(&sceneObject());
 }
 
-void CopyCrackerHandler::Register() { engine::FieldTable::RegisterComponent<CopyCrackerHandler>(kTypeName); }
+void CopyCrackerHandler::Burst(engine::SceneObject* effectBoard, engine::Vector3 position) {
+    CopyCrackerHandler* cracker = Create(effectBoard);
+    if (!cracker) return;
+    engine::Transform& t = cracker->transform();
+    t.SetParent(nullptr, true);
+    t.SetPosition(position);
+    t.SetLocalScale({1, 1, 1});
+    cracker->Play();
+}
+
+void CopyCrackerHandler::Register() {
+    engine::FieldTable::RegisterComponent<CopyCrackerHandler>(kTypeName);
+    BubbleWidget::SetCopyBurstHook(&CopyCrackerHandler::Burst);
+}

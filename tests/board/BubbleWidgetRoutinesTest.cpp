@@ -14,7 +14,7 @@
 #include "assets/RoutineToolX.h"
 #include "assets/TemplatePoolExtensions.h"
 #include "board/BubbleType.h"
-#include "elements/EntityAIHandler.h"
+#include "board/EntityAIHandler.h"
 #include "engine/Time.h"
 
 namespace board_test {

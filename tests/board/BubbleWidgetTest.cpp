@@ -9,7 +9,7 @@
 #include "assets/TemplatePoolExtensions.h"
 #include "board/BubbleSound.h"
 #include "board/BubbleType.h"
-#include "elements/EntityAIHandler.h"
+#include "board/EntityAIHandler.h"
 #include "engine/Animator.h"
 #include "engine/Tweens.h"
 #include "support/TestSupport.h"

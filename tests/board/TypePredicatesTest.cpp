@@ -9,7 +9,7 @@
 
 #include "BoardFixture.h"
 #include "board/BubbleType.h"
-#include "elements/EntityAIHandler.h"
+#include "board/EntityAIHandler.h"
 
 namespace board_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "elements/EntityAIHandler.h"
+#include "board/EntityAIHandler.h"
 
 #include "board/BubbleWidget.h"
 

@@ -6,7 +6,7 @@
 
 #include "board/BubbleType.h"
 #include "board/BubbleWidget.h"
-#include "elements/EntityAIHandler.h"
+#include "board/EntityAIHandler.h"
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
 
