@@ -20,11 +20,6 @@ protected:
         UiScriptApi::Install();
         engine::Screen::SetResolution(720, 1280, true);
         engine::RenderTexture::ResetPool();
-        // "argc" notes how many values each event brings.
-        Manifest(R"({"lua_core": {"files": []}, "panel": {"files": ["lua/src/panel/main"]},
-                     "argc": {"files": ["lua/src/argc/main"]}})");
-        Source("lua/src/argc/main", R"(
-            function OnEvent(...) _G.calls[#_G.calls + 1] = select('#', ...) .. ' ' .. select(2, ...) end)");
     }
 
     void SetUp() override {

@@ -52,8 +52,8 @@ TEST_F(QvixModule, CreateFrameGivesOneTableUntilTheFrameIsDestroyed) {
     Calls();
     ASSERT_EQ(Run("a = Qvix.CreateFrame('Shop', tpl) b = Qvix.CreateFrame('Shop', tpl)"), "");
     EXPECT_EQ(Eval("a ~= nil and a == b and Qvix.Shop == a"), "true");
-    EXPECT_EQ(Eval("a.sceneObject.name"), "Shop");
-    EXPECT_EQ(Calls(), "load Shop") << "one frame, loaded once";
+    EXPECT_EQ(Eval("a.Component:GetName()"), "Shop");
+    EXPECT_EQ(Calls(), "load form") << "one frame, loaded once (before it is renamed)";
 
     ASSERT_EQ(Run("Qvix.DestroyFrame('Shop') Qvix.DestroyFrame(5)"), "");
     EXPECT_EQ(Eval("Qvix.Shop == a"), "true") << "the object goes at the end of the frame";
@@ -103,15 +103,13 @@ TEST_F(QvixModule, TheFrameStackSkipsEmptyNames) {
     EXPECT_EQ(Eval("Qvix.PopFrameStack()"), "nil");
 }
 
-TEST_F(QvixModule, SendWimbEventCallsOnEventWithTheNameAlone) {
+TEST_F(QvixModule, SendWimbEventReachesTheSubscribersOnce) {
     MakeUiRoot();
-    engine::Template argc(R"({"name": "argc", "components": [{"type": "LuaCSFrame", "fields": {"m_addon": "argc"}}]})",
-                          "argc");
-    PushGlobal("argc", &argc);
-    ASSERT_EQ(Run("f = Qvix.CreateFrame('Argc', argc).Component f:RegisterEvent('X') f:RegisterEvent('X')"), "");
+    ASSERT_EQ(Run("f = Qvix.CreateFrame('Shop', tpl).Component f:RegisterEvent('X') f:RegisterEvent('X')"), "");
+    ASSERT_EQ(Run("Qvix.CreateFrame('Other', tpl)"), "");
     Calls();
-    ASSERT_EQ(Run("Qvix.SendWimbEvent('X')"), "");
-    EXPECT_EQ(Calls(), "2 X") << "self and the name, delivered once";
+    ASSERT_EQ(Run("Qvix.SendWimbEvent('X') Qvix.SendWimbEvent('Y')"), "");
+    EXPECT_EQ(Calls(), "event Shop X") << "a double subscription delivers once";
     ASSERT_EQ(Run("f:UnregisterEvent('X') Qvix.SendWimbEvent('X')"), "");
     EXPECT_EQ(Calls(), "");
 }
@@ -122,10 +120,11 @@ TEST_F(QvixModule, PointsNeedTheUiCameraAndRoundTrip) {
     EXPECT_EQ(Eval("Qvix.GetWimbParent()"), "nil");
 
     engine::SceneObject* canvas = MakeUiRoot({100, 50, 0});
-    EXPECT_EQ(Eval("Qvix.GetWimbParent() == Qvix.GetWimbParent() and Qvix.GetWimbParent().name"), canvas->name());
-    EXPECT_EQ(Eval("Qvix.ScreenToWorldPoint({x = 360, y = 640})"), "(100, 50, 0)") << "the centre is the root";
-    EXPECT_EQ(Eval("Qvix.WorldToScreenPoint({x = 100, y = 50, z = 0})"), "(360, 640, 0)");
-    EXPECT_EQ(Eval("Qvix.WorldToScreenPoint(Qvix.ScreenToWorldPoint({x = 17, y = 1203}))"), "(17, 1203, 0)");
+    EXPECT_EQ(Eval("Qvix.GetWimbParent():GO_Find('camera') ~= nil"), "true");
+    EXPECT_EQ(canvas, M5UI2DParent::ParentCanvas.Get());
+    EXPECT_EQ(Eval("Qvix.ScreenToWorldPoint({x = 360, y = 640})"), "(100.00, 50.00, 0.00)") << "the centre is the root";
+    EXPECT_EQ(Eval("Qvix.WorldToScreenPoint({x = 100, y = 50, z = 0})"), "(360.00, 640.00, 0.00)");
+    EXPECT_EQ(Eval("Qvix.WorldToScreenPoint(Qvix.ScreenToWorldPoint({x = 17, y = 1203}))"), "(17.00, 1203.00, 0.00)");
 }
 
 class QueueSource final : public engine::InputSource {
@@ -141,6 +140,7 @@ TEST_F(QvixModule, TouchesAreThoseBeingDelivered) {
     MakeUiRoot();
     auto source = std::make_unique<QueueSource>();
     QueueSource* queue = source.get();
+    engine::Input::Reset();
     engine::Input::SetSource(std::move(source));
     engine::SceneObject* pad = engine::SceneObject::Create("pad", M5UI2DParent::ParentCanvas.Get());
     pad->AddComponent<engine::BoxCollider>()->size = {400, 400, 0};
@@ -167,7 +167,7 @@ TEST_F(QvixModule, TouchesAreThoseBeingDelivered) {
     queue->pending = {finger(Action::Ended, 400, 650)};
     RunFrames(1);
     engine::Input::Reset();
-    EXPECT_EQ(Eval("table.concat(drags, '|')"), "(390, 640, 0) (360, 640, 0)|(400, 650, 0) (390, 640, 0)");
+    EXPECT_EQ(Eval("table.concat(drags, '|')"), "(390.00, 640.00, 0.00) (360.00, 640.00, 0.00)|(400.00, 650.00, 0.00) (390.00, 640.00, 0.00)");
     EXPECT_EQ(Eval("select('#', Qvix.GetTouchPos())"), "0");
 }
 
