@@ -7,7 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "assets/AssetBundleManager.h"
+#include "engine/Application.h"
 #include "engine/BoxCollider.h"
+#include "engine/Files.h"
+#include "platform/Jux3BundleArchive.h"
 #include "engine/Input.h"
 #include "engine/Object.h"
 #include "engine/Template.h"
@@ -201,6 +205,22 @@ TEST_F(QvixModule, StrataByNameOnly) {
     EXPECT_EQ(Eval("f:GetFrameLevel()"), "3");
     EXPECT_EQ(Eval("f:GetName()"), "Hud");
     EXPECT_EQ(Eval("f:GetClassType() ~= nil"), "true");
+}
+
+TEST_F(QvixModule, CacheAssetGivesTheIndexedTemplateOrNil) {
+    MakeUiRoot();
+    AddFile("ab_idx.txt", "hud.jux3");
+    ASSERT_TRUE(engine::Files::WriteAllAtomic(
+        Content() / "hud.jux3",
+        jux::Jux3BundleArchive::Build({{"Assets/Data/ui/hud.tpl",
+                                        R"({"name": "hud", "components": [{"type": "LuaCSFrame",
+                                            "fields": {"m_addon": "panel"}}]})"}})));
+    engine::Application::SetIsPlaying(true);
+    Plumo::AssetBundleManager::Reset();
+    Plumo::AssetBundleManager::Init();
+    EXPECT_EQ(Eval("type(Qvix.CreateFrame('Hud', Tarvel.CacheAsset('ui/hud')))"), "table");
+    EXPECT_EQ(Eval("Tarvel.CacheAsset('ui/hud') ~= nil"), "true") << "from the cache the second time";
+    EXPECT_EQ(Eval("Tarvel.CacheAsset('ui/none')"), "nil");
 }
 
 }  // namespace
