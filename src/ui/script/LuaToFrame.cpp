@@ -8,6 +8,7 @@
 #include "scriptapi/LuaToScriptObject.h"
 #include "ui/root/LuaCSFrame.h"
 #include "ui/root/M5UI2DParent.h"
+#include "ui/script/LuaToWimbFunctions.h"
 
 namespace {
 
@@ -54,12 +55,6 @@ LuaCSFrame& Self(const char* method) {
     return *frame;
 }
 
-std::string Text(lua_State* L, int index) {
-    std::size_t length = 0;
-    const char* text = lua_type(L, index) == LUA_TSTRING ? lua_tolstring(L, index, &length) : nullptr;
-    return text ? std::string(text, length) : std::string();
-}
-
 }  // namespace
 
 void LuaToFrame::Register(lua_State* /*state*/) {
@@ -83,14 +78,14 @@ std::optional<std::int32_t> LuaToFrame::StrataValue(std::string_view name) {
 int LuaToFrame::RegisterEvent(lua_State* L) {
     LuaRgsHelper::luaL_argcheck(L, 2, "Usage: RegisterEvent(\"event\")");
     LuaCSFrame& frame = Self("RegisterEvent");
-    M5UI2DParent::BindEventAndFrame(Text(L, 2), &frame);
+    M5UI2DParent::BindEventAndFrame(LuaToWimbFunctions::TextArg(L, 2), &frame);
     return 0;
 }
 
 int LuaToFrame::UnregisterEvent(lua_State* L) {
     LuaRgsHelper::luaL_argcheck(L, 2, "Usage: UnregisterEvent(\"event\")");
     LuaCSFrame& frame = Self("UnregisterEvent");
-    M5UI2DParent::RemoveEventAndFrame(Text(L, 2), &frame);
+    M5UI2DParent::RemoveEventAndFrame(LuaToWimbFunctions::TextArg(L, 2), &frame);
     return 0;
 }
 
@@ -101,7 +96,7 @@ int LuaToFrame::GetFrameStrata(lua_State* /*L*/) {
 int LuaToFrame::SetFrameStrata(lua_State* L) {
     LuaRgsHelper::luaL_argcheck(L, 2, "Usage: SetFrameStrata(\"Strata\")");
     LuaCSFrame& frame = Self("SetFrameStrata");
-    const std::string name = Text(L, 2);
+    const std::string name = LuaToWimbFunctions::TextArg(L, 2);
     const std::optional<std::int32_t> value = StrataValue(name);
     if (!value) throw std::invalid_argument("bad frame strata name '" + name + "'");
     frame.SetFrameStrata(*value);

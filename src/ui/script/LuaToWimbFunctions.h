@@ -42,4 +42,7 @@ public:
 
     // The frame stack.
     static std::vector<std::string>& frameStack();
+
+    // Argument `index` when it is a text (embedded zeros kept); empty for any other value.
+    static std::string TextArg(lua_State* L, int index);
 };

@@ -31,15 +31,14 @@ constexpr std::array<Row, 11> kRows = {{
     {"ScreenSnapshot", &ScreenSnapshot::Take},
 }};
 
-// Argument `index` as a text; empty for any other value.
-std::string TextArg(lua_State* L, int index) {
+}  // namespace
+
+std::string LuaToWimbFunctions::TextArg(lua_State* L, int index) {
     if (lua_type(L, index) != LUA_TSTRING) return {};
     std::size_t length = 0;
     const char* text = lua_tolstring(L, index, &length);
     return std::string(text, length);
 }
-
-}  // namespace
 
 void LuaToWimb::Register(lua_State* /*state*/) {
     LuaToWimbFunctions::frameStack().reserve(LuaToWimbFunctions::kFrameStackRoom);

@@ -19,6 +19,7 @@
 #include "foundation/log/FWDebugUtil.h"
 #include "script/LuaRgsHelper.h"
 #include "ui/root/M5UI2DParent.h"
+#include "ui/script/LuaToWimbFunctions.h"
 #include "ui/script/SnapshotEncoder.h"
 
 namespace fs = std::filesystem;
@@ -150,9 +151,7 @@ int ScreenSnapshot::Take(lua_State* L) {
     // 1-3: the object, the arguments and the camera.
     engine::SceneObject* object = ObjectArg(1);
     if (!object) return Nothing("no object");
-    std::size_t length = 0;
-    const char* text = lua_type(L, 2) == LUA_TSTRING ? lua_tolstring(L, 2, &length) : nullptr;
-    const std::string path = text ? std::string(text, length) : std::string();
+    const std::string path = LuaToWimbFunctions::TextArg(L, 2);
     const bool withAlpha = lua_gettop(L) >= 3 && lua_toboolean(L, 3);
     const bool isolate = lua_gettop(L) >= 4 && lua_toboolean(L, 4);
     engine::UiCamera* camera = nullptr;

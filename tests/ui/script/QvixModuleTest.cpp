@@ -16,6 +16,7 @@
 #include "engine/Object.h"
 #include "engine/Template.h"
 #include "ui/script/QvixFixture.h"
+#include "ui/tools/TouchFixture.h"
 
 namespace qvixtest {
 namespace {
@@ -131,19 +132,10 @@ TEST_F(QvixModule, PointsNeedTheUiCameraAndRoundTrip) {
     EXPECT_EQ(Eval("Qvix.WorldToScreenPoint(Qvix.ScreenToWorldPoint({x = 17, y = 1203}))"), "(17.00, 1203.00, 0.00)");
 }
 
-class QueueSource final : public engine::InputSource {
-public:
-    void EventsFor(int, int, std::vector<engine::InputEvent>& out) override {
-        out.insert(out.end(), pending.begin(), pending.end());
-        pending.clear();
-    }
-    std::vector<engine::InputEvent> pending;
-};
-
 TEST_F(QvixModule, TouchesAreThoseBeingDelivered) {
     MakeUiRoot();
-    auto source = std::make_unique<QueueSource>();
-    QueueSource* queue = source.get();
+    auto source = std::make_unique<touchtest::QueueSource>();
+    touchtest::QueueSource* queue = source.get();
     engine::Input::Reset();
     engine::Input::SetSource(std::move(source));
     engine::SceneObject* pad = engine::SceneObject::Create("pad", M5UI2DParent::ParentCanvas.Get());
@@ -157,18 +149,15 @@ TEST_F(QvixModule, TouchesAreThoseBeingDelivered) {
         end))"),
               "");
     EXPECT_EQ(Eval("outside"), "0");
-    using Action = engine::InputEvent::Action;
-    using Kind = engine::InputEvent::Kind;
-    auto finger = [](Action action, float x, float y) {
-        return engine::InputEvent{0, Kind::Touch, 0, action, engine::KeyCode::None, {x, y}};
-    };
-    queue->pending = {finger(Action::Began, 360, 640)};
+    using touchtest::Action;
+    auto finger = [](Action action, float x, float y) { return touchtest::Finger(0, action, x, y); };
+    queue->mPending = {finger(Action::Began, 360, 640)};
     RunFrames(1);
-    queue->pending = {finger(Action::Moved, 390, 640)};
+    queue->mPending = {finger(Action::Moved, 390, 640)};
     RunFrames(1);
-    queue->pending = {finger(Action::Moved, 400, 650)};
+    queue->mPending = {finger(Action::Moved, 400, 650)};
     RunFrames(1);
-    queue->pending = {finger(Action::Ended, 400, 650)};
+    queue->mPending = {finger(Action::Ended, 400, 650)};
     RunFrames(1);
     engine::Input::Reset();
     EXPECT_EQ(Eval("table.concat(drags, '|')"), "(390.00, 640.00, 0.00) (360.00, 640.00, 0.00)|(400.00, 650.00, 0.00) (390.00, 640.00, 0.00)");
