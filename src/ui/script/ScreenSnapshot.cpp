@@ -155,7 +155,7 @@ int ScreenSnapshot::Take(lua_State* L) {
     const bool withAlpha = lua_gettop(L) >= 3 && lua_toboolean(L, 3);
     const bool isolate = lua_gettop(L) >= 4 && lua_toboolean(L, 4);
     engine::UiCamera* camera = nullptr;
-    if (lua_gettop(L) >= 5) {
+    if (lua_gettop(L) >= 5 && !lua_isnil(L, 5)) {
         camera = CameraArg(5);
         if (!camera) return Nothing("no live camera given");
     } else {

@@ -3,7 +3,8 @@
 // width and height in pixels (or nothing).
 //
 // The object is a scene object or a component (its scene object); the camera argument, when
-// given, a UI camera or an object holding one; without it the UI camera of the root
+// given and not nil, a UI camera or an object holding one (anything else gives nothing);
+// without it the UI camera of the root
 // (M5UI2DParent::WimbCamera). With isolate, only the panel tree of the object's panel (its
 // own, else its widget's) is drawn: the camera gets the isolated-UI mask and that tree the
 // isolated-UI layer while the camera renders; afterwards the mask and each object's own

@@ -137,6 +137,9 @@ TEST_F(Snapshot, PathsOutsideTheDataDirectoryAreRefused) {
 TEST_F(Snapshot, MissingObjectsAndCamerasGiveNothing) {
     EXPECT_EQ(Take("nil, 'a.png'"), "0");
     EXPECT_EQ(Take("hud.sceneObject, 'a.png', false, false, 5"), "0") << "a bad camera argument";
+    EXPECT_EQ(Take("hud.sceneObject, 'n.png', false, false, nil"), "200 100") << "nil is no camera argument";
+    EXPECT_EQ(Take("hud.sceneObject, 'e.png', false, false, Qvix.GetWimbParent():GO_Find('camera')"), "200 100")
+        << "an object holding a UI camera";
     EXPECT_EQ(Take("hud.sceneObject, 'a.png', false, false, hud.sceneObject"), "0") << "no camera on it";
     EXPECT_EQ(Take("hud.sceneObject, 'a.png', false, false, Qvix.GetWimbParent()"), "0");
     EXPECT_EQ(Take("hud.sceneObject:GO_Find('sprite'), 'b.png', false, true"), "200 100")
