@@ -17,6 +17,7 @@
 #include "masterdata/MBLoader.h"
 #include "script/LuaToAddonMgr.h"
 #include "scriptapi/ScriptApi.h"
+#include "ui/script/UiScriptApi.h"
 #include "ui/tools/TouchInputProvider.h"
 
 namespace player {
@@ -70,6 +71,8 @@ void InstallAppWiring() {
     // Bubble sounds play through the audio manager while it lives.
     BubbleSoundAudio::Install();
     ScriptApi::Install();
+    // The UI's script module "Qvix" and class "LuaCSFrame".
+    UiScriptApi::Install();
     InstallRootSteps();
     InstallLoadSteps();
 }
