@@ -9,12 +9,14 @@
 #include "app/GameAppLoadSteps.h"
 #include "app/GameAppVers.h"
 #include "app/GameResident.h"
+#include "app/GameUpdater.h"
 #include "assets/AssetBundleManager.h"
 #include "assets/AssetBundleUri.h"
 #include "board/BubbleSoundAudio.h"
 #include "farm/GameDefine.h"
 #include "foundation/log/FWDebugUtil.h"
 #include "masterdata/MBLoader.h"
+#include "script/GlobalTimer.h"
 #include "script/LuaToAddonMgr.h"
 #include "scriptapi/ScriptApi.h"
 #include "ui/tools/TouchInputProvider.h"
@@ -52,6 +54,10 @@ void InstallRootSteps() {
         return GameAppVers::Roots{Plumo::AssetBundleUri::m_dir_update(), Plumo::AssetBundleUri::m_dir_vers(),
                                   Plumo::AssetBundleUri::m_app_sign()};
     });
+    // The updater's screen is made from a template; its reset before a later start drops
+    // the script timers.
+    GameUpdater::Register();
+    GameUpdater::SetScriptTimersUnloadHook([] { DovaZur::GlobalTimer::Unload(); });
 }
 
 void InstallLoadSteps() {
