@@ -152,7 +152,7 @@ public:
     // already runs, the screen destroyed).
     void SendVoidOpSwitch2Game();
     // Loads the extra script (and runs it) and the script onto the state's stack.
-    bool DoLoadUpdate();
+    static bool DoLoadUpdate();
 
     // Sets the bar and lets the percentage label follow.
     void SetBar(float value);
