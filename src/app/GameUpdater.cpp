@@ -145,14 +145,16 @@ bool GameUpdater::LoadUpdateAssets() {
     }
     // The screen's asset references (its fonts) resolve in the update bundle first: the
     // asset index does not exist yet.
-    const engine::Template::AssetResolver previous = engine::Template::assetResolver();
-    engine::Template::SetAssetResolver([previous](std::string_view name) -> engine::Asset* {
+    struct ResolverScope {
+        engine::Template::AssetResolver previous = engine::Template::assetResolver();
+        ~ResolverScope() { engine::Template::SetAssetResolver(previous); }
+    } scope;
+    engine::Template::SetAssetResolver([previous = scope.previous](std::string_view name) -> engine::Asset* {
         if (engine::AssetBundle* bundle = mBundleUpdater.Get())
             if (engine::Asset* asset = LoadByAssetName(*bundle, name)) return asset;
         return previous ? previous(name) : nullptr;
     });
     engine::SceneObject* screen = updater->Instantiate(nullptr);
-    engine::Template::SetAssetResolver(previous);
     if (!screen) {
         FWDebugUtil::LogError("[GameUpdateBundle]load update object failed.");
         return false;

@@ -98,20 +98,8 @@ int GetConfig(lua_State* L) {
 
 // "LUA: " and the arguments through tostring, joined by tabs; written nowhere.
 int Print(lua_State* L) {
-    const int n = lua_gettop(L);
     std::string line = "LUA: ";
-    lua_getglobal(L, "tostring");
-    for (int i = 1; i <= n; ++i) {
-        lua_pushvalue(L, -1);
-        lua_pushvalue(L, i);
-        lua_call(L, 1, 1);
-        std::size_t length = 0;
-        const char* text = lua_tolstring(L, -1, &length);
-        if (!text) return luaL_error(L, "'tostring' must return a string to 'print'");
-        if (i > 1) line += '\t';
-        line.append(text, length);
-        lua_pop(L, 1);
-    }
+    vorn::ScriptState::AppendPrintArguments(L, line);
     return 0;
 }
 

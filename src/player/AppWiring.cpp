@@ -85,6 +85,7 @@ void ResetAppWiring() {
     GameAppLoadSteps::Reset();
     GameAppLoad::mInstance.reset();
     GameResident::Reset();
+    GameUpdater::Reset();
 }
 
 }  // namespace player
