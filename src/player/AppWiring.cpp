@@ -9,12 +9,14 @@
 #include "app/GameAppLoadSteps.h"
 #include "app/GameAppVers.h"
 #include "app/GameResident.h"
+#include "app/GameUpdater.h"
 #include "assets/AssetBundleManager.h"
 #include "assets/AssetBundleUri.h"
 #include "board/BubbleSoundAudio.h"
 #include "farm/GameDefine.h"
 #include "foundation/log/FWDebugUtil.h"
 #include "masterdata/MBLoader.h"
+#include "script/GlobalTimer.h"
 #include "script/LuaToAddonMgr.h"
 #include "scriptapi/ScriptApi.h"
 #include "ui/script/UiScriptApi.h"
@@ -53,6 +55,10 @@ void InstallRootSteps() {
         return GameAppVers::Roots{Plumo::AssetBundleUri::m_dir_update(), Plumo::AssetBundleUri::m_dir_vers(),
                                   Plumo::AssetBundleUri::m_app_sign()};
     });
+    // The updater's screen is made from a template; its reset before a later start drops
+    // the script timers.
+    GameUpdater::Register();
+    GameUpdater::SetScriptTimersUnloadHook([] { DovaZur::GlobalTimer::Unload(); });
 }
 
 void InstallLoadSteps() {
@@ -82,6 +88,7 @@ void ResetAppWiring() {
     GameAppLoadSteps::Reset();
     GameAppLoad::mInstance.reset();
     GameResident::Reset();
+    GameUpdater::Reset();
 }
 
 }  // namespace player
