@@ -1,0 +1,430 @@
+// The board's queries: cells and neighbours, depth and counts, the row-scanned lists, the
+// colours the shooter offers, the shot tests, the landing cells and the unlink flood.
+#include <algorithm>
+#include <cmath>
+
+#include "board/BrokenState.h"
+#include "board/BubbleState.h"
+#include "board/BubbleType.h"
+#include "board/BubblesFooter.h"
+#include "board/CrossBoard.h"
+#include "engine/Random.h"
+
+namespace {
+
+bool IsStayOrFly(const BubbleWidget* w) {
+    return w->mBubbleState == BubbleState::Stay || w->mBubbleState == BubbleState::Fly;
+}
+
+// The second colour of a two-colour code (above 9), never below 0.
+std::int32_t FirstOfTwo(std::int32_t c) { return std::max(0, c / 10 - 1); }
+
+// True when colour `f` is one of the colours of code `c`.
+bool SharesColor(std::int32_t f, std::int32_t c) {
+    return c > 9 ? (f == c % 10 || f == FirstOfTwo(c)) : f == c;
+}
+
+void AddOnce(CrossBoard::ColorList& list, std::int32_t color) {
+    if (!list.Contains(color)) list.Add(color);
+}
+
+// A pooled list given back at the end of a scope.
+template <class T>
+class Scratch {
+public:
+    Scratch() : mList(SharedList<T>::GetList()) {}
+    ~Scratch() { SharedList<T>::PutList(mList); }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    SharedList<T>& operator*() const { return *mList; }
+    SharedList<T>* operator->() const { return mList; }
+
+private:
+    SharedList<T>* mList;
+};
+
+}  // namespace
+
+// ---- The row scan ---------------------------------------------------------------------------
+
+template <class F>
+void CrossBoard::ScanRows(const std::vector<WidgetRef>& cells, std::int32_t start, std::int32_t limit,
+                          F&& visit) const {
+    if (cells.empty() || mBoardHeight < 1 || start < 0 || start >= mBoardHeight) return;
+    for (std::int32_t y = start;; ++y) {
+        bool empty = true;
+        const WidgetRef* row = cells.data() + Index(0, y);
+        for (std::int32_t x = 0; x < mBoardWidth; ++x) {
+            if (BubbleWidget* w = row[x].Get()) {
+                empty = false;
+                visit(w);
+            }
+        }
+        if (y + 1 >= mBoardHeight || (empty && y >= limit)) return;
+    }
+}
+
+std::int32_t CrossBoard::ScreenStartRow(std::int32_t offset) const {
+    return std::max(GetHighY() - offset - GetGridAreaY(), 0);
+}
+
+std::uint32_t CrossBoard::NewVisitEpoch(std::vector<std::uint32_t>& stamps) const {
+    if (stamps.size() != grid.size()) stamps.assign(grid.size(), 0);
+    if (++mVisitEpoch == 0) {
+        // The counter came round: no stale stamp may equal a new epoch.
+        std::fill(mVisitStamps.begin(), mVisitStamps.end(), 0);
+        std::fill(mListedStamps.begin(), mListedStamps.end(), 0);
+        mVisitEpoch = 1;
+    }
+    return mVisitEpoch;
+}
+
+// ---- Cells and neighbours -------------------------------------------------------------------
+
+void CrossBoard::GetNeighborBubbles(BubbleList& list, std::int32_t x, std::int32_t y) const {
+    if (!IsValidPoint(x, y)) return;
+    Scratch<BlockPoint> points;
+    BubblesFooter::GetNeighborPoints(BlockPoint(x, y), *points);
+    for (std::int32_t i = 0; i < points->Count(); ++i)
+        if (BubbleWidget* w = Get(points->Item(i))) list.Add(w);
+}
+
+void CrossBoard::GetNeighborBubblesByState(BubbleList& list, std::int32_t x, std::int32_t y) const {
+    Scratch<BlockPoint> points;
+    BubblesFooter::GetNeighborPoints(BlockPoint(x, y), *points);
+    for (std::int32_t i = 0; i < points->Count(); ++i) {
+        BubbleWidget* w = Get(points->Item(i));
+        if (w && IsStayOrFly(w) && w->mBubbleInfo->t != BubbleType::BoxingAI) list.Add(w);
+    }
+}
+
+// ---- Sizes and counts -----------------------------------------------------------------------
+
+std::int32_t CrossBoard::GetHighY() const {
+    std::int32_t high = 0;
+    ScanRows(grid, 0, mBoardLastCols, [&](BubbleWidget* w) { high = std::max(high, w->mBubbleInfo->y); });
+    return high;
+}
+
+std::int32_t CrossBoard::GetRemainCount() const {
+    std::int32_t count = 0;
+    ScanRows(grid, 0, mBoardLastCols, [&](BubbleWidget*) { ++count; });
+    return count;
+}
+
+std::int32_t CrossBoard::GetRemainColorBubbleCount() const {
+    std::int32_t count = 0;
+    ScanRows(grid, 0, mBoardLastCols, [&](BubbleWidget* w) {
+        if (IsColorType(w->mBubbleInfo->t) && IsStayOrFly(w)) ++count;
+    });
+    return count;
+}
+
+bool CrossBoard::IsRemainGateKeeper() const {
+    bool found = false;
+    ScanRows(grid, 0, mBoardLastCols, [&](BubbleWidget* w) { found = found || IsGateKeeperType(w->mBubbleInfo->t); });
+    return found;
+}
+
+std::int32_t CrossBoard::GetGridAreaY() const {
+    const float top = static_cast<float>(mDrawArea.y + mDrawArea.height);
+    return static_cast<std::int32_t>(std::ceil((top - static_cast<float>(mDrawFirstY)) / Coordinate::SizeY()));
+}
+
+std::int32_t CrossBoard::GetBoardAreaY() const {
+    const float top = static_cast<float>(std::max(0, mDrawArea.y + mDrawArea.height - 82));
+    return static_cast<std::int32_t>(std::ceil((top - static_cast<float>(mDrawFirstY)) / Coordinate::SizeY()));
+}
+
+// ---- Lists of widgets -----------------------------------------------------------------------
+
+void CrossBoard::GetRemainBubbles(BubbleList& list, std::int32_t offset, bool isInScreen) const {
+    ScanRows(grid, isInScreen ? ScreenStartRow(offset) : 0, mBoardLastCols, [&](BubbleWidget* w) { list.Add(w); });
+}
+
+void CrossBoard::GetAllDropBubbles(BubbleList& list) {
+    GetRemainBubbles(list, 0, false);
+    // Entries the caller had are dropped too.
+    for (std::int32_t i = 0; i < list.Count(); ++i)
+        if (BubbleWidget* w = list.Item(i)) w->mBubbleState = BubbleState::Drop;
+}
+
+void CrossBoard::GetRemainNormalBubbles(BubbleList& list, std::int32_t offset, std::int32_t excludeColor,
+                                        bool isInScreen) const {
+    ScanRows(grid, isInScreen ? ScreenStartRow(offset) : 0, mBoardLastCols, [&](BubbleWidget* w) {
+        if (w->mBubbleInfo->t == BubbleType::Normal && w->mBubbleInfo->c != excludeColor) list.Add(w);
+    });
+}
+
+void CrossBoard::GetRemainCoverableBubbles(BubbleList& list, std::int32_t offset, bool isInScreen) const {
+    ScanRows(grid, isInScreen ? ScreenStartRow(offset) : 0, mBoardLastCols, [&](BubbleWidget* w) {
+        if (IsCoverableColorType(w->mBubbleInfo->t) && !GetCover(w->mBubbleInfo->x, w->mBubbleInfo->y)) list.Add(w);
+    });
+}
+
+void CrossBoard::GetRemainReplacementBubbles(BubbleList& list, std::int32_t offset, bool isInScreen) const {
+    ScanRows(grid, isInScreen ? ScreenStartRow(offset) : 0, mBoardLastCols, [&](BubbleWidget* w) {
+        if (IsReplacementType(w->mBubbleInfo->t) && !GetCover(w->mBubbleInfo->x, w->mBubbleInfo->y) &&
+            !w->mBossAIObj)
+            list.Add(w);
+    });
+}
+
+void CrossBoard::GetBubbles(BubbleList& list, std::int32_t ByType, bool isInScreen) const {
+    ScanRows(grid, isInScreen ? ScreenStartRow(0) : 0, mBoardLastCols, [&](BubbleWidget* w) {
+        if (w->mBubbleInfo->t == ByType) list.Add(w);
+    });
+}
+
+void CrossBoard::GetCovers(BubbleList& list, std::int32_t coverType, bool isInScreen) const {
+    ScanRows(gridCover, isInScreen ? ScreenStartRow(0) : 0, mBoardLastCols, [&](BubbleWidget* w) {
+        if (w->mBubbleInfo->t == coverType) list.Add(w);
+    });
+}
+
+void CrossBoard::GetCreators(BubbleList& list, std::int32_t creatorType) const {
+    ScanRows(gridCreator, 0, mBoardLastCols, [&](BubbleWidget* w) {
+        if (w->mBubbleInfo->t == creatorType) list.Add(w);
+    });
+}
+
+void CrossBoard::GetCloudBubbles(BubbleList& list) const {
+    for (const WidgetRef& ref : mCloudBubbles)
+        if (BubbleWidget* w = ref.Get(); w && w->mBubbleState == BubbleState::Cloud) list.Add(w);
+}
+
+void CrossBoard::GetUnLinkCloud(BubbleList& list) const {
+    Scratch<BubbleWidget*> around;
+    for (const WidgetRef& ref : mCloudBubbles) {
+        BubbleWidget* cloud = ref.Get();
+        if (!cloud) continue;
+        around->Clear();
+        const BlockPoint cell = cloud->GetIsPoint();
+        GetNeighborBubbles(*around, cell.x, cell.y);
+        bool held = false;
+        for (std::int32_t i = 0; i < around->Count() && !held; ++i) held = IsStayOrFly(around->Item(i));
+        if (!held) list.Add(cloud);
+    }
+}
+
+BubbleWidget* CrossBoard::GetBubbleBelowY(const BubbleList& remainList, std::int32_t Y) {
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < remainList.Count(); ++i)
+        if (BubbleWidget* w = remainList.Item(i); w && w->mBubbleInfo->y > Y) ++count;
+    if (count == 0) return nullptr;
+    std::int32_t pick = engine::Random::Range(0, count);
+    for (std::int32_t i = 0; i < remainList.Count(); ++i)
+        if (BubbleWidget* w = remainList.Item(i); w && w->mBubbleInfo->y > Y && pick-- == 0) return w;
+    return nullptr;
+}
+
+// ---- Colours --------------------------------------------------------------------------------
+
+void CrossBoard::GetRemainColor(ColorList& list, std::int32_t calculateColorLineCount) const {
+    const std::int32_t a = GetHighY();
+    const std::int32_t s = a - calculateColorLineCount < 1 ? 0 : a - calculateColorLineCount;
+    const auto take = [&](BubbleWidget* w) {
+        if (!IsColorType(w->mBubbleInfo->t) || !IsStayOrFly(w)) return;
+        const std::int32_t c = w->mBubbleInfo->c;
+        AddOnce(list, c % 10);
+        if (c > 9) AddOnce(list, FirstOfTwo(c));
+    };
+    ScanRows(grid, s, mBoardLastCols, take);
+    if (list.Count() != 0 || a - calculateColorLineCount <= 0 || grid.empty()) return;
+    // Nothing near the bottom: every row above it, in full.
+    for (std::int32_t y = 0; y < s && y < mBoardHeight; ++y)
+        for (std::int32_t x = 0; x < mBoardWidth; ++x)
+            if (BubbleWidget* w = grid[Index(x, y)].Get()) take(w);
+}
+
+void CrossBoard::GetEdgeColors(ColorList& list, std::int32_t calculateColorLineCount, bool /*isShooter*/) const {
+    if (grid.empty()) return;
+    const std::int32_t a = GetHighY();
+    const std::int32_t m = std::max(0, a - calculateColorLineCount);
+    const std::uint32_t visited = NewVisitEpoch(mVisitStamps);
+    const std::uint32_t listed = NewVisitEpoch(mListedStamps);
+    Scratch<BlockPoint> cells;     // V
+    Scratch<BubbleWidget*> edges;  // E
+    Scratch<std::int32_t> all;     // A
+    Scratch<BlockPoint> around;
+    Scratch<BubbleWidget*> near;
+    const BlockPoint seed(5, a);
+    cells->Add(seed);
+    if (seed.x < mBoardWidth && seed.y < mBoardHeight) mVisitStamps[Index(seed.x, seed.y)] = visited;
+    for (std::int32_t i = 0; i < cells->Count(); ++i) {
+        around->Clear();
+        BubblesFooter::GetNeighborPoints(cells->Item(i), *around);
+        for (std::int32_t j = 0; j < around->Count(); ++j) {
+            const BlockPoint q = around->Item(j);
+            if (q.y > a || q.y < m || q.x >= mBoardWidth) continue;
+            std::uint32_t& stamp = mVisitStamps[Index(q.x, q.y)];
+            if (stamp == visited || Get(q)) continue;
+            stamp = visited;
+            cells->Add(q);
+            near->Clear();
+            GetNeighborBubbles(*near, q.x, q.y);
+            for (std::int32_t k = 0; k < near->Count(); ++k) {
+                BubbleWidget* b = near->Item(k);
+                const BlockPoint at = b->GetIsPoint();
+                if (at.y < m || at.y > a) continue;
+                std::uint32_t& mark = mListedStamps[Index(at.x, at.y)];
+                if (mark == listed) continue;
+                mark = listed;
+                edges->Add(b);
+            }
+        }
+    }
+    for (std::int32_t i = 0; i < edges->Count(); ++i) {
+        BubbleWidget* e = edges->Item(i);
+        if (!IsColorType(e->mBubbleInfo->t)) continue;
+        const std::int32_t ce = e->mBubbleInfo->c;
+        near->Clear();
+        GetNeighborBubbles(*near, e->mBubbleInfo->x, e->mBubbleInfo->y);
+        for (std::int32_t k = 0; k < near->Count(); ++k) {
+            BubbleWidget* n = near->Item(k);
+            if (!IsColorType(n->mBubbleInfo->t)) continue;
+            const std::int32_t cn = n->mBubbleInfo->c;
+            if (ce > 9) {
+                const std::int32_t f = FirstOfTwo(ce);
+                AddOnce(*all, f);
+                if (SharesColor(f, cn)) {
+                    AddOnce(list, f);
+                    break;
+                }
+            }
+            const std::int32_t g = ce % 10;
+            AddOnce(*all, g);
+            if (SharesColor(g, cn)) {
+                AddOnce(list, g);
+                break;
+            }
+        }
+    }
+    if (list.Count() == 0)
+        for (std::int32_t i = 0; i < all->Count(); ++i) list.Add(all->Item(i));
+}
+
+// ---- Shot tests -----------------------------------------------------------------------------
+
+template <class F>
+bool CrossBoard::ForEachTouched(engine::Vector3 startPos, engine::Vector3 endPos, F&& hit) const {
+    const float r = 0.58f * BubblesFooter::zoom * BubblesFooter::PixelF;
+    const engine::Transform* top = TopSticker ? &TopSticker->transform() : nullptr;
+    const engine::Transform* board = mTrans ? mTrans : &transform();
+    engine::Vector3 mid = (startPos + endPos) * 0.5f;
+    if (top) mid = top->TransformPoint(mid);
+    mid = board->InverseTransformPoint(mid);
+    const BlockPoint cell = BubblesFooter::coordinate.WorldToPuzzle(mid, true);
+    Scratch<BlockPoint> candidates;
+    BubblesFooter::GetNeighborPoints(cell, *candidates);
+    candidates->Add(cell);
+    const engine::Vector2 a(startPos.x, startPos.y);
+    const engine::Vector2 b(endPos.x, endPos.y);
+    for (std::int32_t i = 0; i < candidates->Count(); ++i) {
+        const BlockPoint p = candidates->Item(i);
+        BubbleWidget* w = Get(p);
+        if (!w) continue;
+        engine::Vector3 at = w->transform().position();
+        if (top) at = top->InverseTransformPoint(at);
+        if (BubblesFooter::GetDistancePointToLine(engine::Vector2(at.x, at.y), a, b) > r) continue;
+        if (!IsStayOrFly(w)) continue;
+        if (hit(w, p)) return true;
+    }
+    return false;
+}
+
+bool CrossBoard::IsCollidingBubble(engine::Vector3 startPos, engine::Vector3 endPos) const {
+    return ForEachTouched(startPos, endPos, [this](BubbleWidget* w, BlockPoint p) {
+        return !IsOvergoType(GetCover(p), w) && w->mBubbleInfo->t != BubbleType::GhostDisable;
+    });
+}
+
+bool CrossBoard::GetCollidingArea(BubbleList& list, engine::Vector3 startPos, engine::Vector3 endPos) const {
+    return ForEachTouched(startPos, endPos, [&list](BubbleWidget* w, BlockPoint) {
+        if (!IsOvergoType(nullptr, w)) return true;
+        list.Add(w);
+        return false;
+    });
+}
+
+// ---- Landing cells --------------------------------------------------------------------------
+
+void CrossBoard::GetEdgeBubblePointsInScreen(PointList& list) const {
+    if (grid.empty()) return;
+    const std::int32_t a = GetHighY();
+    const std::int32_t b = GetGridAreaY();
+    const std::int32_t first = a + 1 < mBoardHeight ? a + 1 : a;
+    const std::int32_t last = std::max(0, a - b + 1);
+    Scratch<BubbleWidget*> around;
+    for (std::int32_t y = first; y >= last; --y) {
+        const std::int32_t width = BubblesFooter::GetWidthSameLine(BlockPoint(0, y));
+        for (std::int32_t x = 0; x < width; ++x) {
+            BubbleWidget* w = Get(x, y);
+            if (w && IsStayOrFly(w)) continue;
+            bool held = y == 0;
+            if (!held) {
+                around->Clear();
+                GetNeighborBubblesByState(*around, x, y);
+                held = around->Count() > 0;
+            }
+            if (held) list.Add(BlockPoint(x, y));
+        }
+    }
+}
+
+// ---- Unlinking ------------------------------------------------------------------------------
+
+void CrossBoard::GetUnLinkBubble(BubbleList& unLinklist, std::int32_t parkingY) {
+    if (grid.empty()) return;
+    const std::int32_t limit = std::max(parkingY, mBoardLastCols);
+    Scratch<BubbleWidget*> linked;
+    // Marking: anchors become Link, everything else but matched bubbles Unlink.
+    ScanRows(grid, 0, limit, [&](BubbleWidget* w) {
+        const BubbleData::Bubble& info = *w->mBubbleInfo;
+        bool anchor = false;
+        if (info.y == 0 && IsStayOrFly(w)) {
+            anchor = true;
+        } else if (BubbleWidget* cover = GetCover(info.x, info.y); cover && cover->mBubbleInfo->t == BubbleType::Rope) {
+            anchor = true;
+        } else if (info.t == BubbleType::BoxingAI || info.t == BubbleType::Worm || info.t == BubbleType::Cloud) {
+            anchor = true;
+        } else if (w->mBubbleState != BubbleState::Match) {
+            w->mBubbleState = BubbleState::Unlink;
+        }
+        if (anchor) {
+            w->mBubbleState = BubbleState::Link;
+            linked->Add(w);
+        }
+    });
+    // Flood: the list grows while it is walked.
+    Scratch<BlockPoint> around;
+    for (std::int32_t i = 0; i < linked->Count(); ++i) {
+        BubbleWidget* w = linked->Item(i);
+        const BlockPoint cell = w->GetIsPoint();
+        around->Clear();
+        BubblesFooter::GetNeighborPoints(cell, *around);
+        std::int32_t touching = 0;
+        for (std::int32_t j = 0; j < around->Count(); ++j) {
+            BubbleWidget* n = Get(around->Item(j));
+            if (!n) continue;
+            const std::int32_t t = n->mBubbleInfo->t;
+            if (IsBoxingBubble(t) && n->mBrokenState == BrokenState::Damage) continue;
+            if (n->mBubbleState == BubbleState::Unlink) {
+                n->mBubbleState = BubbleState::Link;
+                linked->Add(n);
+            }
+            ++touching;
+        }
+        BubbleWidget* cover = GetCover(cell);
+        if (cover && cover->mBubbleInfo->t == BubbleType::Rope && touching == 0) w->mBubbleState = BubbleState::Unlink;
+    }
+    // Sweep.
+    ScanRows(grid, 0, limit, [&](BubbleWidget* w) {
+        if (w->mBubbleState == BubbleState::Link) {
+            w->mBubbleState = BubbleState::Stay;
+        } else if (w->mBubbleState == BubbleState::Unlink) {
+            unLinklist.Add(w);
+            w->mBubbleState = BubbleState::Stay;
+        }
+    });
+}
