@@ -51,6 +51,20 @@ struct BoardRect {
     std::int32_t height = 0;
 };
 
+// One transform of a parent chain as it stood when the board's space maps were made.
+struct BoardSpaceLink {
+    const engine::Transform* transform = nullptr;
+    engine::Vector3 position{0, 0, 0};
+    engine::Quaternion rotation;
+    engine::Vector3 scale{1, 1, 1};
+};
+
+// An affine map between two spaces: the image of the origin and of the three unit vectors.
+struct BoardSpaceMap {
+    engine::Vector3 origin{0, 0, 0}, ex{1, 0, 0}, ey{0, 1, 0}, ez{0, 0, 1};
+    engine::Vector3 Apply(engine::Vector3 p) const { return origin + ex * p.x + ey * p.y + ez * p.z; }
+};
+
 class CrossBoard : public engine::Component {
 public:
     static constexpr const char* kTypeName = "CrossBoard";
@@ -284,6 +298,15 @@ private:
     // candidate order, until it returns true.
     template <class F>
     bool ForEachTouched(engine::Vector3 startPos, engine::Vector3 endPos, F&& hit) const;
+    // A cell of `cells` through the validity test (inlined where the queries run).
+    BubbleWidget* At(const std::vector<WidgetRef>& cells, BlockPoint p) const;
+    // The maps between TopSticker's space and the board's, kept while no transform on
+    // their parent chains changes.
+    void UpdateSpaceMaps() const;
+    mutable std::vector<BoardSpaceLink> mSpaceLinks;
+    mutable BoardSpaceMap mTopToBoard;
+    mutable BoardSpaceMap mDrawToTop;
+    mutable std::vector<BubbleWidget*> mFlood;
     mutable std::vector<std::uint32_t> mVisitStamps;
     mutable std::vector<std::uint32_t> mListedStamps;
     mutable std::uint32_t mVisitEpoch = 0;

@@ -79,6 +79,12 @@ std::uint32_t CrossBoard::NewVisitEpoch(std::vector<std::uint32_t>& stamps) cons
     return mVisitEpoch;
 }
 
+inline BubbleWidget* CrossBoard::At(const std::vector<WidgetRef>& cells, BlockPoint p) const {
+    if (p.x < 0 || p.y < 0 || p.y >= mBoardHeight || p.x >= BubblesFooter::coordinate.RowWidth(p.y) || cells.empty())
+        return nullptr;
+    return cells[Index(p.x, p.y)].Get();
+}
+
 // ---- Cells and neighbours -------------------------------------------------------------------
 
 void CrossBoard::GetNeighborBubbles(BubbleList& list, std::int32_t x, std::int32_t y) const {
@@ -306,26 +312,85 @@ void CrossBoard::GetEdgeColors(ColorList& list, std::int32_t calculateColorLineC
 
 // ---- Shot tests -----------------------------------------------------------------------------
 
+namespace {
+
+bool SameLink(const BoardSpaceLink& link, const engine::Transform* t) {
+    const engine::Vector3 p = t->localPosition();
+    const engine::Quaternion r = t->localRotation();
+    const engine::Vector3 s = t->localScale();
+    return link.transform == t && link.position == p && link.rotation.x == r.x && link.rotation.y == r.y &&
+           link.rotation.z == r.z && link.rotation.w == r.w && link.scale == s;
+}
+
+// The affine map of a point map, from the images of the origin and the three unit points.
+template <class F>
+BoardSpaceMap MapOf(F&& map) {
+    BoardSpaceMap m;
+    m.origin = map(engine::Vector3{0, 0, 0});
+    m.ex = map(engine::Vector3{1, 0, 0}) - m.origin;
+    m.ey = map(engine::Vector3{0, 1, 0}) - m.origin;
+    m.ez = map(engine::Vector3{0, 0, 1}) - m.origin;
+    return m;
+}
+
+}  // namespace
+
+void CrossBoard::UpdateSpaceMaps() const {
+    const engine::Transform* top = TopSticker ? &TopSticker->transform() : nullptr;
+    const engine::Transform* draw = drawBoard ? &drawBoard->transform() : nullptr;
+    const engine::Transform* board = &transform();
+    // The chains of the three transforms, up to their roots, in a fixed order.
+    std::size_t i = 0;
+    bool same = true;
+    const auto visit = [&](const engine::Transform* t) {
+        for (; t; t = t->parent(), ++i) {
+            if (i < mSpaceLinks.size() && SameLink(mSpaceLinks[i], t)) continue;
+            same = false;
+            if (i >= mSpaceLinks.size()) mSpaceLinks.resize(i + 1);
+            mSpaceLinks[i] = BoardSpaceLink{t, t->localPosition(), t->localRotation(), t->localScale()};
+        }
+    };
+    visit(top);
+    visit(draw);
+    visit(board);
+    if (i != mSpaceLinks.size()) {
+        mSpaceLinks.resize(i);
+        same = false;
+    }
+    if (same) return;
+    mTopToBoard = MapOf([&](engine::Vector3 p) { return board->InverseTransformPoint(top ? top->TransformPoint(p) : p); });
+    if (draw)
+        mDrawToTop = MapOf([&](engine::Vector3 p) {
+            const engine::Vector3 world = draw->TransformPoint(p);
+            return top ? top->InverseTransformPoint(world) : world;
+        });
+}
+
 template <class F>
 bool CrossBoard::ForEachTouched(engine::Vector3 startPos, engine::Vector3 endPos, F&& hit) const {
     const float r = 0.58f * BubblesFooter::zoom * BubblesFooter::PixelF;
+    UpdateSpaceMaps();
     const engine::Transform* top = TopSticker ? &TopSticker->transform() : nullptr;
-    const engine::Transform* board = mTrans ? mTrans : &transform();
-    engine::Vector3 mid = (startPos + endPos) * 0.5f;
-    if (top) mid = top->TransformPoint(mid);
-    mid = board->InverseTransformPoint(mid);
+    const engine::Transform* draw = drawBoard ? &drawBoard->transform() : nullptr;
+    const engine::Vector3 mid = mTopToBoard.Apply((startPos + endPos) * 0.5f);
     const BlockPoint cell = BubblesFooter::coordinate.WorldToPuzzle(mid, true);
-    Scratch<BlockPoint> candidates;
-    BubblesFooter::GetNeighborPoints(cell, *candidates);
-    candidates->Add(cell);
+    BlockPoint candidates[7];
+    const std::int32_t count = BubblesFooter::GetNeighborPoints(cell, reinterpret_cast<BlockPoint(&)[6]>(candidates));
+    candidates[count] = cell;
     const engine::Vector2 a(startPos.x, startPos.y);
     const engine::Vector2 b(endPos.x, endPos.y);
-    for (std::int32_t i = 0; i < candidates->Count(); ++i) {
-        const BlockPoint p = candidates->Item(i);
-        BubbleWidget* w = Get(p);
+    for (std::int32_t i = 0; i <= count; ++i) {
+        const BlockPoint p = candidates[i];
+        BubbleWidget* w = At(grid, p);
         if (!w) continue;
-        engine::Vector3 at = w->transform().position();
-        if (top) at = top->InverseTransformPoint(at);
+        const engine::Transform& t = w->transform();
+        engine::Vector3 at;
+        if (draw && t.parent() == draw) {
+            at = mDrawToTop.Apply(t.localPosition());
+        } else {
+            at = t.position();
+            if (top) at = top->InverseTransformPoint(at);
+        }
         if (BubblesFooter::GetDistancePointToLine(engine::Vector2(at.x, at.y), a, b) > r) continue;
         if (!IsStayOrFly(w)) continue;
         if (hit(w, p)) return true;
@@ -335,7 +400,7 @@ bool CrossBoard::ForEachTouched(engine::Vector3 startPos, engine::Vector3 endPos
 
 bool CrossBoard::IsCollidingBubble(engine::Vector3 startPos, engine::Vector3 endPos) const {
     return ForEachTouched(startPos, endPos, [this](BubbleWidget* w, BlockPoint p) {
-        return !IsOvergoType(GetCover(p), w) && w->mBubbleInfo->t != BubbleType::GhostDisable;
+        return w->mBubbleInfo->t != BubbleType::GhostDisable && !IsOvergoType(At(gridCover, p), w);
     });
 }
 
@@ -377,47 +442,46 @@ void CrossBoard::GetEdgeBubblePointsInScreen(PointList& list) const {
 void CrossBoard::GetUnLinkBubble(BubbleList& unLinklist, std::int32_t parkingY) {
     if (grid.empty()) return;
     const std::int32_t limit = std::max(parkingY, mBoardLastCols);
-    Scratch<BubbleWidget*> linked;
+    const auto roped = [this](BlockPoint p) {
+        BubbleWidget* cover = At(gridCover, p);
+        return cover && cover->mBubbleInfo->t == BubbleType::Rope;
+    };
+    // The list walked while it grows: a member, so its capacity stays from call to call.
+    std::vector<BubbleWidget*>& linked = mFlood;
+    linked.clear();
     // Marking: anchors become Link, everything else but matched bubbles Unlink.
     ScanRows(grid, 0, limit, [&](BubbleWidget* w) {
         const BubbleData::Bubble& info = *w->mBubbleInfo;
-        bool anchor = false;
-        if (info.y == 0 && IsStayOrFly(w)) {
-            anchor = true;
-        } else if (BubbleWidget* cover = GetCover(info.x, info.y); cover && cover->mBubbleInfo->t == BubbleType::Rope) {
-            anchor = true;
-        } else if (info.t == BubbleType::BoxingAI || info.t == BubbleType::Worm || info.t == BubbleType::Cloud) {
-            anchor = true;
+        const bool anchor = (info.y == 0 && IsStayOrFly(w)) || roped(BlockPoint(info.x, info.y)) ||
+                            info.t == BubbleType::BoxingAI || info.t == BubbleType::Worm ||
+                            info.t == BubbleType::Cloud;
+        if (anchor) {
+            w->mBubbleState = BubbleState::Link;
+            linked.push_back(w);
         } else if (w->mBubbleState != BubbleState::Match) {
             w->mBubbleState = BubbleState::Unlink;
         }
-        if (anchor) {
-            w->mBubbleState = BubbleState::Link;
-            linked->Add(w);
-        }
     });
-    // Flood: the list grows while it is walked.
-    Scratch<BlockPoint> around;
-    for (std::int32_t i = 0; i < linked->Count(); ++i) {
-        BubbleWidget* w = linked->Item(i);
+    // Flood: an index loop, since the list grows while it is walked.
+    BlockPoint around[6];
+    for (std::size_t i = 0; i < linked.size(); ++i) {
+        BubbleWidget* w = linked[i];
         const BlockPoint cell = w->GetIsPoint();
-        around->Clear();
-        BubblesFooter::GetNeighborPoints(cell, *around);
+        const std::int32_t count = BubblesFooter::GetNeighborPoints(cell, around);
         std::int32_t touching = 0;
-        for (std::int32_t j = 0; j < around->Count(); ++j) {
-            BubbleWidget* n = Get(around->Item(j));
+        for (std::int32_t j = 0; j < count; ++j) {
+            BubbleWidget* n = At(grid, around[j]);
             if (!n) continue;
-            const std::int32_t t = n->mBubbleInfo->t;
-            if (IsBoxingBubble(t) && n->mBrokenState == BrokenState::Damage) continue;
+            if (IsBoxingBubble(n->mBubbleInfo->t) && n->mBrokenState == BrokenState::Damage) continue;
             if (n->mBubbleState == BubbleState::Unlink) {
                 n->mBubbleState = BubbleState::Link;
-                linked->Add(n);
+                linked.push_back(n);
             }
             ++touching;
         }
-        BubbleWidget* cover = GetCover(cell);
-        if (cover && cover->mBubbleInfo->t == BubbleType::Rope && touching == 0) w->mBubbleState = BubbleState::Unlink;
+        if (touching == 0 && roped(cell)) w->mBubbleState = BubbleState::Unlink;
     }
+    linked.clear();
     // Sweep.
     ScanRows(grid, 0, limit, [&](BubbleWidget* w) {
         if (w->mBubbleState == BubbleState::Link) {
