@@ -166,6 +166,8 @@ double Seconds(F&& f) {
 
 void BM_BoardQuery_Ratios(benchmark::State& state) {
     FullBoard board;
+    state.counters["hits_board"] = board.BoardCollide();
+    state.counters["hits_plain"] = board.PlainCollide();
     double collide = 0, collidePlain = 0, unlink = 0, unlinkPlain = 0;
     for (auto _ : state) {
         collide += Seconds([&] { return board.BoardCollide(); });

@@ -25,6 +25,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/BlockPoint.h"
@@ -289,6 +290,9 @@ private:
     // empty and lies at or past `limit`.
     template <class F>
     void ScanRows(const std::vector<WidgetRef>& cells, std::int32_t start, std::int32_t limit, F&& visit) const;
+    // The same scan calling visit(widget or none, cell index) for every cell of the rows.
+    template <class F>
+    void ScanRowsAt(const std::vector<WidgetRef>& cells, std::int32_t start, std::int32_t limit, F&& visit) const;
     // The first row of a scan limited to the visible rows.
     std::int32_t ScreenStartRow(std::int32_t offset) const;
     // Per-query visited marks: a stamp per cell, a fresh epoch per query.
@@ -302,11 +306,13 @@ private:
     BubbleWidget* At(const std::vector<WidgetRef>& cells, BlockPoint p) const;
     // The maps between TopSticker's space and the board's, kept while no transform on
     // their parent chains changes.
-    void UpdateSpaceMaps() const;
+    void UpdateSpaceMaps(const engine::Transform* top, const engine::Transform* draw) const;
     mutable std::vector<BoardSpaceLink> mSpaceLinks;
     mutable BoardSpaceMap mTopToBoard;
     mutable BoardSpaceMap mDrawToTop;
-    mutable std::vector<BubbleWidget*> mFlood;
+    mutable std::vector<std::pair<BubbleWidget*, BlockPoint>> mFlood;
+    mutable std::vector<BubbleWidget*> mScanned;
+    mutable std::vector<BubbleWidget*> mCellCache;
     mutable std::vector<std::uint32_t> mVisitStamps;
     mutable std::vector<std::uint32_t> mListedStamps;
     mutable std::uint32_t mVisitEpoch = 0;

@@ -2,6 +2,7 @@
 // colours the shooter offers, the shot tests, the landing cells and the unlink flood.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "board/BrokenState.h"
 #include "board/BubbleState.h"
@@ -48,20 +49,28 @@ private:
 // ---- The row scan ---------------------------------------------------------------------------
 
 template <class F>
-void CrossBoard::ScanRows(const std::vector<WidgetRef>& cells, std::int32_t start, std::int32_t limit,
-                          F&& visit) const {
+void CrossBoard::ScanRowsAt(const std::vector<WidgetRef>& cells, std::int32_t start, std::int32_t limit,
+                            F&& visit) const {
     if (cells.empty() || mBoardHeight < 1 || start < 0 || start >= mBoardHeight) return;
     for (std::int32_t y = start;; ++y) {
         bool empty = true;
-        const WidgetRef* row = cells.data() + Index(0, y);
+        const std::size_t first = Index(0, y);
         for (std::int32_t x = 0; x < mBoardWidth; ++x) {
-            if (BubbleWidget* w = row[x].Get()) {
-                empty = false;
-                visit(w);
-            }
+            const WidgetRef& cell = cells[first + static_cast<std::size_t>(x)];
+            BubbleWidget* w = cell.IsUnset() ? nullptr : cell.Get();
+            empty = empty && !w;
+            visit(w, first + static_cast<std::size_t>(x));
         }
         if (y + 1 >= mBoardHeight || (empty && y >= limit)) return;
     }
+}
+
+template <class F>
+void CrossBoard::ScanRows(const std::vector<WidgetRef>& cells, std::int32_t start, std::int32_t limit,
+                          F&& visit) const {
+    ScanRowsAt(cells, start, limit, [&visit](BubbleWidget* w, std::size_t) {
+        if (w) visit(w);
+    });
 }
 
 std::int32_t CrossBoard::ScreenStartRow(std::int32_t offset) const {
@@ -82,7 +91,8 @@ std::uint32_t CrossBoard::NewVisitEpoch(std::vector<std::uint32_t>& stamps) cons
 inline BubbleWidget* CrossBoard::At(const std::vector<WidgetRef>& cells, BlockPoint p) const {
     if (p.x < 0 || p.y < 0 || p.y >= mBoardHeight || p.x >= BubblesFooter::coordinate.RowWidth(p.y) || cells.empty())
         return nullptr;
-    return cells[Index(p.x, p.y)].Get();
+    const WidgetRef& cell = cells[Index(p.x, p.y)];
+    return cell.IsUnset() ? nullptr : cell.Get();
 }
 
 // ---- Cells and neighbours -------------------------------------------------------------------
@@ -335,25 +345,24 @@ BoardSpaceMap MapOf(F&& map) {
 
 }  // namespace
 
-void CrossBoard::UpdateSpaceMaps() const {
-    const engine::Transform* top = TopSticker ? &TopSticker->transform() : nullptr;
-    const engine::Transform* draw = drawBoard ? &drawBoard->transform() : nullptr;
+void CrossBoard::UpdateSpaceMaps(const engine::Transform* top, const engine::Transform* draw) const {
     const engine::Transform* board = &transform();
     // The chains of the three transforms, up to their roots, in a fixed order.
     std::size_t i = 0;
     bool same = true;
+    const std::size_t known = mSpaceLinks.size();
     const auto visit = [&](const engine::Transform* t) {
         for (; t; t = t->parent(), ++i) {
-            if (i < mSpaceLinks.size() && SameLink(mSpaceLinks[i], t)) continue;
+            if (same && i < known && SameLink(mSpaceLinks[i], t)) continue;
+            if (same) mSpaceLinks.resize(i);
             same = false;
-            if (i >= mSpaceLinks.size()) mSpaceLinks.resize(i + 1);
-            mSpaceLinks[i] = BoardSpaceLink{t, t->localPosition(), t->localRotation(), t->localScale()};
+            mSpaceLinks.push_back(BoardSpaceLink{t, t->localPosition(), t->localRotation(), t->localScale()});
         }
     };
     visit(top);
     visit(draw);
     visit(board);
-    if (i != mSpaceLinks.size()) {
+    if (same && i != known) {
         mSpaceLinks.resize(i);
         same = false;
     }
@@ -369,9 +378,11 @@ void CrossBoard::UpdateSpaceMaps() const {
 template <class F>
 bool CrossBoard::ForEachTouched(engine::Vector3 startPos, engine::Vector3 endPos, F&& hit) const {
     const float r = 0.58f * BubblesFooter::zoom * BubblesFooter::PixelF;
-    UpdateSpaceMaps();
-    const engine::Transform* top = TopSticker ? &TopSticker->transform() : nullptr;
-    const engine::Transform* draw = drawBoard ? &drawBoard->transform() : nullptr;
+    const engine::SceneObject* topObject = TopSticker.Get();
+    const engine::SceneObject* drawObject = drawBoard.Get();
+    const engine::Transform* top = topObject ? &topObject->transform() : nullptr;
+    const engine::Transform* draw = drawObject ? &drawObject->transform() : nullptr;
+    UpdateSpaceMaps(top, draw);
     const engine::Vector3 mid = mTopToBoard.Apply((startPos + endPos) * 0.5f);
     const BlockPoint cell = BubblesFooter::coordinate.WorldToPuzzle(mid, true);
     BlockPoint candidates[7];
@@ -400,7 +411,11 @@ bool CrossBoard::ForEachTouched(engine::Vector3 startPos, engine::Vector3 endPos
 
 bool CrossBoard::IsCollidingBubble(engine::Vector3 startPos, engine::Vector3 endPos) const {
     return ForEachTouched(startPos, endPos, [this](BubbleWidget* w, BlockPoint p) {
-        return w->mBubbleInfo->t != BubbleType::GhostDisable && !IsOvergoType(At(gridCover, p), w);
+        const std::int32_t t = w->mBubbleInfo->t;
+        if (t == BubbleType::GhostDisable) return false;
+        // Only the pass-through kinds look at their cell's cover.
+        const bool passThrough = t == BubbleType::GoldCoin || t == BubbleType::JuiceCupItem || t == BubbleType::Waterballoon;
+        return !passThrough || !IsOvergoType(At(gridCover, p), w);
     });
 }
 
@@ -446,49 +461,71 @@ void CrossBoard::GetUnLinkBubble(BubbleList& unLinklist, std::int32_t parkingY) 
         BubbleWidget* cover = At(gridCover, p);
         return cover && cover->mBubbleInfo->t == BubbleType::Rope;
     };
-    // The list walked while it grows: a member, so its capacity stays from call to call.
-    std::vector<BubbleWidget*>& linked = mFlood;
+    // The list walked while it grows, and every widget the marking met: members, so their
+    // capacity stays from call to call. The marking also keeps each scanned cell's widget
+    // (stamped with this call's epoch) for the flood's neighbour reads.
+    std::vector<std::pair<BubbleWidget*, BlockPoint>>& linked = mFlood;
+    std::vector<BubbleWidget*>& scanned = mScanned;
     linked.clear();
+    scanned.clear();
+    const std::uint32_t epoch = NewVisitEpoch(mVisitStamps);
+    if (mCellCache.size() != grid.size()) mCellCache.assign(grid.size(), nullptr);
+    const Coordinate& geometry = BubblesFooter::coordinate;
     // Marking: anchors become Link, everything else but matched bubbles Unlink.
-    ScanRows(grid, 0, limit, [&](BubbleWidget* w) {
-        const BubbleData::Bubble& info = *w->mBubbleInfo;
-        const bool anchor = (info.y == 0 && IsStayOrFly(w)) || roped(BlockPoint(info.x, info.y)) ||
-                            info.t == BubbleType::BoxingAI || info.t == BubbleType::Worm ||
-                            info.t == BubbleType::Cloud;
+    ScanRowsAt(grid, 0, limit, [&](BubbleWidget* w, std::size_t index) {
+        const std::int32_t y = static_cast<std::int32_t>(index / static_cast<std::size_t>(mBoardWidth));
+        const std::int32_t x = static_cast<std::int32_t>(index % static_cast<std::size_t>(mBoardWidth));
+        mVisitStamps[index] = epoch;
+        // The slot past a short row's end is scanned but reads as none.
+        mCellCache[index] = x < geometry.RowWidth(y) ? w : nullptr;
+        if (!w) return;
+        scanned.push_back(w);
+        const std::int32_t t = w->mBubbleInfo->t;
+        const BlockPoint cell(x, y);
+        const bool anchor = (y == 0 && IsStayOrFly(w)) || roped(cell) || t == BubbleType::BoxingAI ||
+                            t == BubbleType::Worm || t == BubbleType::Cloud;
         if (anchor) {
             w->mBubbleState = BubbleState::Link;
-            linked.push_back(w);
+            linked.emplace_back(w, cell);
         } else if (w->mBubbleState != BubbleState::Match) {
             w->mBubbleState = BubbleState::Unlink;
         }
     });
+    const auto neighbour = [&](BlockPoint p) -> BubbleWidget* {
+        if (p.x < 0 || p.y < 0 || p.y >= mBoardHeight || p.x >= geometry.RowWidth(p.y)) return nullptr;
+        const std::size_t index = Index(p.x, p.y);
+        return mVisitStamps[index] == epoch ? mCellCache[index] : At(grid, p);
+    };
     // Flood: an index loop, since the list grows while it is walked.
     BlockPoint around[6];
     for (std::size_t i = 0; i < linked.size(); ++i) {
-        BubbleWidget* w = linked[i];
-        const BlockPoint cell = w->GetIsPoint();
+        const auto [w, cell] = linked[i];
         const std::int32_t count = BubblesFooter::GetNeighborPoints(cell, around);
         std::int32_t touching = 0;
         for (std::int32_t j = 0; j < count; ++j) {
-            BubbleWidget* n = At(grid, around[j]);
+            BubbleWidget* n = neighbour(around[j]);
             if (!n) continue;
-            if (IsBoxingBubble(n->mBubbleInfo->t) && n->mBrokenState == BrokenState::Damage) continue;
+            const std::int32_t t = n->mBubbleInfo->t;
+            const bool boxing = t == BubbleType::BoxingLargeBalloon || t == BubbleType::BoxingWood ||
+                                t == BubbleType::BoxingIceCube;
+            if (boxing && n->mBrokenState == BrokenState::Damage) continue;
             if (n->mBubbleState == BubbleState::Unlink) {
                 n->mBubbleState = BubbleState::Link;
-                linked.push_back(n);
+                linked.emplace_back(n, around[j]);
             }
             ++touching;
         }
         if (touching == 0 && roped(cell)) w->mBubbleState = BubbleState::Unlink;
     }
     linked.clear();
-    // Sweep.
-    ScanRows(grid, 0, limit, [&](BubbleWidget* w) {
+    // Sweep, over the widgets of the marking's rows in scan order (the grid has not changed).
+    for (BubbleWidget* w : scanned) {
         if (w->mBubbleState == BubbleState::Link) {
             w->mBubbleState = BubbleState::Stay;
         } else if (w->mBubbleState == BubbleState::Unlink) {
             unLinklist.Add(w);
             w->mBubbleState = BubbleState::Stay;
         }
-    });
+    }
+    scanned.clear();
 }
