@@ -4,6 +4,7 @@
 #include "board/BubbleType.h"
 #include "board/BubblesFooter.h"
 #include "board/CrossBoard.h"
+#include "board/ScopedList.h"
 #include "engine/UiAtlas.h"
 #include "engine/UiSprite.h"
 #include "engine/UiSpriteAnimation.h"
@@ -68,9 +69,9 @@ void CrossBoard::BossAIBubble_CheckHitted(BubbleWidget* shooter) {
     const std::int32_t type = shooter->mBubbleInfo->t;
     if (type == BubbleType::Bomb || type == BubbleType::Rocket) return;
     const BlockPoint at = shooter->GetIsPoint();
-    PointList* rings = PointList::GetList();
-    PointList* beside = PointList::GetList();
-    BubbleList* found = BubbleList::GetList();
+    ScopedList<BlockPoint> rings;
+    ScopedList<BlockPoint> beside;
+    ScopedList<BubbleWidget*> found;
     BubblesFooter::GetNeighbor2Points(*rings, at, 2);
     BubblesFooter::GetNeighborPoints(at, *beside);
     for (std::int32_t i = 0; i < rings->Count(); ++i)
@@ -93,9 +94,6 @@ void CrossBoard::BossAIBubble_CheckHitted(BubbleWidget* shooter) {
         if (handler->IsDead())
             if (IPuzzleContext* pc = PC()) pc->BossAIBubble_DeadGrid(w);
     }
-    BubbleList::PutList(found);
-    PointList::PutList(beside);
-    PointList::PutList(rings);
 }
 
 void CrossBoard::BossAIBubble_TutoFace(engine::UiSprite* FACE, std::int32_t BossType) {

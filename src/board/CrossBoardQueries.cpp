@@ -9,6 +9,7 @@
 #include "board/BubbleType.h"
 #include "board/BubblesFooter.h"
 #include "board/CrossBoard.h"
+#include "board/ScopedList.h"
 #include "engine/Random.h"
 
 namespace {
@@ -28,21 +29,6 @@ bool SharesColor(std::int32_t f, std::int32_t c) {
 void AddOnce(CrossBoard::ColorList& list, std::int32_t color) {
     if (!list.Contains(color)) list.Add(color);
 }
-
-// A pooled list given back at the end of a scope.
-template <class T>
-class Scratch {
-public:
-    Scratch() : mList(SharedList<T>::GetList()) {}
-    ~Scratch() { SharedList<T>::PutList(mList); }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    SharedList<T>& operator*() const { return *mList; }
-    SharedList<T>* operator->() const { return mList; }
-
-private:
-    SharedList<T>* mList;
-};
 
 }  // namespace
 
@@ -99,14 +85,14 @@ inline BubbleWidget* CrossBoard::At(const std::vector<WidgetRef>& cells, BlockPo
 
 void CrossBoard::GetNeighborBubbles(BubbleList& list, std::int32_t x, std::int32_t y) const {
     if (!IsValidPoint(x, y)) return;
-    Scratch<BlockPoint> points;
+    ScopedList<BlockPoint> points;
     BubblesFooter::GetNeighborPoints(BlockPoint(x, y), *points);
     for (std::int32_t i = 0; i < points->Count(); ++i)
         if (BubbleWidget* w = Get(points->Item(i))) list.Add(w);
 }
 
 void CrossBoard::GetNeighborBubblesByState(BubbleList& list, std::int32_t x, std::int32_t y) const {
-    Scratch<BlockPoint> points;
+    ScopedList<BlockPoint> points;
     BubblesFooter::GetNeighborPoints(BlockPoint(x, y), *points);
     for (std::int32_t i = 0; i < points->Count(); ++i) {
         BubbleWidget* w = Get(points->Item(i));
@@ -210,7 +196,7 @@ void CrossBoard::GetCloudBubbles(BubbleList& list) const {
 }
 
 void CrossBoard::GetUnLinkCloud(BubbleList& list) const {
-    Scratch<BubbleWidget*> around;
+    ScopedList<BubbleWidget*> around;
     for (const WidgetRef& ref : mCloudBubbles) {
         BubbleWidget* cloud = ref.Get();
         if (!cloud) continue;
@@ -259,11 +245,11 @@ void CrossBoard::GetEdgeColors(ColorList& list, std::int32_t calculateColorLineC
     const std::int32_t m = std::max(0, a - calculateColorLineCount);
     const std::uint32_t visited = NewVisitEpoch(mVisitStamps);
     const std::uint32_t listed = NewVisitEpoch(mListedStamps);
-    Scratch<BlockPoint> cells;     // V
-    Scratch<BubbleWidget*> edges;  // E
-    Scratch<std::int32_t> all;     // A
-    Scratch<BlockPoint> around;
-    Scratch<BubbleWidget*> near;
+    ScopedList<BlockPoint> cells;     // V
+    ScopedList<BubbleWidget*> edges;  // E
+    ScopedList<std::int32_t> all;     // A
+    ScopedList<BlockPoint> around;
+    ScopedList<BubbleWidget*> near;
     const BlockPoint seed(5, a);
     cells->Add(seed);
     if (seed.x < mBoardWidth && seed.y < mBoardHeight) mVisitStamps[Index(seed.x, seed.y)] = visited;
@@ -435,7 +421,7 @@ void CrossBoard::GetEdgeBubblePointsInScreen(PointList& list) const {
     const std::int32_t b = GetGridAreaY();
     const std::int32_t first = a + 1 < mBoardHeight ? a + 1 : a;
     const std::int32_t last = std::max(0, a - b + 1);
-    Scratch<BubbleWidget*> around;
+    ScopedList<BubbleWidget*> around;
     for (std::int32_t y = first; y >= last; --y) {
         const std::int32_t width = BubblesFooter::GetWidthSameLine(BlockPoint(0, y));
         for (std::int32_t x = 0; x < width; ++x) {

@@ -11,20 +11,15 @@
 #include "board/BrokenState.h"
 #include "board/BubbleState.h"
 #include "board/BubbleType.h"
+#include "board/ScopedList.h"
 
 namespace board_test {
 namespace {
 
 using Widgets = CrossBoard::BubbleList;
 
-// A pooled list for one test, given back at the end.
 template <class T>
-struct Pooled {
-    SharedList<T>* list = SharedList<T>::GetList();
-    ~Pooled() { SharedList<T>::PutList(list); }
-    SharedList<T>& operator*() { return *list; }
-    SharedList<T>* operator->() { return list; }
-};
+using Pooled = ScopedList<T>;
 
 std::vector<BlockPoint> CellsOf(const Widgets& list) {
     std::vector<BlockPoint> cells;
