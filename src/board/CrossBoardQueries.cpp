@@ -337,8 +337,14 @@ void CrossBoard::UpdateSpaceMaps(const engine::Transform* top, const engine::Tra
     std::size_t i = 0;
     bool same = true;
     const std::size_t known = mSpaceLinks.size();
+    // The board's own chain is recorded once, by the first chain that reaches it.
+    bool boardSeen = false;
     const auto visit = [&](const engine::Transform* t) {
         for (; t; t = t->parent(), ++i) {
+            if (t == board) {
+                if (boardSeen) return;
+                boardSeen = true;
+            }
             if (same && i < known && SameLink(mSpaceLinks[i], t)) continue;
             if (same) mSpaceLinks.resize(i);
             same = false;
