@@ -497,10 +497,11 @@ void CrossBoard::GetUnLinkBubble(BubbleList& unLinklist, std::int32_t parkingY) 
         for (std::int32_t j = 0; j < count; ++j) {
             BubbleWidget* n = neighbour(around[j]);
             if (!n) continue;
-            const std::int32_t t = n->mBubbleInfo->t;
-            const bool boxing = t == BubbleType::BoxingLargeBalloon || t == BubbleType::BoxingWood ||
-                                t == BubbleType::BoxingIceCube;
-            if (boxing && n->mBrokenState == BrokenState::Damage) continue;
+            if (n->mBrokenState == BrokenState::Damage) {
+                const std::int32_t t = n->mBubbleInfo->t;
+                if (t == BubbleType::BoxingLargeBalloon || t == BubbleType::BoxingWood || t == BubbleType::BoxingIceCube)
+                    continue;
+            }
             if (n->mBubbleState == BubbleState::Unlink) {
                 n->mBubbleState = BubbleState::Link;
                 linked.emplace_back(n, around[j]);
