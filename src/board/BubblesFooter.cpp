@@ -27,26 +27,34 @@ private:
 
 // ---- Neighbours ------------------------------------------------------------------------
 
-void BubblesFooter::GetNeighborPoints(BlockPoint point, PointList& list) {
+std::int32_t BubblesFooter::GetNeighborPoints(BlockPoint point, BlockPoint (&out)[6]) {
     const std::int32_t w = coordinate.mWidth;
     const std::int32_t x = point.x;
     const std::int32_t y = point.y;
     const std::int32_t below = RowBelow(y);
+    std::int32_t n = 0;
     if (coordinate.IsFullRow(y)) {
-        if (x >= 1) list.Add({x - 1, y});
-        if (x < w - 1) list.Add({x + 1, y});
-        if (x >= 1) list.Add({x - 1, below});
-        if (x >= 0) list.Add({x, below});
-        if (x >= 1 && y >= 1) list.Add({x - 1, y - 1});
-        if (y >= 1) list.Add({x, y - 1});
+        if (x >= 1) out[n++] = {x - 1, y};
+        if (x < w - 1) out[n++] = {x + 1, y};
+        if (x >= 1) out[n++] = {x - 1, below};
+        if (x >= 0) out[n++] = {x, below};
+        if (x >= 1 && y >= 1) out[n++] = {x - 1, y - 1};
+        if (y >= 1) out[n++] = {x, y - 1};
     } else {
-        if (x >= 1) list.Add({x - 1, y});
-        if (x < w - 2) list.Add({x + 1, y});
-        if (x >= 0) list.Add({x, below});
-        if (x < w - 1) list.Add({x + 1, below});
-        if (y >= 1) list.Add({x, y - 1});
-        if (y >= 1 && x < w - 1) list.Add({x + 1, y - 1});
+        if (x >= 1) out[n++] = {x - 1, y};
+        if (x < w - 2) out[n++] = {x + 1, y};
+        if (x >= 0) out[n++] = {x, below};
+        if (x < w - 1) out[n++] = {x + 1, below};
+        if (y >= 1) out[n++] = {x, y - 1};
+        if (y >= 1 && x < w - 1) out[n++] = {x + 1, y - 1};
     }
+    return n;
+}
+
+void BubblesFooter::GetNeighborPoints(BlockPoint point, PointList& list) {
+    BlockPoint cells[6];
+    const std::int32_t n = GetNeighborPoints(point, cells);
+    for (std::int32_t i = 0; i < n; ++i) list.Add(cells[i]);
 }
 
 void BubblesFooter::GetClockwisePoints(BlockPoint point, PointList& list) {

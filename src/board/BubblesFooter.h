@@ -73,6 +73,8 @@ public:
     // (x+1, y) if x+1 < w-1; (x, y+1) if x >= 0; (x+1, y+1) if x+1 < w; (x, y-1) if
     // y-1 >= 0; (x+1, y-1) if y-1 >= 0 and x+1 < w.
     static void GetNeighborPoints(BlockPoint point, PointList& list);
+    // The same six cells into a caller's array; the count written.
+    static std::int32_t GetNeighborPoints(BlockPoint point, BlockPoint (&out)[6]);
 
     // Appends the same six cells, with the same bounds, clockwise from the upper left:
     // upper left, upper right, right, lower right, lower left, left.

@@ -9,6 +9,7 @@
 #include "board/BubbleState.h"
 #include "board/BubbleType.h"
 #include "board/BubblesFooter.h"
+#include "board/ScopedList.h"
 #include "engine/FieldTable.h"
 #include "engine/Random.h"
 #include "foundation/GCOptimize.h"
@@ -29,19 +30,6 @@ PuzzleRegistration& Registration() {
 
 // "[x,y]" for the log.
 std::string CellText(std::int32_t x, std::int32_t y) { return BlockPoint(x, y).ToString(); }
-
-// Returns a pooled list to its pool at the end of a scope.
-class ScopedPoints {
-public:
-    ScopedPoints() : mList(SharedList<BlockPoint>::GetList()) {}
-    ~ScopedPoints() { SharedList<BlockPoint>::PutList(mList); }
-    ScopedPoints(const ScopedPoints&) = delete;
-    ScopedPoints& operator=(const ScopedPoints&) = delete;
-    SharedList<BlockPoint>& operator*() const { return *mList; }
-
-private:
-    SharedList<BlockPoint>* mList;
-};
 
 }  // namespace
 
@@ -275,7 +263,7 @@ BubbleWidget* CrossBoard::Create(const BubbleData::Bubble& record, std::span<con
 void CrossBoard::CreateFootprint(BubbleWidget* anchor) {
     const BubbleData::Bubble& record = *anchor->mBubbleInfo;
     const BlockPoint at(record.x, record.y);
-    ScopedPoints cells;
+    ScopedList<BlockPoint> cells;
     std::int32_t type = BubbleType::None;
     bool creature = false;
     switch (record.t) {

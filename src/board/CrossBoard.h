@@ -25,6 +25,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/BlockPoint.h"
@@ -37,6 +38,11 @@
 #include "engine/PooledRef.h"
 #include "engine/SceneObject.h"
 #include "engine/UiWidget.h"
+#include "foundation/SharedList.h"
+
+namespace engine {
+class UiSpriteAnimation;
+}
 
 // An integer rectangle: the lower-left corner and the size.
 struct BoardRect {
@@ -46,11 +52,29 @@ struct BoardRect {
     std::int32_t height = 0;
 };
 
+// One transform of a parent chain as it stood when the board's space maps were made.
+struct BoardSpaceLink {
+    const engine::Transform* transform = nullptr;
+    engine::Vector3 position{0, 0, 0};
+    engine::Quaternion rotation;
+    engine::Vector3 scale{1, 1, 1};
+};
+
+// An affine map between two spaces: the image of the origin and of the three unit vectors.
+struct BoardSpaceMap {
+    engine::Vector3 origin{0, 0, 0}, ex{1, 0, 0}, ey{0, 1, 0}, ez{0, 0, 1};
+    engine::Vector3 Apply(engine::Vector3 p) const { return origin + ex * p.x + ey * p.y + ez * p.z; }
+};
+
 class CrossBoard : public engine::Component {
 public:
     static constexpr const char* kTypeName = "CrossBoard";
     using WidgetRef = engine::PooledRef<BubbleWidget>;
     using WidgetList = std::vector<WidgetRef>;
+    // The caller's pooled lists the queries append to.
+    using BubbleList = SharedList<BubbleWidget*>;
+    using ColorList = SharedList<std::int32_t>;
+    using PointList = SharedList<BlockPoint>;
 
     static constexpr std::int32_t kInitRows = 100;
     static constexpr std::int32_t kGrowRows = 50;
@@ -159,6 +183,72 @@ public:
     WidgetList& GetRotaryWheels() { return mRotaryWheels; }
     WidgetList& GetCloudBubbleList() { return mCloudBubbles; }
 
+    // ---- Queries (CrossBoardQueries.cpp) ---------------------------------------------
+    // Every list query appends to the caller's pooled list and never clears it. Row scans
+    // run from row 0 (or, with isInScreen, from the first visible row) over every column,
+    // the short rows' slot included, and stop at the first empty row at or past the
+    // last-filled mark.
+    void GetNeighborBubbles(BubbleList& list, std::int32_t x, std::int32_t y) const;
+    void GetNeighborBubblesByState(BubbleList& list, std::int32_t x, std::int32_t y) const;
+    static bool ContainPoint(const PointList& list, BlockPoint point) { return list.Contains(point); }
+    static bool RoundAdjacent(const PointList& PointsList, BlockPoint P2) { return PointsList.Contains(P2); }
+    std::int32_t GetHighY() const;
+    std::int32_t GetRemainCount() const;
+    std::int32_t GetRemainColorBubbleCount() const;
+    bool IsRemainGateKeeper() const;
+    std::int32_t GetGridAreaY() const;
+    std::int32_t GetBoardAreaY() const;
+    void GetRemainBubbles(BubbleList& list, std::int32_t offset, bool isInScreen) const;
+    void GetAllDropBubbles(BubbleList& list);
+    void GetRemainNormalBubbles(BubbleList& list, std::int32_t offset, std::int32_t excludeColor, bool isInScreen) const;
+    void GetRemainCoverableBubbles(BubbleList& list, std::int32_t offset, bool isInScreen) const;
+    void GetRemainReplacementBubbles(BubbleList& list, std::int32_t offset, bool isInScreen) const;
+    void GetBubbles(BubbleList& list, std::int32_t ByType, bool isInScreen) const;
+    void GetCovers(BubbleList& list, std::int32_t coverType, bool isInScreen) const;
+    void GetCreators(BubbleList& list, std::int32_t creatorType) const;
+    void GetCloudBubbles(BubbleList& list) const;
+    void GetUnLinkCloud(BubbleList& list) const;
+    // One widget of remainList below row Y, picked uniformly at random; none when no widget is.
+    static BubbleWidget* GetBubbleBelowY(const BubbleList& remainList, std::int32_t Y);
+    // Distinct colours of the standing colour bubbles near the bottom, in the order met.
+    void GetRemainColor(ColorList& list, std::int32_t calculateColorLineCount) const;
+    // Colours the shooter can make a group with, from the bubbles reachable from below.
+    void GetEdgeColors(ColorList& list, std::int32_t calculateColorLineCount, bool isShooter) const;
+    // Shot tests along a segment in TopSticker's local space.
+    bool IsCollidingBubble(engine::Vector3 startPos, engine::Vector3 endPos) const;
+    bool GetCollidingArea(BubbleList& list, engine::Vector3 startPos, engine::Vector3 endPos) const;
+    // Free landing cells of the visible rows, bottom row first.
+    void GetEdgeBubblePointsInScreen(PointList& list) const;
+    // Bubbles no chain joins to an anchor; every widget not in play state Match and not
+    // otherwise busy ends in Stay.
+    void GetUnLinkBubble(BubbleList& unLinklist, std::int32_t parkingY);
+
+    // ---- Creature hooks (CrossBoardHooks.cpp) -----------------------------------------
+    // The handler on a creature bubble's attached object, or none.
+    static EntityAIHandler* BossAIHandler(const BubbleWidget* bubble);
+    static void BossAIBubble_SpellCast(BubbleWidget* bubble);
+    static void BossAIBubble_SkipCast(BubbleWidget* bubble);
+    static void BossAIBubble_InitBoard(BubbleWidget* bubble);
+    static void BossAIBubble_HideLifeBar(BubbleWidget* bubble);
+    static bool BossAIBubble_IsDead(BubbleWidget* bubble);
+    static bool BossAIBubble_Hitted(BubbleWidget* bubble);
+    void BossAIBubble_CheckHitted(BubbleWidget* shooter);
+    // The idle face of a creature (BossType 2000 to 2010) on a panel sprite.
+    static void BossAIBubble_TutoFace(engine::UiSprite* FACE, std::int32_t BossType);
+    static void BossAIBubble_PlayAnimation(engine::UiSpriteAnimation* animCtrl, const std::string& prefix,
+                                           bool isLoop, std::int32_t fps);
+    static void BossAIBubble_LockFrame(engine::UiSpriteAnimation* animCtrl);
+    // The damage of one hit on a creature; installed by the program (the game's define
+    // table), 0 while none is installed.
+    using AttackSpinSource = std::int32_t (*)();
+    static void SetAttackSpinSource(AttackSpinSource source);
+    static std::int32_t AttackSpin();
+
+    // ---- Placement on screen (CrossBoardSticker.cpp) ----------------------------------
+    // Finds the components and runs or schedules the layout; runs when the object is created.
+    void InitPlacement();
+    void DoSticker();
+
     // ---- Type predicates -------------------------------------------------------------
     static bool IsNormalType(std::int32_t type);
     static bool IsBoxingBubble(std::int32_t type);
@@ -190,10 +280,42 @@ public:
     static void RegisterFields(engine::FieldTable& table);
 
 protected:
-    void Awake() override { mTrans = &transform(); }
+    void Awake() override;
 
 private:
     enum class Layer { Bubble, Cover, Creator };
+
+    // The row scan over `cells`: calls visit(widget) for every filed widget from row
+    // `start`, stopping after a row once the next row is past the board, or the row was
+    // empty and lies at or past `limit`.
+    template <class F>
+    void ScanRows(const std::vector<WidgetRef>& cells, std::int32_t start, std::int32_t limit, F&& visit) const;
+    // The same scan calling visit(widget or none, cell index) for every cell of the rows.
+    template <class F>
+    void ScanRowsAt(const std::vector<WidgetRef>& cells, std::int32_t start, std::int32_t limit, F&& visit) const;
+    // The first row of a scan limited to the visible rows.
+    std::int32_t ScreenStartRow(std::int32_t offset) const;
+    // Per-query visited marks: a stamp per cell, a fresh epoch per query.
+    std::uint32_t NewVisitEpoch(std::vector<std::uint32_t>& stamps) const;
+    // The segment test shared by IsCollidingBubble and GetCollidingArea: calls
+    // hit(widget, cell) for each candidate within reach in play state Stay or Fly, in
+    // candidate order, until it returns true.
+    template <class F>
+    bool ForEachTouched(engine::Vector3 startPos, engine::Vector3 endPos, F&& hit) const;
+    // A cell of `cells` through the validity test (inlined where the queries run).
+    BubbleWidget* At(const std::vector<WidgetRef>& cells, BlockPoint p) const;
+    // The maps between TopSticker's space and the board's, kept while no transform on
+    // their parent chains changes.
+    void UpdateSpaceMaps(const engine::Transform* top, const engine::Transform* draw) const;
+    mutable std::vector<BoardSpaceLink> mSpaceLinks;
+    mutable BoardSpaceMap mTopToBoard;
+    mutable BoardSpaceMap mDrawToTop;
+    mutable std::vector<std::pair<BubbleWidget*, BlockPoint>> mFlood;
+    mutable std::vector<BubbleWidget*> mScanned;
+    mutable std::vector<BubbleWidget*> mCellCache;
+    mutable std::vector<std::uint32_t> mVisitStamps;
+    mutable std::vector<std::uint32_t> mListedStamps;
+    mutable std::uint32_t mVisitEpoch = 0;
 
     std::size_t Index(std::int32_t x, std::int32_t y) const {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(mBoardWidth) + static_cast<std::size_t>(x);

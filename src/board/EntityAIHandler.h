@@ -39,6 +39,20 @@ public:
     virtual void OnMatchHitted(BubbleWidget* /*bubble*/) {}
     virtual void OnDataExchange() {}
 
+    // Life, its full value and the hit range the board's hit test reads.
+    std::int32_t mLife = 1;
+    std::int32_t HEALTH = 1;
+    std::int32_t mHitRound = 1;
+    bool mNeighborPark = false;
+    // True when the life is 0 or less.
+    virtual bool IsDead() const { return mLife <= 0; }
+    // 1: only a shot landing next to the creature's cell hurts it; 2: within two rings.
+    virtual std::int32_t HitRound() const { return mHitRound; }
+    virtual void SetNeighborPark(bool b) { mNeighborPark = b; }
+    // When the creature may be attacked: life lowered by value (not below 0), the life
+    // bar set to life / HEALTH, then OnHitted.
+    virtual void Hitted(std::int32_t value);
+
     // The type of the owning bubble (mBubbleParent's record); 3000 when it has none.
     std::int32_t GetIsBubbleType() const;
     static constexpr std::int32_t kNoBubbleType = 3000;

@@ -79,6 +79,8 @@ public:
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
+    // True for a handle that was never set or was set to none: no object lookup needed.
+    bool IsUnset() const { return mSlot == 0; }
 
     bool operator==(const Ref& other) const { return Get() == other.Get(); }
     bool operator==(const T* other) const { return Get() == other; }

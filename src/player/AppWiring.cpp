@@ -13,6 +13,7 @@
 #include "assets/AssetBundleManager.h"
 #include "assets/AssetBundleUri.h"
 #include "board/BubbleSoundAudio.h"
+#include "board/CrossBoard.h"
 #include "farm/GameDefine.h"
 #include "foundation/log/FWDebugUtil.h"
 #include "masterdata/MBLoader.h"
@@ -74,6 +75,8 @@ void InstallLoadSteps() {
 
 void InstallAppWiring() {
     InstallRootSource();
+    // A creature's hit takes the damage of the game's define table.
+    CrossBoard::SetAttackSpinSource([] { return GameDefine::attackSpin; });
     // Bubble sounds play through the audio manager while it lives.
     BubbleSoundAudio::Install();
     ScriptApi::Install();

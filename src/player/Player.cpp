@@ -28,6 +28,10 @@
 #include "engine/Template.h"
 #include "engine/Time.h"
 #include "engine/UiEventNote.h"
+#include "engine/UiSpriteAnimation.h"
+#include "ui/widgets/M3UIScrollObjects.h"
+#include "ui/widgets/M3UIScrollView.h"
+#include "ui/widgets/StretchedSticker.h"
 #include "engine/UiToolkit.h"
 #include "platform/Activity.h"
 #include "player/AppWiring.h"
@@ -181,6 +185,11 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         BubbleWidget::Register();
         CrossBoard::Register();
         CopyCrackerHandler::Register();
+        // The board object's placement parts and the creatures' frame animation.
+        StretchedSticker::Register();
+        M3UIScrollView::Register();
+        M3UIScrollObjects::Register();
+        engine::UiSpriteAnimation::Register();
         if (GameApp* app = GameApp::mInstance.Get()) {
             app->kFadeTemplate = engine::StrongRef<engine::Template>(
                 engine::Resources::Load<engine::Template>(kFadeTemplatePath));

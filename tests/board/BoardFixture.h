@@ -46,6 +46,15 @@ public:
     void BossAIBubble_DeadGrid(BubbleWidget* widget) override { dead.push_back(widget); }
 };
 
+// The F1 level on `board`: rows from the bottom, the highest row 2, colours {3}.
+inline void FillF1(CrossBoard& board) {
+    const std::int32_t colors[] = {3};
+    const BubbleData::Bubble bubbles[] = {{4, 2, 0, 0}, {5, 2, 1, 0}, {8, 2, 23, 0}, {4, 0, 2, 14}, {0, 0, 99, 0}};
+    for (const BubbleData::Bubble& b : bubbles) board.Create(b, colors, false, 0, 2 - b.y);
+    board.Create(BubbleData::Bubble{0, 0, 0, 16}, colors, false, 4, 2);
+    board.Create(BubbleData::Bubble{9, 2, 0, 26}, colors, false, 6, 0);
+}
+
 inline std::string ReadFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;

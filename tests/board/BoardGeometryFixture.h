@@ -11,6 +11,7 @@
 #include "board/BlockPoint.h"
 #include "board/BubblesFooter.h"
 #include "board/Coordinate.h"
+#include "board/ScopedList.h"
 #include "foundation/SharedList.h"
 
 inline void PrintTo(const BlockPoint& p, std::ostream* os) { *os << p.ToString(); }
@@ -18,24 +19,13 @@ inline void PrintTo(const BlockPoint& p, std::ostream* os) { *os << p.ToString()
 namespace board_test {
 
 // A list taken from the pool for one test and given back at its end.
-class PooledPoints {
+class PooledPoints : public ScopedList<BlockPoint> {
 public:
-    PooledPoints() : mList(SharedList<BlockPoint>::GetList()) {}
-    ~PooledPoints() { SharedList<BlockPoint>::PutList(mList); }
-    PooledPoints(const PooledPoints&) = delete;
-    PooledPoints& operator=(const PooledPoints&) = delete;
-
-    SharedList<BlockPoint>& operator*() const { return *mList; }
-    SharedList<BlockPoint>* operator->() const { return mList; }
-
     std::vector<BlockPoint> Items() const {
         std::vector<BlockPoint> out;
-        for (int i = 0; i < mList->Count(); ++i) out.push_back(mList->Item(i));
+        for (int i = 0; i < (*this)->Count(); ++i) out.push_back((*this)->Item(i));
         return out;
     }
-
-private:
-    SharedList<BlockPoint>* mList;
 };
 
 class BoardGeometryTest : public ::testing::Test {

@@ -48,14 +48,7 @@ protected:
                mBoard->mBossAIBubbles.empty();
     }
     // The F1 level: rows from the bottom, the highest row 2, colours {3}.
-    void FillF1() {
-        const std::array<std::int32_t, 1> colors{3};
-        const std::array<Bubble, 5> bubbles{Bubble{4, 2, 0, 0}, Bubble{5, 2, 1, 0}, Bubble{8, 2, 23, 0},
-                                            Bubble{4, 0, 2, 14}, Bubble{0, 0, 99, 0}};
-        for (const Bubble& b : bubbles) mBoard->Create(b, colors, false, 0, 2 - b.y);
-        mBoard->Create(Bubble{0, 0, 0, 16}, colors, false, 4, 2);
-        mBoard->Create(Bubble{9, 2, 0, 26}, colors, false, 6, 0);
-    }
+    void FillF1() { board_test::FillF1(*mBoard); }
 };
 
 TEST_F(CrossBoardFillTest, InitMakesThreeEmptyGridsOfTenByHundred) {
