@@ -14,8 +14,11 @@
 #include "board/BubbleSoundAudio.h"
 #include "farm/GameDefine.h"
 #include "foundation/log/FWDebugUtil.h"
+#include "masterdata/MBLoadAssistor.h"
 #include "masterdata/MBLoader.h"
+#include "masterdata/MBLocalization.h"
 #include "script/LuaToAddonMgr.h"
+#include "scriptapi/LocalizationHooks.h"
 #include "scriptapi/ScriptApi.h"
 #include "ui/tools/TouchInputProvider.h"
 
@@ -56,9 +59,17 @@ void InstallRootSteps() {
 
 void InstallLoadSteps() {
     GameAppLoadSteps::Set(GameAppLoadStep::LuaToAddonMgrInit, [] { LuaToAddonMgr::Init(); });
-    // The synchronous table load stands in for the asynchronous master-data loader.
-    GameAppLoadSteps::Set(GameAppLoadStep::MBLoadAssistorInit,
-                          [] { Plumo::MBLoader::LoadAtStart(&GameDefine::OnGameStart); });
+    // The language component, and the master-data load, which ends by starting the game
+    // defines and hands its script tables to the add-on manager's state.
+    GameAppLoadSteps::Set(GameAppLoadStep::MBLocalizationInit, [] { MBLocalization::Init(); });
+    GameAppLoadSteps::Set(GameAppLoadStep::MBLoadAssistorInit, [] {
+        Plumo::MBLoader::SetGameStartHook(&GameDefine::OnGameStart);
+        Plumo::MBLoadAssistor::SetScriptStateSource([] { return LuaToAddonMgr::m_L; });
+        Plumo::MBLoadAssistor::Init();
+    });
+    // The Tarvel module's localized texts and asset names.
+    LocalizationHooks::loadLuaTextFile = &MBLocalization::LoadLuaTextFile;
+    LocalizationHooks::makeLangAssetUri = &MBLocalization::MakeLangAssetUri;
     GameAppLoadSteps::Set(GameAppLoadStep::CallAppLoad, [] { LuaToAddonMgr::Call("appload", "Load", {}); });
     GameAppLoadSteps::Set(GameAppLoadStep::TouchInputProviderInit, [] { TouchInputProvider::Init(); });
 }
