@@ -277,14 +277,17 @@ MBLocalization::FileMapping MBLocalization::LoadFileMapping(const std::string& d
     mapping.reserve(names.size());
     for (const std::string& name : names) {
         if (name.size() < dir.size()) continue;
-        std::string rel = name.substr(dir.size());
-        if (!EqualsIgnoreCase(std::string_view(rel).substr(0, 7), "Assets/")) {
-            const std::size_t dot = rel.rfind('.');
-            if (dot != std::string::npos && dot != 0) rel.resize(dot);
-        }
-        mapping[Lower(rel)] = name;
+        mapping[MappingKey(name.substr(dir.size()))] = name;
     }
     return mapping;
+}
+
+std::string MBLocalization::MappingKey(std::string rel) {
+    if (!EqualsIgnoreCase(std::string_view(rel).substr(0, 7), "Assets/")) {
+        const std::size_t dot = rel.rfind('.');
+        if (dot != std::string::npos && dot != 0) rel.resize(dot);
+    }
+    return Lower(rel);
 }
 
 std::string MBLocalization::ReadL10nConfig() {

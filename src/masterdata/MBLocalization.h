@@ -107,6 +107,9 @@ public:
     // Relative name (lower case) -> full asset name of the assets below dir.
     using FileMapping = std::unordered_map<std::string, std::string>;
     static FileMapping LoadFileMapping(const std::string& dir);
+    // The mapping's key of a name relative to the folder: without the extension from its
+    // last "." on (unless that "." comes first), except below "Assets/"; lower case.
+    static std::string MappingKey(std::string rel);
     static std::vector<std::string> GetMappingFiles(const std::string& dir);
     // The whole text of <persistent data path>/cfg/l10n.db, else "".
     static std::string ReadL10nConfig();
