@@ -152,8 +152,10 @@ bool MBLoadAssistor::SaveVerAsset(const std::string& file, const std::vector<std
         return false;
     }
     const std::string path = AssetBundleUri::m_dir_update() + "ver/" + version + "/" + file;
-    if (!AssetBundleUri::VerifyFileDir(path)) {
-        FWDebugUtil::LogError("[MBLoadAssistor] SaveVerAsset : no folder for {0}", path);
+    try {
+        AssetBundleUri::VerifyFileDir(path);
+    } catch (const fs::filesystem_error& e) {
+        FWDebugUtil::LogError("[MBLoadAssistor] SaveVerAsset : no folder for {0} : {1}", path, e.what());
         return false;
     }
     std::vector<std::uint8_t> out(data.size() + 4, 0);

@@ -107,6 +107,22 @@ TEST_F(LoadAssistorTest, UseLettersChooseRowsAndScriptTablesAndTheLoadEndsWithPo
     EXPECT_EQ(MBLoadAssistor::mInstance, nullptr);
 }
 
+TEST_F(LoadAssistorTest, ListedFilesGetTheirDigestWhenTheirTableLoads) {
+    Resource("mb/verConfig.txt", "mb/store_list\nmb/nothere\n");
+    Resource("mb/store_list.txt", "");
+    MBLoadAssistor::Init();
+    ASSERT_TRUE(MBLoadAssistor::verAssets.has_value());
+    EXPECT_EQ(*MBLoadAssistor::verAssets, (std::vector<std::string>{"mb/verConfig", "mb/store_list", "mb/nothere"}));
+    ASSERT_TRUE(RunToEnd());
+    const auto& md5 = MBLoadAssistor::verAssetMD5;
+    EXPECT_EQ(md5.at("mb/store_list"), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(md5.at("mb/nothere"), std::nullopt);
+    EXPECT_EQ(md5.at("mb/verConfig")->size(), 32u);
+    EXPECT_EQ(md5.count("mb/define"), 0u);  // not listed
+    ASSERT_EQ(MBLoadAssistor::fileToTable.count("mb/monster_list_more"), 1u);
+    EXPECT_EQ(MBLoadAssistor::fileToTable.at("mb/monster_list_more")->name, "monster_list");
+}
+
 TEST_F(LoadAssistorTest, ThePostLoadHookReadsTheDefinesOfThisLoad) {
     Resource("mb/define.txt", "id\tvalue\n530\t50\n");
     MBLoadAssistor::Init();

@@ -133,6 +133,7 @@ TEST_F(LocalizationTest, ScriptTablesTakeTheZoneFileAloneElseTheEnglishOne) {
     EXPECT_NE(en.find("none=;"), std::string::npos) << en;  // a key without text gives ""
     EXPECT_NE(en.find("multi=Line one\nLine two;"), std::string::npos) << en;
     EXPECT_NE(en.find("quote=Say \"hi\";"), std::string::npos) << en;
+    EXPECT_EQ(LuaTable("ui"), en);  // the reader parsed a copy: the shared bytes are unchanged
 }
 
 TEST_F(LocalizationTest, RetryLoadIgnoresTheSameZoneAndRereadsForAnother) {
