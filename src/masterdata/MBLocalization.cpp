@@ -192,24 +192,31 @@ std::optional<std::string> MBLocalization::Find(std::string_view l10nId) {
 }
 
 std::optional<std::string> MBLocalization::FindIn(std::string_view l10nId) {
-    static std::u16string units;  // main thread only: reused across lookups
-    ToUnits(l10nId, units);
-    const std::size_t d = units.find(u'.');
-    if (d == std::u16string::npos || d == 0) return std::string(l10nId);
-    const std::u16string_view fileName(units.data(), d);
-    auto [at, found] = Bisect(mTextFiles, fileName, [](const FileInfo& f) -> std::u16string_view { return f.name; });
-    if (!found) {
-        // '.' is one byte in UTF-8 too: the file name is the id's bytes before it.
-        FileInfo file = LoadGUITextFile(l10nId.substr(0, l10nId.find('.')));
-        at = static_cast<std::size_t>(std::distance(
-            mTextFiles.begin(), mTextFiles.insert(mTextFiles.begin() + static_cast<std::ptrdiff_t>(at), std::move(file))));
+    // '.' is one byte in UTF-8: the file name and the key are the id's bytes around it.
+    const std::size_t d = l10nId.find('.');
+    if (d == std::string_view::npos || d == 0) return std::string(l10nId);
+    const std::string_view fileName = l10nId.substr(0, d);
+    auto known = mTextFileIndex.find(fileName);
+    if (known == mTextFileIndex.end()) {
+        FileInfo file = LoadGUITextFile(fileName);
+        const auto [at, found] =
+            Bisect(mTextFiles, file.name, [](const FileInfo& f) -> std::u16string_view { return f.name; });
+        (void)found;  // not indexed, so not there
+        mTextFiles.insert(mTextFiles.begin() + static_cast<std::ptrdiff_t>(at), std::move(file));
+        mTextFileIndex.clear();
+        for (std::size_t i = 0; i < mTextFiles.size(); ++i)
+            mTextFileIndex.emplace(Plumo::UTF8::UnitsToString(mTextFiles[i].name.data(),
+                                                              static_cast<int>(mTextFiles[i].name.size())),
+                                   i);
+        known = mTextFileIndex.find(fileName);
+        if (known == mTextFileIndex.end()) return std::string(l10nId);  // a name that is not UTF-8
     }
-    const std::optional<TextInfoArray>& tb = mTextFiles[at].tb;
-    if (!tb || d + 1 >= units.size()) return std::string(l10nId);
-    const std::u16string_view key(units.data() + d + 1, units.size() - d - 1);
-    const auto [entry, hit] = Bisect(*tb, key, [](const TextInfo& t) -> std::u16string_view { return t.name; });
-    if (!hit) return std::string(l10nId);
-    return (*tb)[entry].source;
+    const FileInfo& file = mTextFiles[known->second];
+    const std::string_view key = l10nId.substr(d + 1);
+    if (!file.tb || key.empty()) return std::string(l10nId);
+    const auto hit = file.index.find(key);
+    if (hit == file.index.end()) return std::string(l10nId);
+    return (*file.tb)[hit->second].source;
 }
 
 MBLocalization::FileInfo MBLocalization::LoadGUITextFile(std::string_view name) {
@@ -228,6 +235,11 @@ MBLocalization::FileInfo MBLocalization::LoadGUITextFile(std::string_view name) 
     int line1 = 0;
     int line2 = 0;
     file.tb = Plumo::TextArray::LoadTextArray(base, zone, line1, line2);
+    file.index.reserve(file.tb->size());
+    for (std::size_t i = 0; i < file.tb->size(); ++i) {
+        const std::u16string& key = (*file.tb)[i].name;
+        file.index.emplace(Plumo::UTF8::UnitsToString(key.data(), static_cast<int>(key.size())), i);
+    }
     WarnOpenQuote(english, line1);
     WarnOpenQuote(zoneUri, line2);
     return file;
@@ -329,4 +341,5 @@ void MBLocalization::SetZone(std::string zone) {
     mFiles = LoadFileMapping(mFileDir);
     mTextFiles.clear();
     mTextFiles.reserve(kTextFilesRoom);
+    mTextFileIndex.clear();
 }

@@ -41,10 +41,20 @@ public:
     static constexpr std::string_view configUri = "l10n-stable/l10n-config";
     static constexpr std::size_t kTextFilesRoom = 200;
 
-    // One text file read for identifier lookup; tb none when its English base failed.
+    // Hashing of UTF-8 names, looked up by string_view without a copy.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using NameIndex = std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>>;
+
+    // One text file read for identifier lookup; tb none when its English base failed. The
+    // index maps each key (UTF-8) to its position in tb, so that a warm lookup needs no
+    // conversion of the identifier.
     struct FileInfo {
         std::u16string name;
         std::optional<TextInfoArray> tb;
+        NameIndex index;
     };
 
     // The reader of text tables into the script table on top of L's stack.
@@ -142,6 +152,8 @@ private:
     std::optional<std::string> FindIn(std::string_view l10nId);
 
     std::vector<FileInfo> mTextFiles;
+    // File name (UTF-8) -> position in mTextFiles.
+    NameIndex mTextFileIndex;
     FileMapping mFiles;
     std::string mZoneName;
     std::string mTextDir;
