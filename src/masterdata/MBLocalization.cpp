@@ -196,6 +196,22 @@ std::optional<std::string> MBLocalization::FindIn(std::string_view l10nId) {
     const std::size_t d = l10nId.find('.');
     if (d == std::string_view::npos || d == 0) return std::string(l10nId);
     const std::string_view fileName = l10nId.substr(0, d);
+    if (!mHasLastFile || fileName != mLastFileName) {
+        auto known = LookUpFile(fileName);
+        if (!known) return std::string(l10nId);  // a name that is not UTF-8
+        mLastFile = *known;
+        mLastFileName.assign(fileName);
+        mHasLastFile = true;
+    }
+    const FileInfo& file = mTextFiles[mLastFile];
+    const std::string_view key = l10nId.substr(d + 1);
+    if (!file.tb || key.empty()) return std::string(l10nId);
+    const auto hit = file.index.find(key);
+    if (hit == file.index.end()) return std::string(l10nId);
+    return (*file.tb)[hit->second].source;
+}
+
+std::optional<std::size_t> MBLocalization::LookUpFile(std::string_view fileName) {
     auto known = mTextFileIndex.find(fileName);
     if (known == mTextFileIndex.end()) {
         FileInfo file = LoadGUITextFile(fileName);
@@ -209,14 +225,9 @@ std::optional<std::string> MBLocalization::FindIn(std::string_view l10nId) {
                                                               static_cast<int>(mTextFiles[i].name.size())),
                                    i);
         known = mTextFileIndex.find(fileName);
-        if (known == mTextFileIndex.end()) return std::string(l10nId);  // a name that is not UTF-8
+        if (known == mTextFileIndex.end()) return std::nullopt;
     }
-    const FileInfo& file = mTextFiles[known->second];
-    const std::string_view key = l10nId.substr(d + 1);
-    if (!file.tb || key.empty()) return std::string(l10nId);
-    const auto hit = file.index.find(key);
-    if (hit == file.index.end()) return std::string(l10nId);
-    return (*file.tb)[hit->second].source;
+    return known->second;
 }
 
 MBLocalization::FileInfo MBLocalization::LoadGUITextFile(std::string_view name) {
@@ -342,4 +353,5 @@ void MBLocalization::SetZone(std::string zone) {
     mTextFiles.clear();
     mTextFiles.reserve(kTextFilesRoom);
     mTextFileIndex.clear();
+    mHasLastFile = false;
 }

@@ -150,10 +150,17 @@ protected:
 private:
     void SetZone(std::string zone);
     std::optional<std::string> FindIn(std::string_view l10nId);
+    // The position of the file in mTextFiles, read and inserted when it is new; none for a
+    // name that is not UTF-8.
+    std::optional<std::size_t> LookUpFile(std::string_view fileName);
 
     std::vector<FileInfo> mTextFiles;
     // File name (UTF-8) -> position in mTextFiles.
     NameIndex mTextFileIndex;
+    // The file of the last lookup (most lookups in a row name the same file).
+    std::string mLastFileName;
+    std::size_t mLastFile = 0;
+    bool mHasLastFile = false;
     FileMapping mFiles;
     std::string mZoneName;
     std::string mTextDir;
