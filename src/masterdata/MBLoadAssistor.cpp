@@ -1,7 +1,9 @@
 // The asynchronous load of master data at start-up.
 #include "masterdata/MBLoadAssistor.h"
 
+#include <chrono>
 #include <exception>
+#include <thread>
 #include <utility>
 
 #include "app/GameApp.h"
@@ -43,6 +45,18 @@ std::string CellText(const Excel::RawLine& line, int field) {
 }
 
 bool HasCell(const Excel::RawLine& line, int field) { return line.GetText(field) != nullptr; }
+
+// Finishes the read on this thread: queued reads are taken here, one a load thread holds is
+// waited for (at most 10 s of the real clock; then the frames go on waiting).
+void Settle(const RequestHandle& request) {
+    // Only reads go through the load threads; other requests step on this thread by frames.
+    if (!dynamic_cast<AssetBundleWorker::DataRequest*>(request.get())) return;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!request.IsDone() && AssetBundleWorker::mInstance() && std::chrono::steady_clock::now() < end) {
+        AssetBundleWorker::Flush(1);
+        if (!request.IsDone()) std::this_thread::yield();
+    }
+}
 
 }  // namespace
 
@@ -197,6 +211,7 @@ engine::Routine MBLoadAssistor::LoadFiles() {
         bool lost = false;
         for (std::size_t i = 0; i < info.filesReq.size(); ++i) {
             RequestHandle& request = info.filesReq[i];
+            if (mSettleReads) Settle(request);
             while (!request.IsDone()) {
                 if (mIsWaiting) AssetBundleWorker::Flush(1);
                 co_await RoutineTool::waitForEndOfFrame;
@@ -285,6 +300,7 @@ void MBLoadAssistor::DoLuaLeave() {
 void MBLoadAssistor::Reset() {
     mInstance = nullptr;
     mIsUseTool = false;
+    mSettleReads = false;
     TheHooks() = Hooks{};
     verAssets.reset();
     verAssetMD5.clear();

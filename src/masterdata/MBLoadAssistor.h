@@ -116,6 +116,11 @@ public:
     // The running loader; none when no load runs.
     static inline MBLoadAssistor* mInstance = nullptr;
     static inline bool mIsUseTool = false;
+    // When set, a pending read is finished at once on this thread (the asset worker's
+    // Flush, waiting for a read a load thread holds) instead of over frames, so that a run
+    // on the virtual clock builds its tables in the same frames every time. Set by the
+    // program for headless runs.
+    static inline bool mSettleReads = false;
 
     std::vector<TableInfo> mTableInfos;
     bool mIsWaiting = false;

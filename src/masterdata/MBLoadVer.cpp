@@ -103,27 +103,27 @@ std::optional<std::string> MBLoadAssistor::MakeVerResDir() {
     const fs::path vers(AssetBundleUri::m_dir_vers());
     std::error_code ec;
     if (!fs::is_directory(fs::symlink_status(vers, ec))) return std::nullopt;
-    const std::string current = AssetBundleUri::currentVersion();
-    const bool safe = IsVersionName(current);
-    std::optional<std::string> found;
-    bool any = false;
+    std::vector<fs::path> folders;
     for (fs::directory_iterator it(vers, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code e2;
-        const fs::file_status status = it->symlink_status(e2);
-        if (e2 || !fs::is_directory(status)) continue;  // symbolic links are never followed
-        any = true;
-        const std::string name = it->path().filename().string();
-        if (name == current) {
-            found = it->path().string();
-            continue;
-        }
-        // Nothing is deleted while the version text could name something else.
-        if (!safe) continue;
-        fs::remove_all(it->path(), e2);
-        if (e2) FWDebugUtil::LogWarning("[MBLoadAssistor] could not remove {0} : {1}", it->path().string(), e2.message());
+        // Symbolic links are never followed, nor removed through.
+        if (fs::is_directory(it->symlink_status(e2)) && !e2) folders.push_back(it->path());
     }
     if (ec) FWDebugUtil::LogWarning("[MBLoadAssistor] could not list {0} : {1}", vers.string(), ec.message());
-    if (!any || !safe) return std::nullopt;
+    if (folders.empty()) return std::nullopt;
+    const std::string current = AssetBundleUri::currentVersion();
+    // Nothing is deleted while the version text could name something else.
+    if (!IsVersionName(current)) return std::nullopt;
+    std::optional<std::string> found;
+    for (const fs::path& folder : folders) {
+        if (folder.filename().string() == current) {
+            found = folder.string();
+            continue;
+        }
+        std::error_code e2;
+        fs::remove_all(folder, e2);
+        if (e2) FWDebugUtil::LogWarning("[MBLoadAssistor] could not remove {0} : {1}", folder.string(), e2.message());
+    }
     return found;
 }
 

@@ -12,6 +12,7 @@
 #include "assets/AssetBundleManager.h"
 #include "assets/AssetBundleUri.h"
 #include "board/BubbleSoundAudio.h"
+#include "engine/Time.h"
 #include "farm/GameDefine.h"
 #include "foundation/log/FWDebugUtil.h"
 #include "masterdata/MBLoadAssistor.h"
@@ -65,6 +66,7 @@ void InstallLoadSteps() {
     GameAppLoadSteps::Set(GameAppLoadStep::MBLoadAssistorInit, [] {
         Plumo::MBLoader::SetGameStartHook(&GameDefine::OnGameStart);
         Plumo::MBLoadAssistor::SetScriptStateSource([] { return LuaToAddonMgr::m_L; });
+        Plumo::MBLoadAssistor::mSettleReads = engine::Clock::IsVirtual();
         Plumo::MBLoadAssistor::Init();
     });
     // The Tarvel module's localized texts and asset names.

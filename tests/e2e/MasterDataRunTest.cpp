@@ -39,7 +39,7 @@ TEST(MasterDataRun, ABrokenDescriptorIsNamedWithItsLineAndTheRunGoesOn) {
     const Result r =
         RunTarvel({"--frames", "8", "--content", content.string(), "--data", (dir / "data").string(), "--log"});
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("failed load table : mb/json/monster_list"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("bad config file mb/json/monster_list"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("mb/json/monster_list.json: "), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("line 3, column"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("[MBLoadAssistor] define : 10 rows"), std::string::npos) << r.output;
