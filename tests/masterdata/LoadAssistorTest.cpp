@@ -123,6 +123,18 @@ TEST_F(LoadAssistorTest, ListedFilesGetTheirDigestWhenTheirTableLoads) {
     EXPECT_EQ(MBLoadAssistor::fileToTable.at("mb/monster_list_more")->name, "monster_list");
 }
 
+TEST_F(LoadAssistorTest, UnloadEmptiesTheTablesSoThatALaterInitLoadsAfresh) {
+    MBLoadAssistor::Init();
+    ASSERT_TRUE(RunToEnd());
+    MBLoadAssistor::Unload();
+    EXPECT_EQ(mb_data_define::Count(), 0);
+    EXPECT_FALSE(MBLoader::mIsForceDoLoaded);
+    EXPECT_FALSE(MBLoader::mIsForceDoReload);
+    MBLoadAssistor::Init();
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(mb_data_define::Count(), 10);
+}
+
 TEST_F(LoadAssistorTest, ThePostLoadHookReadsTheDefinesOfThisLoad) {
     Resource("mb/define.txt", "id\tvalue\n530\t50\n");
     MBLoadAssistor::Init();
