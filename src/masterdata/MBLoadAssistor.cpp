@@ -125,6 +125,7 @@ engine::Routine MBLoadAssistor::LoadAll(std::shared_ptr<MBLoadAssistor> self) {
     co_await RoutineTool::SafeRoutine("MBLoadVer.LoadFiles", self->LoadFiles());
     self->DoLuaLeave();
     end.perf.Dispose();
+    self->Finish();  // LoadCheck reports the end from here on
 }
 
 void MBLoadAssistor::Finish() {
