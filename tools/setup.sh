@@ -18,6 +18,8 @@ PACKAGES=(
     libgmock-dev
     libbenchmark-dev
     libicu-dev           # ICU: Unicode character categories
+    libpng-dev           # PNG encoding of screen snapshots
+    libjpeg62-turbo-dev  # JPEG encoding of screen snapshots
     clang                # the fuzz preset (libFuzzer harnesses)
     libclang-rt-dev      # clang's sanitizer and libFuzzer runtimes
 )

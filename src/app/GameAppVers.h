@@ -29,6 +29,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Routine.h"
 #include "foundation/TextArray.h"
 
 class GameAppVers {
@@ -77,6 +78,10 @@ public:
     static void PreloadUpdateBundle();
     // CheckFirstRun, then the updater.
     static void StartUpdate();
+    // The reset before a later start of the updater in the same process: the game no
+    // longer counts as started, the script timers go, the current scene is unloaded, the
+    // HTTP queue is destroyed and unused assets are let go.
+    static engine::Routine UnloadAll();
     // The clean-up after a change of the application version.
     static void CheckFirstRun();
     // Creates the update and version directories when missing.

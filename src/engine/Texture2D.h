@@ -68,6 +68,13 @@ public:
     // Uploads the pixels (a no-op here); with `makeNoLongerReadable` the bytes are dropped.
     void Apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);
 
+    // Copies the width x height pixels at (x, y) (from the bottom-left) of the active
+    // render target (RenderTexture::active) into level 0 at (destX, destY). RGBA32 keeps
+    // the alpha, RGB24 drops it. Throws std::runtime_error without an active target, for a
+    // rectangle outside the target or the texture, for another format, or when the
+    // texture is no longer readable.
+    void ReadPixels(int x, int y, int width, int height, int destX, int destY);
+
     // Bytes of all levels for this texture's size, format and level count; 0 for a format
     // whose layout is not known.
     std::size_t RawDataSize() const;

@@ -9,6 +9,10 @@
 
 namespace engine {
 
+int UiCamera::pixelWidth() const { return Screen::width(); }
+
+int UiCamera::pixelHeight() const { return Screen::height(); }
+
 UiRoot* UiCamera::root() const { return UiRoot::Find(sceneObject()); }
 
 float UiCamera::pixelSizeAdjustment() const {

@@ -12,6 +12,18 @@
 // units) is within -farClipPlane .. +farClipPlane. The frames of a UI are told apart by
 // their z alone; one sent back beyond the far plane is out of sight and out of touch.
 //
+// Pixels and rendering: the camera's pixel rectangle is the screen's (pixelWidth x
+// pixelHeight). Render() draws into `targetTexture` (nothing without one) by this rule,
+// there being no renderer: every active and enabled widget under the camera's root (the
+// whole scene without a root), on an object active in the hierarchy, whose layer is in the
+// culling mask and whose position is within the depth range, is filled as a solid
+// rectangle of its colour with its final alpha, blended over what is there ("source
+// over"). Draw order: the widget's panel depth (no panel first), then its depth, then the
+// hierarchy order. The rectangle is the box of the widget's world corners in screen pixels
+// (scaled to the target's size), cut by the clip area of every clipping panel on the
+// widget's object or above; a pixel is filled when its centre lies inside. A frame sent
+// beyond the far plane is not drawn.
+//
 // Template fields: "farClipPlane" (number, default 10), "cullingMask" (integer, default -1).
 #pragma once
 
@@ -23,6 +35,7 @@
 namespace engine {
 
 class FieldTable;
+class RenderTexture;
 class UiRoot;
 
 class UiCamera : public Component {
@@ -31,6 +44,14 @@ public:
 
     float farClipPlane = 10.0f;
     std::int32_t cullingMask = -1;
+    // Where Render draws; not owned.
+    RenderTexture* targetTexture = nullptr;
+
+    // The camera's pixel size: the screen's.
+    int pixelWidth() const;
+    int pixelHeight() const;
+    // Draws what the camera sees into targetTexture (the rule above).
+    void Render() const;
 
     // The root whose origin is the screen's centre; nullptr when the camera has none.
     UiRoot* root() const;

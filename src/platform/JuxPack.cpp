@@ -6,7 +6,9 @@
 #include <map>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 
+#include "platform/Jux3BundleArchive.h"
 #include "platform/Jux3Package.h"
 #include "platform/Jux3Writer.h"
 #include "engine/Files.h"
@@ -145,6 +147,9 @@ void JuxPack::PrintHelp(std::ostream& out) {
            "                   type), store|deflate, skip. Later lines override earlier ones;\n"
            "                   '#' starts a comment line.\n"
            "  --delete NAME    make a patch that also deletes the entry NAME (repeatable)\n"
+           "  --bundle         make an asset bundle: entries keep their extensions (\"ui/frame.tpl\"),\n"
+           "                   all raw and stored (--deflate deflates them); rules do not apply\n"
+           "  --main NAME      with --bundle: the bundle's main asset (an entry name)\n"
            "  --list PACKAGE   print the entries of PACKAGE: index, kind byte, file type/load\n"
            "                   type, stored or deflated, size, name\n"
            "  --help           this text\n"
@@ -183,6 +188,12 @@ int JuxPack::Run(const std::vector<std::string>& args, std::ostream& out, std::o
                 const auto v = value("--delete");
                 if (!v) return kExitRefused;
                 options.deletes.push_back(*v);
+            } else if (a == "--bundle") {
+                options.bundle = true;
+            } else if (a == "--main") {
+                const auto v = value("--main");
+                if (!v) return kExitRefused;
+                options.mainAsset = *v;
             } else if (a == "--list") {
                 const auto v = value("--list");
                 if (!v) return kExitRefused;
@@ -203,6 +214,11 @@ int JuxPack::Run(const std::vector<std::string>& args, std::ostream& out, std::o
         }
         if (positional.size() != 2) {
             err << "juxpack: expected INPUT_DIR and OUTPUT.jux3 (see --help)\n";
+            return kExitRefused;
+        }
+        if (options.bundle) return PackBundle(positional[0], positional[1], options, out, err);
+        if (!options.mainAsset.empty()) {
+            err << "juxpack: --main goes with --bundle\n";
             return kExitRefused;
         }
         return Pack(positional[0], positional[1], options, out, err);
@@ -327,6 +343,51 @@ int JuxPack::Pack(const fs::path& input, const fs::path& output, const Options& 
         return kExitFailed;
     }
     out << "juxpack: " << output.string() << ": " << writer.Count() << " entries, " << bytes.size() << " bytes\n";
+    return kExitOk;
+}
+
+int JuxPack::PackBundle(const fs::path& input, const fs::path& output, const Options& options, std::ostream& out,
+                        std::ostream& err) {
+    std::error_code ec;
+    if (!fs::is_directory(input, ec)) {
+        err << "juxpack: " << input.string() << " is not a directory\n";
+        return kExitFailed;
+    }
+    std::vector<std::pair<std::string, std::string>> assets;
+    std::map<std::string, std::string> seen;
+    for (fs::recursive_directory_iterator it(input, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const std::string name = it->path().lexically_relative(input).generic_string();
+        const auto [at, added] = seen.emplace(Jux3Format::FoldCase(name), name);
+        if (!added) {
+            err << "juxpack: refused " << name << ": the name of " << at->second << ", ignoring case\n";
+            return kExitRefused;
+        }
+        const std::optional<std::string> content = engine::Files::ReadAll(it->path());
+        if (!content) {
+            err << "juxpack: cannot read " << it->path().string() << "\n";
+            return kExitFailed;
+        }
+        assets.emplace_back(name, *content);
+    }
+    if (ec) {
+        err << "juxpack: cannot walk " << input.string() << ": " << ec.message() << "\n";
+        return kExitFailed;
+    }
+    std::sort(assets.begin(), assets.end());
+    std::string bytes;
+    try {
+        bytes = Jux3BundleArchive::Build(assets, options.mainAsset, options.storage == Storage::Deflate);
+    } catch (const std::invalid_argument& e) {
+        err << "juxpack: refused: " << e.what() << "\n";
+        return kExitRefused;
+    }
+    if (!engine::Files::WriteAllAtomic(output, bytes)) {
+        err << "juxpack: cannot write " << output.string() << "\n";
+        return kExitFailed;
+    }
+    out << "juxpack: " << output.string() << ": bundle of " << assets.size() << " assets, " << bytes.size()
+        << " bytes\n";
     return kExitOk;
 }
 

@@ -27,6 +27,8 @@ public:
         Storage storage = Storage::Default;
         std::optional<std::filesystem::path> rules;  // else "<input>/juxpack.rules" when present
         std::vector<std::string> deletes;            // names for a patch's delete list
+        bool bundle = false;                         // an asset bundle (PackBundle)
+        std::string mainAsset;                       // the bundle's main asset, or none
     };
 
     // Runs the tool on its arguments (without the program name); returns its exit status.
@@ -34,6 +36,11 @@ public:
 
     static int Pack(const std::filesystem::path& input, const std::filesystem::path& output, const Options& options,
                     std::ostream& out, std::ostream& err);
+    // An asset bundle of every file below `input`: entries named by the relative path with
+    // its extension, raw, stored (deflated with Storage::Deflate), and the main asset when
+    // one is named.
+    static int PackBundle(const std::filesystem::path& input, const std::filesystem::path& output,
+                          const Options& options, std::ostream& out, std::ostream& err);
     static int List(const std::filesystem::path& package, std::ostream& out, std::ostream& err);
     static void PrintHelp(std::ostream& out);
 

@@ -196,21 +196,8 @@ int SearcherBody(lua_State* L) {
 }
 
 int PrintBody(lua_State* L) {
-    int n = lua_gettop(L);
     std::string line;
-    lua_getglobal(L, "tostring");
-    for (int i = 1; i <= n; ++i) {
-        lua_pushvalue(L, -1);
-        lua_pushvalue(L, i);
-        lua_call(L, 1, 1);
-        std::size_t length = 0;
-        const char* text = lua_tolstring(L, -1, &length);
-        if (!text) return luaL_error(L, "'tostring' must return a string to 'print'");
-        if (i > 1) line += '\t';
-        line.append(text, length);
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
+    ScriptState::AppendPrintArguments(L, line);
     ScriptState::WriteLog(ScriptHooks::LogLevel::Note, line);
     return 0;
 }
@@ -563,6 +550,23 @@ void ScriptState::PushVar(lua_State* L, const Var& value) {
     } else {
         PushObject(L, value);
     }
+}
+
+void ScriptState::AppendPrintArguments(lua_State* L, std::string& line) {
+    const int n = lua_gettop(L);
+    lua_getglobal(L, "tostring");
+    for (int i = 1; i <= n; ++i) {
+        lua_pushvalue(L, -1);
+        lua_pushvalue(L, i);
+        lua_call(L, 1, 1);
+        std::size_t length = 0;
+        const char* text = lua_tolstring(L, -1, &length);
+        if (!text) luaL_error(L, "'tostring' must return a string to 'print'");
+        if (i > 1) line += '\t';
+        line.append(text, length);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
 }
 
 int ScriptState::LoadChunk(lua_State* L, const std::string& bytes, bool builtIn, const std::string& chunkName) {

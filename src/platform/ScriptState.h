@@ -143,6 +143,10 @@ public:
     // from outside the built-in package must be source text.
     static int LoadChunk(lua_State* L, const std::string& bytes, bool builtIn, const std::string& chunkName);
 
+    // Appends print's arguments (all of L's stack) converted by the global tostring and
+    // joined by tabs; a Lua error when tostring gives no text.
+    static void AppendPrintArguments(lua_State* L, std::string& line);
+
     // `require(name)` in protected mode; a failure is logged as an error. True on success.
     bool Require(const std::string& name);
 

@@ -9,6 +9,7 @@
 #include "app/GameAppLoadSteps.h"
 #include "app/GameAppVers.h"
 #include "app/GameResident.h"
+#include "app/GameUpdater.h"
 #include "assets/AssetBundleManager.h"
 #include "assets/AssetBundleUri.h"
 #include "board/BubbleSoundAudio.h"
@@ -18,9 +19,11 @@
 #include "masterdata/MBLoadAssistor.h"
 #include "masterdata/MBLoader.h"
 #include "masterdata/MBLocalization.h"
+#include "script/GlobalTimer.h"
 #include "script/LuaToAddonMgr.h"
 #include "scriptapi/LocalizationHooks.h"
 #include "scriptapi/ScriptApi.h"
+#include "ui/script/UiScriptApi.h"
 #include "ui/tools/TouchInputProvider.h"
 
 namespace player {
@@ -56,6 +59,10 @@ void InstallRootSteps() {
         return GameAppVers::Roots{Plumo::AssetBundleUri::m_dir_update(), Plumo::AssetBundleUri::m_dir_vers(),
                                   Plumo::AssetBundleUri::m_app_sign()};
     });
+    // The updater's screen is made from a template; its reset before a later start drops
+    // the script timers.
+    GameUpdater::Register();
+    GameUpdater::SetScriptTimersUnloadHook([] { DovaZur::GlobalTimer::Unload(); });
 }
 
 void InstallLoadSteps() {
@@ -83,6 +90,8 @@ void InstallAppWiring() {
     // Bubble sounds play through the audio manager while it lives.
     BubbleSoundAudio::Install();
     ScriptApi::Install();
+    // The UI's script module "Qvix" and class "LuaCSFrame".
+    UiScriptApi::Install();
     InstallRootSteps();
     InstallLoadSteps();
 }
@@ -92,6 +101,9 @@ void ResetAppWiring() {
     GameAppLoadSteps::Reset();
     GameAppLoad::mInstance.reset();
     GameResident::Reset();
+    GameUpdater::Reset();
+    LocalizationHooks::Reset();
+    Plumo::MBLoadAssistor::SetScriptStateSource({});
 }
 
 }  // namespace player

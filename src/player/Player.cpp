@@ -50,6 +50,8 @@ void Note(const std::string& text) { FWDebugUtil::LogNote("[tarvel] " + text); }
 
 // The content's template of the full-screen fade overlay.
 constexpr const char* kFadeTemplatePath = "templates/camerafade";
+// The content's UI root: the UI root component, its start frame and the UI camera.
+constexpr const char* kUiRootTemplatePath = "templates/uiroot";
 
 // In Develop mode the add-on reloader looks at the replacement files once a frame.
 class AddonReloaderTick : public engine::Component {
@@ -66,6 +68,23 @@ protected:
         if (auto* demo = engine::Resources::Load<engine::Template>("templates/demo"))
             if (engine::SceneObject* copy = demo->Instantiate(&sceneObject()))
                 Note("template " + demo->name() + " instantiated as " + engine::AwakeNote::PathOf(copy));
+        engine::Object::Destroy(this);
+    }
+};
+
+// Instantiates the content's UI root template under its root object, so it stays for the
+// whole run whatever scene is loaded, in the first frame that finds the asset index built
+// and the script runtime started (its start frame is a script frame), then goes.
+class UiRootStart : public engine::Component {
+protected:
+    void Update() override {
+        if (!Plumo::AssetBundleManager::mPkgAssetInfosDic() || !LuaToAddonMgr::IsInit()) return;
+        if (auto* tpl = engine::Resources::Load<engine::Template>(kUiRootTemplatePath)) {
+            if (engine::SceneObject* copy = tpl->Instantiate(&sceneObject()))
+                Note("UI root " + engine::AwakeNote::PathOf(copy) + " resident");
+        } else {
+            FWDebugUtil::LogWarning("[tarvel] no UI root template {0}", kUiRootTemplatePath);
+        }
         engine::Object::Destroy(this);
     }
 };
@@ -171,6 +190,7 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
                 FWDebugUtil::LogWarning("[tarvel] no fade template {0}: fades end at once", kFadeTemplatePath);
         }
         root->AddComponent<DemoTemplateStart>();
+        root->AddComponent<UiRootStart>();
         if (options.mode == StartMode::Develop) root->AddComponent<AddonReloaderTick>();
         ran = runtime.Run(frames);
         Note("ran " + std::to_string(ran) + " frames, " + std::to_string(engine::Time::unscaledTimeAsDouble()) +

@@ -72,7 +72,7 @@ constexpr std::array<Row, LuaToGameFunc::kFunctionCount> kRows = {{
         {"FlushGold", &LuaToGameFunc::FlushGold},
         {"LoadAsset", nullptr},
         {"UnloadAsset", nullptr},
-        {"CacheAsset", nullptr},
+        {"CacheAsset", &LuaToGameFunc::CacheAsset},
         {"Log", nullptr},
         {"LogNote", nullptr},
         {"LogError", nullptr},

@@ -87,4 +87,7 @@ public:
     static int SceneLoad_Preload(lua_State* L);
     static int SceneLoad_PreloadClear(lua_State* L);
     static int CameraFade_StartAlphaFade(lua_State* L);
+    // Assets: the asset of a name loaded into the object cache, as an object handle; nil
+    // when nothing loads.
+    static int CacheAsset(lua_State* L);
 };

@@ -124,30 +124,22 @@ TEST_F(GameAppVersTest, ReleaseAllLeavesTheIndexBuildWorking) {
     Plumo::AssetBundleUri::Reset();
 }
 
-TEST_F(GameAppVersTest, HooksRunTheStepsAndUpdaterModeWithoutAnUpdaterOnlyCleansUp) {
+TEST_F(GameAppVersTest, HooksRunTheStepsAndUpdaterModeStartsTheUpdater) {
     AppPackage(FullPackage());
     GameAppVers::Install([this] { return GameAppVers::Roots{Update().string() + "/", Vers().string() + "/", "Pro"}; });
-    int preloads = 0;
-    GameUpdater::SetPreloadHook([&] { ++preloads; });
     EXPECT_TRUE(GameAppHooks::Run(GameAppStep::LoadConfig));
     GameAppHooks::Run(GameAppStep::PreloadUpdateBundle);
-    EXPECT_EQ(preloads, 1);
+    ASSERT_TRUE(GameUpdater::mUpdateBundleInfo);  // looked for, though there is no bundle file
+    EXPECT_FALSE(GameUpdater::mUpdateBundleInfo->bundle);
+    GameUpdater::mUpdateBundleInfo.reset();
     std::filesystem::remove(Content() / "vers-config.jux3");
     GameAppHooks::Run(GameAppStep::PreloadUpdateBundle);  // no configuration: no preload
-    EXPECT_EQ(preloads, 1);
+    EXPECT_FALSE(GameUpdater::mUpdateBundleInfo);
 
     testsupport::LogCapture log;
     GameAppHooks::Run(GameAppStep::StartUpdate);
-    GameAppHooks::Run(GameAppStep::StartUpdate);
     EXPECT_TRUE(log.Contains("[GameAppVers]checkFirstRun"));
-    int noted = 0;
-    for (const auto& line : log.Lines())
-        if (line.text == "[GameUpdater] no updater installed: the update step does not start") ++noted;
-    EXPECT_EQ(noted, 1);
-    int inits = 0;
-    GameUpdater::SetInitHook([&] { ++inits; });
-    GameAppHooks::Run(GameAppStep::StartUpdate);
-    EXPECT_EQ(inits, 1);
+    EXPECT_EQ(GameUpdater::updaterLoadCount, 1);
 }
 
 TEST_F(GameAppVersTest, CheckVersionCompare) {

@@ -23,6 +23,7 @@
 #include "engine/Runtime.h"
 #include "engine/UiToolkit.h"
 #include "platform/Jux3BundleArchive.h"
+#include "support/DemoContent.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -33,12 +34,7 @@ using namespace Plumo;
 class DemoBoardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mRuntime = std::make_unique<engine::Runtime>();
-        engine::Application::SetDataPath(TARVEL_DEMO_CONTENT);
-        engine::Application::SetPersistentDataPath(mData.path());
-        AssetBundleUri::Reset();
-        PkgTools::PkgFunctions::Reset();
-        AssetBundleManager::Reset();
+        mDemo.Open(mData.path());
         jux::Jux3BundleArchive::Install();
         engine::UiToolkit::Register();
         BubbleWidget::Register();
@@ -50,13 +46,8 @@ protected:
     }
     void TearDown() override {
         if (TemplateManager::mInstance) engine::Object::DestroyImmediate(&TemplateManager::mInstance->sceneObject());
-        AssetBundleManager::Reset();
         engine::AssetBundle::UnloadAllAssetBundles(true);
-        mRuntime.reset();
-        engine::Assets::DestroyAll();
-        PkgTools::PkgFunctions::Reset();
-        engine::Application::Reset();
-        AssetBundleUri::Reset();
+        mDemo.Close();
     }
 
     // The F1 level (rows from the bottom, highest row 2, colours {3}); the widgets made.
@@ -75,7 +66,7 @@ protected:
     }
 
     testsupport::TempDir mData{"board-demo"};
-    std::unique_ptr<engine::Runtime> mRuntime;
+    testsupport::DemoContent mDemo;
 };
 
 TEST_F(DemoBoardTest, TheF1LevelFillsInitsAndRefillsFromPooledWidgets) {

@@ -165,7 +165,7 @@ TEST_F(DebugLinkRun, EachStartModeRunsAndExitsCleanly) {
     };
     const Case cases[] = {
         {"develop", {"GameAppLoad: total time : "}, {"StartUpdate", "PreloadUpdateBundle", "nothing installed"}},
-        {"updater", {"[GameUpdater] no updater installed"}, {"LoadConfig", "stands ready"}},
+        {"updater", {"[GameUpdater] update done: the script state is disposed"}, {"LoadConfig"}},
         {"browse", {}, {"stands ready"}},
     };
     for (const Case& c : cases) {

@@ -17,6 +17,7 @@
 #include "masterdata/MBData.h"
 #include "masterdata/MBInfoMgr.h"
 #include "masterdata/MBLoader.h"
+#include "support/DemoContent.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -26,12 +27,7 @@ using namespace Plumo;
 class DemoTablesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mRuntime = std::make_unique<engine::Runtime>();
-        engine::Application::SetDataPath(TARVEL_DEMO_CONTENT);
-        engine::Application::SetPersistentDataPath(mData.path());
-        AssetBundleUri::Reset();
-        PkgTools::PkgFunctions::Reset();
-        AssetBundleManager::Reset();
+        mDemo.Open(mData.path());
         AssetBundleManager::Init();
         MBLoader::Reset();
     }
@@ -39,15 +35,10 @@ protected:
         MBLoader::Reset();
         GameDefine::Reset();
         for (const MBInfo* info : MBInfoMgr::All()) info->mTable->Reset(0);
-        AssetBundleManager::Reset();
-        mRuntime.reset();
-        engine::Assets::DestroyAll();
-        PkgTools::PkgFunctions::Reset();
-        engine::Application::Reset();
-        AssetBundleUri::Reset();
+        mDemo.Close();
     }
     testsupport::TempDir mData{"mb-demo"};
-    std::unique_ptr<engine::Runtime> mRuntime;
+    testsupport::DemoContent mDemo;
 };
 
 TEST_F(DemoTablesTest, TheDemoTablesLoadAndNameTheirSounds) {

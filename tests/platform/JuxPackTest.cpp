@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "JuxTestSupport.h"
+#include "platform/Jux3BundleArchive.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -167,6 +168,27 @@ TEST_F(JuxPackTest, Refusals) {
     EXPECT_EQ(Run({mIn.string()}), JuxPack::kExitRefused) << "no output named";
     EXPECT_EQ(Run({"--rules"}), JuxPack::kExitRefused);
     EXPECT_EQ(Run({(mDir / "no-such-dir").string(), mPackage.string()}), JuxPack::kExitFailed);
+}
+
+TEST_F(JuxPackTest, BundleModeKeepsExtensionsAndNamesTheMainAsset) {
+    Put("ui/Screen.tpl", "{}");
+    Put("updateScript.bytes", "return 0");
+    ASSERT_EQ(Pack({"--bundle", "--main", "ui/Screen.tpl"}), 0) << mErr.str();
+    std::string why;
+    const auto bundle = jux::Jux3BundleArchive::Open(mPackage, 0, why);
+    ASSERT_TRUE(bundle) << why;
+    std::map<std::string, std::string> entries;
+    for (std::size_t i = 0; i < bundle->Count(); ++i) ASSERT_TRUE(bundle->Read(i, entries[bundle->Name(i)], why));
+    EXPECT_EQ(entries, (std::map<std::string, std::string>{{".jux3/main", "ui/Screen.tpl"},
+                                                           {"ui/Screen.tpl", "{}"},
+                                                           {"updateScript.bytes", "return 0"}}));
+    // Refused: a main asset that is not there, the same name ignoring case, --main alone.
+    EXPECT_EQ(Pack({"--bundle", "--main", "missing.tpl"}), JuxPack::kExitRefused);
+    EXPECT_NE(mErr.str().find("missing.tpl"), std::string::npos) << mErr.str();
+    Put("UI/screen.tpl", "{}");
+    EXPECT_EQ(Pack({"--bundle"}), JuxPack::kExitRefused);
+    EXPECT_NE(mErr.str().find("ignoring case"), std::string::npos) << mErr.str();
+    EXPECT_EQ(Pack({"--main", "ui/Screen.tpl"}), JuxPack::kExitRefused);
 }
 
 TEST(JuxPackNames, EntryNames) {

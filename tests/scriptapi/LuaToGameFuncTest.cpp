@@ -56,11 +56,11 @@ TEST_F(TarvelTest, UnbuiltFunctionsRaiseTheirPlaceholderText) {
         wrong = table.concat(wrong, ',')
     )"),
               "");
-    EXPECT_EQ(Eval("placeholders"), "73");
+    EXPECT_EQ(Eval("placeholders"), "72");
     EXPECT_EQ(Eval("wrong"), "");
     EXPECT_EQ(Eval("built"),
               "AddonLoadCallback,AddonLoadRetry,AppLoad_GetInstance,AppLoad_PostRequest,AppLoad_SetStarted,"
-              "AppLoad_SetTicker,AppLoad_WaitRequest,CameraFade_StartAlphaFade,Check,FlushGold,GetPerfTick,GetTickCount,"
+              "AppLoad_SetTicker,AppLoad_WaitRequest,CacheAsset,CameraFade_StartAlphaFade,Check,FlushGold,GetPerfTick,GetTickCount,"
               "GetUpdateTickCount,LoadLangFile,LoadModule,LoadScene,LuaGcSet,MakeLangAssetUri,PCall,PCallLuaFile,"
               "PoolManager_LoadData,SceneLoad_GetProgress,SceneLoad_IsLoading,SceneLoad_Preload,SceneLoad_PreloadClear,"
               "_Internal_CreateTimer,_Internal_GetTimerQueue,_Internal_InsertEvent");

@@ -71,8 +71,12 @@ protected:
             end
             function OnEvent(self, name) note('event ' .. nm(self) .. ' ' .. name) end
             function OnDestroy(self) note('destroy ' .. nm(self)) end)");
+        BeforeStart();
         Start();
     }
+
+    // What a derived fixture installs or writes before the runtime starts.
+    virtual void BeforeStart() {}
 
     void TearDown() override {
         ResetUiRoot();

@@ -1,0 +1,12 @@
+{
+  "name": "DemoHud",
+  "layer": 11,
+  "components": [
+    {"type": "UiPanel", "fields": {"depth": 2}},
+    {"type": "LuaCSFrame", "fields": {"m_addon": "demo_hud"}}
+  ],
+  "children": [
+    {"name": "sprite", "layer": 11,
+     "components": [{"type": "UiSprite", "fields": {"width": 200, "height": 100, "color": [1, 0, 0, 1]}}]}
+  ]
+}
