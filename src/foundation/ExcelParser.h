@@ -17,6 +17,11 @@ public:
     // The `end` units at pChars, followed by a 0 unit; quoted cells are unescaped in place.
     void Parse(char16_t* pChars, int end);
 
+    // Unterminated quotes met since the last Parse started, and the line the first of them
+    // opened on (0 when none).
+    int mOpenQuotes = 0;
+    int mOpenQuoteLine = 0;
+
     // Replaces, in place, every backslash followed by the letter n with one line feed and
     // moves the rest left; returns the new length (c when there is no such pair). The
     // units between the new length and c keep their old values.

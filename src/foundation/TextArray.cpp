@@ -36,11 +36,13 @@ class TextParser final : public Excel::Parser {
 public:
     std::map<std::u16string, std::optional<std::u16string>, KeyLess> mCache;
 
-    void Read(std::string_view text) {
-        if (text.empty()) return;
+    // The line of the text's first unterminated quote, 0 when none.
+    int Read(std::string_view text) {
+        if (text.empty()) return 0;
         std::u16string units = ToUtf16(text);
-        if (units.empty()) return;  // not UTF-8: nothing is read
+        if (units.empty()) return 0;  // not UTF-8: nothing is read
         Parse(units.data(), static_cast<int>(units.size()));
+        return mOpenQuoteLine;
     }
 
     void AppendText(char16_t* pChars, int nSize) override {
@@ -75,9 +77,17 @@ int TextArray::LCompare(std::u16string_view x, std::u16string_view y) {
 
 TextInfoArray TextArray::LoadTextArray(const std::optional<std::string_view>& text1,
                                        const std::optional<std::string_view>& text2) {
+    int line1 = 0;
+    int line2 = 0;
+    return LoadTextArray(text1, text2, line1, line2);
+}
+
+TextInfoArray TextArray::LoadTextArray(const std::optional<std::string_view>& text1,
+                                       const std::optional<std::string_view>& text2, int& openQuoteLine1,
+                                       int& openQuoteLine2) {
     TextParser parser;
-    if (text1) parser.Read(*text1);
-    if (text2) parser.Read(*text2);
+    openQuoteLine1 = text1 ? parser.Read(*text1) : 0;
+    openQuoteLine2 = text2 ? parser.Read(*text2) : 0;
     TextInfoArray array;
     array.reserve(parser.mCache.size());
     for (auto& [key, text] : parser.mCache)

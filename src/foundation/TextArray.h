@@ -38,6 +38,11 @@ public:
     // added); a missing or empty text adds nothing. Two missing texts give an empty array.
     static TextInfoArray LoadTextArray(const std::optional<std::string_view>& text1,
                                        const std::optional<std::string_view>& text2);
+    // The same, also giving for each text the line its first unterminated quote opened on
+    // (0 when none).
+    static TextInfoArray LoadTextArray(const std::optional<std::string_view>& text1,
+                                       const std::optional<std::string_view>& text2, int& openQuoteLine1,
+                                       int& openQuoteLine2);
 
     // The text of the key after the first "." of l10nId (the whole id when it has none):
     // the entry's text (none when the row had no text cell), or l10nId itself when the

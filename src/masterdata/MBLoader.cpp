@@ -34,6 +34,10 @@ void MBLoader::Init() {
 }
 
 void MBLoader::LoadAll() {
+    if (MBContext::InLoad()) {
+        FWDebugUtil::LogWarning("[MBLoader] LoadAll refused : another master-data load is running");
+        return;
+    }
     MBContext::LoadEnter();
     struct Leave {
         ~Leave() { MBContext::LoadLeave(); }
@@ -66,16 +70,6 @@ void MBLoader::PostLoad() {
 }
 
 void MBLoader::SetGameStartHook(std::function<void()> hook) { GameStartHook() = std::move(hook); }
-
-void MBLoader::LoadAtStart(std::function<void()> onGameStart) {
-    SetGameStartHook(std::move(onGameStart));
-    try {
-        Init();
-        PostLoad();
-    } catch (const std::exception& e) {
-        FWDebugUtil::Exception(e, "[MBLoader] master data did not load");
-    }
-}
 
 void MBLoader::Reset() {
     mIsForceDoLoaded = false;

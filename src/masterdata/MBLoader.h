@@ -1,6 +1,6 @@
 // The load flags of master data, the start-up hook after the first complete load, and the
-// synchronous load of every game-code table in one call (the developer reload, and the
-// start-up load until the asynchronous loader exists).
+// synchronous load of every game-code table in one call (the developer reload; start-up
+// loads asynchronously, MBLoadAssistor).
 //
 // Main thread only.
 #pragma once
@@ -23,7 +23,8 @@ public:
     // sets mIsForceDoReload. An error of LoadAll propagates (the flag is then not set).
     // Every call first hands the sound tables to the audio manager (MBSoundLookup).
     static void Init();
-    // Every table of the table list whose use letters hold c or x, in list order.
+    // Every table of the table list whose use letters hold c or x, in list order. Refused
+    // with a warning while another load is inside its bracket.
     static void LoadAll();
     // The line's `file` cell when its `use` cell holds c or x, else none.
     static const std::string* GetTableFile(const Excel::Line& line, int fieldUse, int fieldFile);
@@ -33,10 +34,6 @@ public:
     // What PostLoad starts: the game defines (GameDefine::OnGameStart), which live above
     // master data and so are handed in. None: nothing runs.
     static void SetGameStartHook(std::function<void()> hook);
-
-    // The start-up load: Init, then PostLoad with `onGameStart` as the game-start hook,
-    // as the asynchronous load would end. Errors are logged.
-    static void LoadAtStart(std::function<void()> onGameStart);
 
     // Test seam: both flags false, no hook.
     static void Reset();

@@ -14,11 +14,15 @@
 #include "assets/AssetBundleUri.h"
 #include "board/BubbleSoundAudio.h"
 #include "board/CrossBoard.h"
+#include "engine/Time.h"
 #include "farm/GameDefine.h"
 #include "foundation/log/FWDebugUtil.h"
+#include "masterdata/MBLoadAssistor.h"
 #include "masterdata/MBLoader.h"
+#include "masterdata/MBLocalization.h"
 #include "script/GlobalTimer.h"
 #include "script/LuaToAddonMgr.h"
+#include "scriptapi/LocalizationHooks.h"
 #include "scriptapi/ScriptApi.h"
 #include "ui/script/UiScriptApi.h"
 #include "ui/tools/TouchInputProvider.h"
@@ -64,9 +68,18 @@ void InstallRootSteps() {
 
 void InstallLoadSteps() {
     GameAppLoadSteps::Set(GameAppLoadStep::LuaToAddonMgrInit, [] { LuaToAddonMgr::Init(); });
-    // The synchronous table load stands in for the asynchronous master-data loader.
-    GameAppLoadSteps::Set(GameAppLoadStep::MBLoadAssistorInit,
-                          [] { Plumo::MBLoader::LoadAtStart(&GameDefine::OnGameStart); });
+    // The language component, and the master-data load, which ends by starting the game
+    // defines and hands its script tables to the add-on manager's state.
+    GameAppLoadSteps::Set(GameAppLoadStep::MBLocalizationInit, [] { MBLocalization::Init(); });
+    GameAppLoadSteps::Set(GameAppLoadStep::MBLoadAssistorInit, [] {
+        Plumo::MBLoader::SetGameStartHook(&GameDefine::OnGameStart);
+        Plumo::MBLoadAssistor::SetScriptStateSource([] { return LuaToAddonMgr::m_L; });
+        Plumo::MBLoadAssistor::mSettleReads = engine::Clock::IsVirtual();
+        Plumo::MBLoadAssistor::Init();
+    });
+    // The Tarvel module's localized texts and asset names.
+    LocalizationHooks::loadLuaTextFile = &MBLocalization::LoadLuaTextFile;
+    LocalizationHooks::makeLangAssetUri = &MBLocalization::MakeLangAssetUri;
     GameAppLoadSteps::Set(GameAppLoadStep::CallAppLoad, [] { LuaToAddonMgr::Call("appload", "Load", {}); });
     GameAppLoadSteps::Set(GameAppLoadStep::TouchInputProviderInit, [] { TouchInputProvider::Init(); });
 }
@@ -92,6 +105,8 @@ void ResetAppWiring() {
     GameAppLoad::mInstance.reset();
     GameResident::Reset();
     GameUpdater::Reset();
+    LocalizationHooks::Reset();
+    Plumo::MBLoadAssistor::SetScriptStateSource({});
 }
 
 }  // namespace player

@@ -7,6 +7,7 @@
 #include "scriptapi/GameIndexComponent.h"
 #include "scriptapi/LuaToGameFunc.h"
 #include "scriptapi/LuaToLoadAddon.h"
+#include "scriptapi/LuaToMB.h"
 #include "scriptapi/LuaToSceneObject.h"
 #include "scriptapi/LuaToVariables.h"
 #include "scriptapi/WimbScriptListener.h"
@@ -16,6 +17,7 @@ namespace ScriptApi {
 void Install() {
     LuaToAddonMgr::SetRegister(2, &LuaToSceneObject::Register);
     LuaToAddonMgr::SetRegister(5, &LuaToGameFunc::Register);
+    LuaToAddonMgr::SetRegister(7, &LuaToMB::Register);
     LuaToAddonMgr::SetLoadAddonInit(&LuaToLoadAddon::Init);
     // The scene switch's full collection of the runtime's state, when there is one.
     SceneLoad::SetScriptCollectHook([] {

@@ -22,7 +22,7 @@ TEST_F(LoadSequenceRun, TheDemoLoadsInOrderAndStarts) {
                                                       "[AssetBundleManager]init done",
                                                       "[GameAppLoad] basic init done",
                                                       "Perf [vorn start]",
-                                                      "[MBLoader] define : 10 rows",
+                                                      "[MBLoadAssistor] define : 10 rows",
                                                       "[appload] Load posted 2 requests",
                                                       "[appload] 2 requests done, PoolManager_LoadData: true",
                                                       "GameAppLoad: total time : ",

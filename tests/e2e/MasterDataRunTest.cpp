@@ -17,10 +17,10 @@ TEST(MasterDataRun, TheDemoTablesLoadAtStart) {
     testsupport::TempDir dir("e2e-mb");
     const Result r = RunTarvel({"--frames", "3", "--data", (dir / "data").string(), "--log"});
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("Perf [MBLoader.Init] : "), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("[MBLoader] define : 10 rows"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("[MBLoader] monster_list : 9 rows"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("[MBLoader] sound_list : "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Perf [MBLoadVerify] : "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("[MBLoadAssistor] define : 10 rows"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("[MBLoadAssistor] monster_list : 9 rows"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("[MBLoadAssistor] sound_list : "), std::string::npos) << r.output;
     for (const char* error : {"failed load table", "MB : ", "[MB] ", "MB err", "json to object error"})
         EXPECT_EQ(r.output.find(error), std::string::npos) << error << "\n" << r.output;
 }
@@ -39,11 +39,11 @@ TEST(MasterDataRun, ABrokenDescriptorIsNamedWithItsLineAndTheRunGoesOn) {
     const Result r =
         RunTarvel({"--frames", "8", "--content", content.string(), "--data", (dir / "data").string(), "--log"});
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("failed load table : mb/json/monster_list"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("bad config file mb/json/monster_list"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("mb/json/monster_list.json: "), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("line 3, column"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("[MBLoader] define : 10 rows"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("Perf [MBLoader.Init] : "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("[MBLoadAssistor] define : 10 rows"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Perf [MBLoadVerify] : "), std::string::npos) << r.output;
 }
 
 }  // namespace

@@ -43,7 +43,9 @@ protected:
 
 TEST_F(DemoTablesTest, TheDemoTablesLoadAndNameTheirSounds) {
     testsupport::LogCapture log;
-    MBLoader::LoadAtStart(&GameDefine::OnGameStart);
+    MBLoader::SetGameStartHook(&GameDefine::OnGameStart);
+    MBLoader::Init();
+    MBLoader::PostLoad();
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
     for (std::int32_t id = 2000; id <= 2008; ++id) {
         const mb_data_monster_list* row = mb_data_monster_list::Find(id);

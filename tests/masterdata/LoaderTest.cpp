@@ -149,7 +149,9 @@ TEST_F(LoaderTest, EscapingAndUnknownNamesAreRefused) {
 TEST_F(LoaderTest, AnUnreadableTableListLoadsNothing) {
     Remove("mb/index_list.txt");
     testsupport::LogCapture log;
-    MBLoader::LoadAtStart(&GameDefine::OnGameStart);
+    MBLoader::SetGameStartHook(&GameDefine::OnGameStart);
+    MBLoader::Init();
+    MBLoader::PostLoad();
     EXPECT_EQ(mb_data_define::Count(), 0);
     EXPECT_TRUE(MBLoader::mIsForceDoReload);
     EXPECT_EQ(GameDefine::attackSpin, 0);
