@@ -33,9 +33,7 @@ void GameAppLoad::SetLoadAsync(LoadAsyncFn load) { LoadAsync() = std::move(load)
 void GameAppLoad::StartLoad() {
     auto load = std::make_shared<GameAppLoad>();
     mInstance = load;
-    GameApp* root = GameApp::mInstance.Get();
-    if (root) root->StopRoutine(kRoutineName);
-    RoutineToolX::X_StartBoostRoutine(root, kRoutineName, LoadRoutine(std::move(load)));
+    RoutineToolX::X_RestartBoostRoutine(GameApp::mInstance.Get(), kRoutineName, LoadRoutine(std::move(load)));
 }
 
 engine::Routine GameAppLoad::LoadRoutine(std::shared_ptr<GameAppLoad> self) {

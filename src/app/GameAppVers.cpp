@@ -15,6 +15,7 @@
 #include "engine/TextAsset.h"
 #include "foundation/kv_gameware_net.h"
 #include "foundation/log/FWDebugUtil.h"
+#include "platform/Jux3Format.h"
 
 namespace {
 
@@ -29,12 +30,11 @@ Seams& S() {
     return seams;
 }
 
-std::string VersLanguage(engine::SystemLanguage language) {
-    switch (language) {
-        case engine::SystemLanguage::Chinese:
-        case engine::SystemLanguage::ChineseSimplified:
-        case engine::SystemLanguage::ChineseTraditional: return "zh_cn";
-        case engine::SystemLanguage::Japanese: return "ja_jp";
+// The updater's language groups: Chinese in any form, Japanese, everything else.
+std::string VersLanguage() {
+    switch (GameUpdater::IsCN()) {
+        case 1: return "zh_cn";
+        case 3: return "ja_jp";
         default: return "en_us";
     }
 }
@@ -62,11 +62,7 @@ std::int32_t PartValue(std::string_view part) {
 }
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-            return false;
-    return true;
+    return text.size() >= prefix.size() && jux::Jux3Format::NamesEqualIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
 }  // namespace
@@ -97,7 +93,7 @@ void GameAppVers::Install(RootsSource source) {
 bool GameAppVers::LoadConfig() {
     mAllCfg.reset();
     mRouteCfg.reset();
-    mVersl10nName = VersLanguage(engine::Application::systemLanguage());
+    mVersl10nName = VersLanguage();
     const std::optional<std::string> text = LoadConfigPkg();
     if (!text) {
         FWDebugUtil::LogError("load update config failed.");

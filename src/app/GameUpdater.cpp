@@ -20,20 +20,14 @@
 #include "foundation/kv_gameware.h"
 #include "foundation/log/FWDebugUtil.h"
 #include "platform/Jux3BundleArchive.h"
+#include "platform/Jux3Format.h"
+#include "platform/ScriptState.h"
 
 namespace {
 
 std::function<void()>& TimersUnloadHook() {
     static std::function<void()> hook;
     return hook;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 // The asset name of a bundle entry: its last segment without extension.
@@ -48,7 +42,7 @@ std::string_view AssetNameOf(std::string_view entry) {
 // The bundle's asset of that asset name (the first entry that has it), or none.
 engine::Asset* LoadByAssetName(engine::AssetBundle& bundle, std::string_view assetName) {
     for (const std::string& entry : bundle.GetAllAssetNames())
-        if (EqualIgnoringCase(AssetNameOf(entry), assetName)) return bundle.LoadAsset(entry);
+        if (jux::Jux3Format::NamesEqualIgnoringCase(AssetNameOf(entry), assetName)) return bundle.LoadAsset(entry);
     return nullptr;
 }
 
@@ -71,7 +65,7 @@ void GameUpdater::SetScript(std::string bytes, ScriptOrigin origin) {
     scriptOrigin = origin;
 }
 
-bool GameUpdater::IsPrecompiledChunk(std::string_view bytes) { return !bytes.empty() && bytes.front() == '\x1b'; }
+bool GameUpdater::IsPrecompiledChunk(std::string_view bytes) { return vorn::ScriptState::IsPrecompiled(bytes); }
 
 bool GameUpdater::CanLoadAsText() {
     if (!scriptFile) return false;
@@ -100,9 +94,7 @@ std::string GameUpdater::UpdateBundlePath(bool* inAppPackage) {
 void GameUpdater::Init() {
     ++updaterLoadCount;
     engine::Screen::SetSleepTimeout(engine::SleepTimeout::NeverSleep);
-    GameApp* root = GameApp::mInstance.Get();
-    if (root) root->StopRoutine(kRoutineWrap);
-    RoutineToolX::X_StartBoostRoutine(root, kRoutineWrap, DoUpdaterRoutine());
+    RoutineToolX::X_RestartBoostRoutine(GameApp::mInstance.Get(), kRoutineWrap, DoUpdaterRoutine());
 }
 
 void GameUpdater::PreloadUpdateBundle() {
@@ -184,11 +176,6 @@ void GameUpdater::OnDestroy() {
     if (mInstance.Get() == this) mInstance = nullptr;
 }
 
-void GameUpdater::StartNamed(const char* name, engine::Routine routine) {
-    StopRoutine(name);
-    RoutineToolX::X_StartBoostRoutine(this, name, std::move(routine));
-}
-
 void GameUpdater::SendVoidOpRetryUpdate() {
     const std::int32_t language = IsCN();
     if (engine::UiLabel* label = m_VersionLabel.Get()) label->SetText("");
@@ -196,7 +183,7 @@ void GameUpdater::SendVoidOpRetryUpdate() {
     if (engine::SceneObject* logo = m_LOGO_zh.Get()) logo->SetActive(language == 1);
     if (engine::SceneObject* logo = m_LOGO_jp.Get()) logo->SetActive(language == 3);
     DoLoadUpdate();
-    StartNamed(kRoutineRun, doLoadUpdate());
+    RoutineToolX::X_RestartBoostRoutine(this, kRoutineRun, doLoadUpdate());
 }
 
 void GameUpdater::SetScriptTimersUnloadHook(std::function<void()> hook) { TimersUnloadHook() = std::move(hook); }

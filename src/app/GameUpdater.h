@@ -176,6 +176,4 @@ private:
     engine::Routine Waiting2Retry();
     engine::Routine Waiting2Game();
     engine::Routine Waiting2Glue();
-    // Starts a routine on this component under `name`, replacing one of that name.
-    void StartNamed(const char* name, engine::Routine routine);
 };

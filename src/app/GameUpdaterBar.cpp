@@ -7,6 +7,7 @@
 #include "app/GameAppLoad.h"
 #include "app/GameGlobal.h"
 #include "app/GameUpdater.h"
+#include "assets/RoutineToolX.h"
 #include "assets/RoutineTool.h"
 #include "assets/SceneLoad.h"
 #include "foundation/log/FWDebugUtil.h"
@@ -71,7 +72,7 @@ void GameUpdater::SendVoidOpSwitch2Game() {
         return;
     }
     SetBar(0.5f);
-    StartNamed(kRoutineGlue, Waiting2Glue());
+    RoutineToolX::X_RestartBoostRoutine(this, kRoutineGlue, Waiting2Glue());
     GameAppLoad::StartLoad();
 }
 

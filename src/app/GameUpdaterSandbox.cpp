@@ -1,9 +1,11 @@
 #include "app/GameUpdaterSandbox.h"
 
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <utility>
+
+#include "engine/Files.h"
+#include "platform/ScriptState.h"
 
 namespace {
 
@@ -22,10 +24,20 @@ std::string CheckPath(lua_State* L, int index) {
     return *file;
 }
 
-bool IsBinaryChunk(std::string_view bytes) { return !bytes.empty() && bytes.front() == LUA_SIGNATURE[0]; }
-
 int RefuseBinary(lua_State* L, const char* chunkName) {
     return luaL_error(L, "%s: precompiled chunks are refused", chunkName);
+}
+
+// Source text only: the chunk, or (nil, message) on a syntax error; a precompiled chunk is a
+// Lua error.
+int LoadSourceOrNil(lua_State* L, std::string_view bytes, const char* chunkName) {
+    if (vorn::ScriptState::IsPrecompiled(bytes)) return RefuseBinary(L, chunkName);
+    if (luaL_loadbuffer(L, bytes.data(), bytes.size(), chunkName) != 0) {
+        lua_pushnil(L);
+        lua_insert(L, -2);
+        return 2;
+    }
+    return 1;
 }
 
 // Calls the original function (upvalue 1) with the current arguments.
@@ -64,21 +76,14 @@ int ConfinedTwo(lua_State* L) {
 // Loads a confined file as source text; the chunk or (nil, message) on a syntax error.
 int LoadConfinedFile(lua_State* L) {
     const std::string file = CheckPath(L, 1);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> bytes = engine::Files::ReadAll(file);
+    if (!bytes) {
         lua_pushnil(L);
         lua_pushfstring(L, "cannot open %s", lua_tostring(L, 1));
         return 2;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string chunkName = std::string("@") + lua_tostring(L, 1);
-    if (IsBinaryChunk(bytes)) return RefuseBinary(L, chunkName.c_str());
-    if (luaL_loadbuffer(L, bytes.data(), bytes.size(), chunkName.c_str()) != 0) {
-        lua_pushnil(L);
-        lua_insert(L, -2);
-        return 2;
-    }
-    return 1;
+    return LoadSourceOrNil(L, *bytes, chunkName.c_str());
 }
 
 int LoadFile(lua_State* L) {
@@ -97,13 +102,7 @@ int LoadString(lua_State* L) {
     std::size_t length = 0;
     const char* text = luaL_checklstring(L, 1, &length);
     const char* chunkName = luaL_optstring(L, 2, text);
-    if (IsBinaryChunk(std::string_view(text, length))) return RefuseBinary(L, chunkName);
-    if (luaL_loadbuffer(L, text, length, chunkName) != 0) {
-        lua_pushnil(L);
-        lua_insert(L, -2);
-        return 2;
-    }
-    return 1;
+    return LoadSourceOrNil(L, std::string_view(text, length), chunkName);
 }
 
 int Load(lua_State* L) {
@@ -127,13 +126,7 @@ int Load(lua_State* L) {
         bytes.append(piece, length);
         lua_pop(L, 1);
     }
-    if (IsBinaryChunk(bytes)) return RefuseBinary(L, chunkName);
-    if (luaL_loadbuffer(L, bytes.data(), bytes.size(), chunkName) != 0) {
-        lua_pushnil(L);
-        lua_insert(L, -2);
-        return 2;
-    }
-    return 1;
+    return LoadSourceOrNil(L, bytes, chunkName);
 }
 
 // require: upvalue 1 is cjson, upvalue 2 cjson.safe.

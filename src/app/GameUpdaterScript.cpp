@@ -8,6 +8,7 @@
 
 #include "app/GameAppVers.h"
 #include "app/GameUpdater.h"
+#include "assets/RoutineToolX.h"
 #include "app/GameUpdaterSandbox.h"
 #include "assets/AssetBundleUri.h"
 #include "engine/PlayerPrefs.h"
@@ -213,9 +214,9 @@ engine::Routine GameUpdater::doLoadUpdate() {
                               integer <= std::numeric_limits<std::int32_t>::max();
             const std::int32_t code = fits ? static_cast<std::int32_t>(integer) : 0;
             if (fits && code == 1)
-                StartNamed(kRoutineRetry, Waiting2Retry());
+                RoutineToolX::X_RestartBoostRoutine(this, kRoutineRetry, Waiting2Retry());
             else if (fits && code == 0)
-                StartNamed(kRoutineGame, Waiting2Game());
+                RoutineToolX::X_RestartBoostRoutine(this, kRoutineGame, Waiting2Game());
             else if (fits)
                 Report("[GameUpdater] got update error, {0}", code);
             else

@@ -18,4 +18,6 @@ public:
     // starts. Returns the routine's handle; none when it did not start or ended in its
     // first step.
     static engine::RoutineHandle X_StartBoostRoutine(engine::Component* host, std::string name, engine::Routine fn);
+    // The same, after stopping what runs under `name` on `host`: the new routine replaces it.
+    static engine::RoutineHandle X_RestartBoostRoutine(engine::Component* host, std::string name, engine::Routine fn);
 };

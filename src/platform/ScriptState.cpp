@@ -570,7 +570,7 @@ void ScriptState::AppendPrintArguments(lua_State* L, std::string& line) {
 }
 
 int ScriptState::LoadChunk(lua_State* L, const std::string& bytes, bool builtIn, const std::string& chunkName) {
-    if (!builtIn && !bytes.empty() && bytes[0] == LUA_SIGNATURE[0]) {
+    if (!builtIn && IsPrecompiled(bytes)) {
         lua_pushfstring(L, "%s: precompiled chunks load only from the built-in package", chunkName.c_str());
         return LUA_ERRSYNTAX;
     }

@@ -142,6 +142,8 @@ public:
     // Loads a chunk onto the stack (0) or an error message (a Lua error status). Chunks
     // from outside the built-in package must be source text.
     static int LoadChunk(lua_State* L, const std::string& bytes, bool builtIn, const std::string& chunkName);
+    // A precompiled chunk: its first byte is the signature's.
+    static bool IsPrecompiled(std::string_view bytes) { return !bytes.empty() && bytes.front() == LUA_SIGNATURE[0]; }
 
     // Appends print's arguments (all of L's stack) converted by the global tostring and
     // joined by tabs; a Lua error when tostring gives no text.
