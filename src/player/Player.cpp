@@ -1,6 +1,7 @@
 #include "player/Player.h"
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -63,31 +64,23 @@ protected:
     void Update() override { LuaToLoadAddon::Tick(); }
 };
 
-// Instantiates the demo template under its root object in the first frame that finds the
-// asset index built, then goes.
-class DemoTemplateStart : public engine::Component {
-protected:
-    void Update() override {
-        if (!Plumo::AssetBundleManager::mPkgAssetInfosDic()) return;
-        if (auto* demo = engine::Resources::Load<engine::Template>("templates/demo"))
-            if (engine::SceneObject* copy = demo->Instantiate(&sceneObject()))
-                Note("template " + demo->name() + " instantiated as " + engine::AwakeNote::PathOf(copy));
-        engine::Object::Destroy(this);
-    }
-};
+// Instantiates a content template under its root object in the first frame that finds the
+// asset index built (and, when asked, the script runtime started), tells `made` of the copy,
+// then goes. A missing template is warned of with `missing` when that is not empty.
+class TemplateStart : public engine::Component {
+public:
+    std::string path;
+    bool afterRuntime = false;
+    std::function<void(const engine::Template&, engine::SceneObject&)> made;
+    std::string missing;
 
-// Instantiates the content's UI root template under its root object, so it stays for the
-// whole run whatever scene is loaded, in the first frame that finds the asset index built
-// and the script runtime started (its start frame is a script frame), then goes.
-class UiRootStart : public engine::Component {
 protected:
     void Update() override {
-        if (!Plumo::AssetBundleManager::mPkgAssetInfosDic() || !LuaToAddonMgr::IsInit()) return;
-        if (auto* tpl = engine::Resources::Load<engine::Template>(kUiRootTemplatePath)) {
-            if (engine::SceneObject* copy = tpl->Instantiate(&sceneObject()))
-                Note("UI root " + engine::AwakeNote::PathOf(copy) + " resident");
-        } else {
-            FWDebugUtil::LogWarning("[tarvel] no UI root template {0}", kUiRootTemplatePath);
+        if (!Plumo::AssetBundleManager::mPkgAssetInfosDic() || (afterRuntime && !LuaToAddonMgr::IsInit())) return;
+        if (auto* tpl = engine::Resources::Load<engine::Template>(path)) {
+            if (engine::SceneObject* copy = tpl->Instantiate(&sceneObject())) made(*tpl, *copy);
+        } else if (!missing.empty()) {
+            FWDebugUtil::LogWarning("[tarvel] {0}", missing);
         }
         engine::Object::Destroy(this);
     }
@@ -198,8 +191,21 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
             else
                 FWDebugUtil::LogWarning("[tarvel] no fade template {0}: fades end at once", kFadeTemplatePath);
         }
-        root->AddComponent<DemoTemplateStart>();
-        root->AddComponent<UiRootStart>();
+        // The demo template, once the index is built.
+        TemplateStart* demo = root->AddComponent<TemplateStart>();
+        demo->path = "templates/demo";
+        demo->made = [](const engine::Template& tpl, engine::SceneObject& copy) {
+            Note("template " + tpl.name() + " instantiated as " + engine::AwakeNote::PathOf(&copy));
+        };
+        // The content's UI root, resident whatever scene is loaded; its start frame is a
+        // script frame, so it waits for the script runtime too.
+        TemplateStart* uiRoot = root->AddComponent<TemplateStart>();
+        uiRoot->path = kUiRootTemplatePath;
+        uiRoot->afterRuntime = true;
+        uiRoot->made = [](const engine::Template&, engine::SceneObject& copy) {
+            Note("UI root " + engine::AwakeNote::PathOf(&copy) + " resident");
+        };
+        uiRoot->missing = std::string("no UI root template ") + kUiRootTemplatePath;
         if (options.mode == StartMode::Develop) root->AddComponent<AddonReloaderTick>();
         ran = runtime.Run(frames);
         Note("ran " + std::to_string(ran) + " frames, " + std::to_string(engine::Time::unscaledTimeAsDouble()) +
