@@ -154,7 +154,7 @@ bool MBLoadAssistor::LoadTableInfos() {
     for (const Excel::RawLine* line = table.mHead; line; line = line->GetNext()) {
         if (!HasCell(*line, fieldFile) || !HasCell(*line, fieldUse)) continue;
         const std::string use = CellText(*line, fieldUse);
-        const bool useCS = use.find('c') != std::string::npos || use.find('x') != std::string::npos;
+        const bool useCS = MBLoader::UsesGameCode(use);
         const bool useLua = use.find('u') != std::string::npos || use.find('x') != std::string::npos;
         if (!useCS && !useLua) continue;
         std::string name = CellText(*line, fieldFile);

@@ -3,13 +3,13 @@
 // scrambled replacement files.
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <span>
 #include <system_error>
 
 #include "assets/AssetBundleManager.h"
 #include "assets/AssetBundleUri.h"
 #include "assets/RawAsset.h"
+#include "engine/Files.h"
 #include "foundation/kv_md5.h"
 #include "foundation/log/FWDebugUtil.h"
 #include "masterdata/MBLoadAssistor.h"
@@ -25,17 +25,6 @@ bool IsVersionName(std::string_view version) {
     return !version.empty() && version.find('/') == std::string_view::npos &&
            version.find('\\') == std::string_view::npos && version.find("..") == std::string_view::npos &&
            version.find('\0') == std::string_view::npos;
-}
-
-// A relative file name kept below its folder: not empty, not absolute, no ".." segment,
-// no NUL, no backslash.
-bool IsRelativeName(std::string_view name) {
-    if (name.empty() || name.front() == '/' || name.find('\0') != std::string_view::npos ||
-        name.find('\\') != std::string_view::npos)
-        return false;
-    for (const fs::path& part : fs::path(std::string(name)))
-        if (part == ".." || part == ".") return false;
-    return true;
 }
 
 constexpr std::uint32_t RotL(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
@@ -147,7 +136,7 @@ void MBLoadAssistor::SetVerAssetMD5(const std::string& name, const std::uint8_t*
 
 bool MBLoadAssistor::SaveVerAsset(const std::string& file, const std::vector<std::uint8_t>& data) {
     const std::string version = AssetBundleUri::currentVersion();
-    if (!IsRelativeName(file) || !IsVersionName(version)) {
+    if (!engine::Files::IsPlainRelativeName(file) || !IsVersionName(version)) {
         FWDebugUtil::LogError("[MBLoadAssistor] SaveVerAsset refused : {0}", file);
         return false;
     }
@@ -160,22 +149,7 @@ bool MBLoadAssistor::SaveVerAsset(const std::string& file, const std::vector<std
     }
     std::vector<std::uint8_t> out(data.size() + 4, 0);
     VerEncrypt(out.data() + 4, data.data(), static_cast<int>(data.size()));
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream stream(temp, std::ios::binary | std::ios::trunc);
-        stream.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-        stream.flush();
-        if (!stream) {
-            std::error_code ec;
-            fs::remove(temp, ec);
-            FWDebugUtil::LogError("[MBLoadAssistor] SaveVerAsset : could not write {0}", path);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) {
-        fs::remove(temp, ec);
+    if (!engine::Files::WriteAllAtomic(path, std::string_view(reinterpret_cast<const char*>(out.data()), out.size()))) {
         FWDebugUtil::LogError("[MBLoadAssistor] SaveVerAsset : could not write {0}", path);
         return false;
     }

@@ -17,10 +17,6 @@ std::function<void()>& GameStartHook() {
     return hook;
 }
 
-bool UsesGameCode(const std::string& use) {
-    return use.find('c') != std::string::npos || use.find('x') != std::string::npos;
-}
-
 }  // namespace
 
 void MBLoader::Init() {

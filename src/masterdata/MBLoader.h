@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "masterdata/Table.h"
 
@@ -18,6 +19,11 @@ public:
     static inline bool mIsForceDoLoaded = false;
     // Set by PostLoad (and Init): later table loads merge by id.
     static inline bool mIsForceDoReload = false;
+
+    // A table-list "use" cell that names the game code ("c" or "x").
+    static bool UsesGameCode(std::string_view use) {
+        return use.find('c') != std::string_view::npos || use.find('x') != std::string_view::npos;
+    }
 
     // Once per run: loads every game-code table in the timing scope "MBLoader.Init", then
     // sets mIsForceDoReload. An error of LoadAll propagates (the flag is then not set).

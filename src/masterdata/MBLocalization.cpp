@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "app/GameApp.h"
 #include "assets/AssetBundleManager.h"
 #include "assets/AssetBundleUri.h"
 #include "assets/RawData.h"
+#include "engine/Files.h"
 #include "engine/SceneObject.h"
 #include "foundation/UTF8.h"
 #include "foundation/log/FWDebugUtil.h"
@@ -315,11 +314,7 @@ std::string MBLocalization::MappingKey(std::string rel) {
 
 std::string MBLocalization::ReadL10nConfig() {
     const std::filesystem::path path = std::filesystem::path(Plumo::AssetBundleUri::m_dir_cfg()) / "l10n.db";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return engine::Files::ReadAll(path).value_or(std::string());
 }
 
 // --- The component ----------------------------------------------------------------------

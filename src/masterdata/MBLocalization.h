@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "foundation/StringMap.h"
 #include "foundation/TextArray.h"
 #include "masterdata/LuaToMBParser.h"
 
@@ -41,12 +42,8 @@ public:
     static constexpr std::string_view configUri = "l10n-stable/l10n-config";
     static constexpr std::size_t kTextFilesRoom = 200;
 
-    // Hashing of UTF-8 names, looked up by string_view without a copy.
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    using NameIndex = std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>>;
+    // UTF-8 names to positions, looked up by string_view without a copy.
+    using NameIndex = StringMap<std::size_t>;
 
     // One text file read for identifier lookup; tb none when its English base failed. The
     // index maps each key (UTF-8) to its position in tb, so that a warm lookup needs no
