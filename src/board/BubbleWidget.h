@@ -50,7 +50,6 @@ class BubbleWidget : public engine::Component {
 public:
     static constexpr const char* kTypeName = "BubbleWidget";
     static constexpr const char* kTemplate = "addons/pembies/BubbleWidget";
-    static constexpr const char* kCopyCrackerTemplate = "addons/pembies/CopyColorCracker";
 
     // The completion of a pop or drop routine: (widget, points).
     using Completion = std::function<void(BubbleWidget*, std::int32_t)>;

@@ -53,8 +53,8 @@ engine::Routine BubbleWidget::CoAnimationMatch(float offsetTime, bool isScore, s
     if (BubbleColorValue::IsTwoColor(c) && plain) {
         // The colour that was not matched remains.
         stays = true;
-        const std::int32_t first = std::max(0, c / 10 - 1);
-        mBubbleInfo->c = first == matchColor ? c % 10 : first;
+        const std::int32_t first = BubbleColorValue::FirstColor(c);
+        mBubbleInfo->c = first == matchColor ? BubbleColorValue::SecondColor(c) : first;
     } else if (matchKind == BubbleState::ColorBottleMatch) {
         stays = true;
         mBubbleInfo->c = matchedColor;

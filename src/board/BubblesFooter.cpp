@@ -1,5 +1,7 @@
 #include "board/BubblesFooter.h"
 
+#include "board/ScopedList.h"
+
 namespace {
 
 // The bounds of the tables are written in the form that cannot overflow: x - 1 >= 0 as
@@ -8,20 +10,6 @@ namespace {
 constexpr std::int32_t RowBelow(std::int32_t y) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(y) + 1u);
 }
-
-// Returns a scratch list to its pool however the work that borrowed it ends.
-class ScratchList {
-public:
-    ScratchList() : mList(BubblesFooter::PointList::GetList()) {}
-    ~ScratchList() { BubblesFooter::PointList::PutList(mList); }
-    ScratchList(const ScratchList&) = delete;
-    ScratchList& operator=(const ScratchList&) = delete;
-    BubblesFooter::PointList& operator*() const { return *mList; }
-    BubblesFooter::PointList* operator->() const { return mList; }
-
-private:
-    BubblesFooter::PointList* mList;
-};
 
 }  // namespace
 
@@ -84,7 +72,7 @@ void BubblesFooter::GetNeighbor2Points(PointList& NeighborPoints, BlockPoint poi
     GetNeighborPoints(point, NeighborPoints);
     if (count <= 1) return;
 
-    ScratchList scratch;
+    ScopedList<BlockPoint> scratch;
     for (std::int32_t pass = 1; pass < count; ++pass) {
         // Only the cells listed when the pass starts are expanded in it.
         const std::int32_t n = NeighborPoints.Count();

@@ -18,8 +18,6 @@ CrossBoard::AttackSpinSource& AttackSpinHook() {
     return source;
 }
 
-bool IsCreatureType(std::int32_t t) { return t >= BubbleType::BlackCat && t <= BubbleType::Spider; }
-
 }  // namespace
 
 void CrossBoard::SetAttackSpinSource(AttackSpinSource source) { AttackSpinHook() = source; }
@@ -66,8 +64,7 @@ bool CrossBoard::BossAIBubble_Hitted(BubbleWidget* bubble) {
 
 void CrossBoard::BossAIBubble_CheckHitted(BubbleWidget* shooter) {
     if (!shooter) return;
-    const std::int32_t type = shooter->mBubbleInfo->t;
-    if (type == BubbleType::Bomb || type == BubbleType::Rocket) return;
+    if (IsItemAVE(*shooter->mBubbleInfo)) return;
     const BlockPoint at = shooter->GetIsPoint();
     ScopedList<BlockPoint> rings;
     ScopedList<BlockPoint> beside;
@@ -78,7 +75,7 @@ void CrossBoard::BossAIBubble_CheckHitted(BubbleWidget* shooter) {
         if (BubbleWidget* w = Get(rings->Item(i))) found->Add(w);
     for (std::int32_t i = 0; i < found->Count(); ++i) {
         BubbleWidget* w = found->Item(i);
-        if (!w || !w->mBubbleEtc || !IsCreatureType(w->mBubbleInfo->t)) continue;
+        if (!w || !IsBossAIBubble(*w->mBubbleInfo)) continue;
         EntityAIHandler* handler = BossAIHandler(w);
         if (!handler) continue;
         if (!handler->IsDead()) {

@@ -18,7 +18,7 @@ bool IsStayOrFly(const BubbleWidget* w) {
     return w->mBubbleState == BubbleState::Stay || w->mBubbleState == BubbleState::Fly;
 }
 
-// The second colour of a two-colour code (above 9), never below 0.
+// The first colour of a two-colour code (above 9), never below 0.
 std::int32_t FirstOfTwo(std::int32_t c) { return std::max(0, c / 10 - 1); }
 
 // True when colour `f` is one of the colours of code `c`.
@@ -403,11 +403,9 @@ bool CrossBoard::ForEachTouched(engine::Vector3 startPos, engine::Vector3 endPos
 
 bool CrossBoard::IsCollidingBubble(engine::Vector3 startPos, engine::Vector3 endPos) const {
     return ForEachTouched(startPos, endPos, [this](BubbleWidget* w, BlockPoint p) {
-        const std::int32_t t = w->mBubbleInfo->t;
-        if (t == BubbleType::GhostDisable) return false;
+        if (w->mBubbleInfo->t == BubbleType::GhostDisable) return false;
         // Only the pass-through kinds look at their cell's cover.
-        const bool passThrough = t == BubbleType::GoldCoin || t == BubbleType::JuiceCupItem || t == BubbleType::Waterballoon;
-        return !passThrough || !IsOvergoType(At(gridCover, p), w);
+        return !IsOvergoType(nullptr, w) || !IsOvergoType(At(gridCover, p), w);
     });
 }
 
@@ -497,11 +495,7 @@ void CrossBoard::GetUnLinkBubble(BubbleList& unLinklist, std::int32_t parkingY) 
         for (std::int32_t j = 0; j < count; ++j) {
             BubbleWidget* n = neighbour(around[j]);
             if (!n) continue;
-            if (n->mBrokenState == BrokenState::Damage) {
-                const std::int32_t t = n->mBubbleInfo->t;
-                if (t == BubbleType::BoxingLargeBalloon || t == BubbleType::BoxingWood || t == BubbleType::BoxingIceCube)
-                    continue;
-            }
+            if (n->mBrokenState == BrokenState::Damage && IsBoxingBubble(n->mBubbleInfo->t)) continue;
             if (n->mBubbleState == BubbleState::Unlink) {
                 n->mBubbleState = BubbleState::Link;
                 linked.emplace_back(n, around[j]);

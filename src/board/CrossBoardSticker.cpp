@@ -24,7 +24,6 @@ I* As(const engine::Ref<engine::Component>& component) {
 }  // namespace
 
 void CrossBoard::Awake() {
-    mTrans = &transform();
     InitPlacement();
 }
 
