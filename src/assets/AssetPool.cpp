@@ -11,11 +11,6 @@ namespace {
 
 using Manager = Plumo::AssetBundleManager;
 
-// Milliseconds from `since` to `now` on the wrapping 32-bit tick counter.
-std::int32_t Age(std::int32_t now, std::int32_t since) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(since));
-}
-
 // The live engine object the asset manager already holds for the uri, or null.
 engine::Object* Adoptable(std::string_view uri) { return Manager::GetAsset(uri).object(); }
 
@@ -191,7 +186,7 @@ std::int32_t AssetPool::Mgr_CheckIdle(std::int32_t index) {
     for (std::int32_t i = index; i < index + kSliceEntries; ++i) {
         if (i < 0 || static_cast<std::size_t>(i) >= mCacheList.size()) return -1;
         Cache* cache = mCacheList[static_cast<std::size_t>(i)];
-        if (cache->IsDone() && Age(now, cache->tick) > mAssetLife) {
+        if (cache->IsDone() && engine::Time::TickElapsed(now, cache->tick) > mAssetLife) {
             cache->Clear();
             return i + 1;
         }

@@ -395,8 +395,7 @@ std::int32_t AudioSourceMgr::MutexSound::Check(std::int32_t excelId, std::int32_
             freeIndex = index;
             continue;
         }
-        // Wrapping difference of the millisecond ticks.
-        const auto age = static_cast<std::int32_t>(static_cast<std::uint32_t>(tick) - static_cast<std::uint32_t>(node.tick));
+        const std::int32_t age = engine::Time::TickElapsed(tick, node.tick);
         if (age > mBaseLife) {
             node.excelId = 0;
             freeIndex = index;

@@ -15,11 +15,6 @@ namespace {
 
 std::int32_t Now() { return engine::Time::SystemTickCount(); }
 
-// now - then on the wrapping 32-bit tick counter.
-std::int32_t Elapsed(std::int32_t now, std::int32_t then) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(then));
-}
-
 // Alive and not on its way out.
 engine::SceneObject* Live(const engine::Ref<engine::SceneObject>& ref) {
     engine::SceneObject* object = ref.Get();
@@ -289,15 +284,14 @@ int TemplatePool::CheckCacheIdle(int start) {
     const std::int32_t now = Now();
     for (int i = std::max(start, 0); i < static_cast<int>(mCacheList.size()); ++i) {
         const CachePtr cache = mCacheList[i];
-        if (cache->IsDone() && Elapsed(now, cache->tick) > framesLifeCache) {
+        if (cache->IsDone() && engine::Time::TickElapsed(now, cache->tick) > framesLifeCache) {
             cache->state = CacheState::None;
             cache->asset = nullptr;
         }
         for (int j = static_cast<int>(cache->freeObjects.size()) - 1; j >= 0; --j) {
             const TemplateItemPtr item = cache->freeObjects[j];
-            if (Elapsed(now, item->Tick) <= framesLifeItem) continue;
+            if (engine::Time::TickElapsed(now, item->Tick) <= framesLifeItem) continue;
             cache->freeObjects.erase(cache->freeObjects.begin() + j);
-            Erase(cache->spawnedObjects, item.get());
             FreeItem(item);
             return i;
         }
@@ -315,7 +309,6 @@ void TemplatePool::Clear() {
         while (!cache->freeObjects.empty()) {
             const TemplateItemPtr item = cache->freeObjects.back();
             cache->freeObjects.pop_back();
-            Erase(cache->spawnedObjects, item.get());
             FreeItem(item);
         }
     }

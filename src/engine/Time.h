@@ -39,6 +39,10 @@ public:
 
     // The system millisecond tick counter; it wraps like a 32-bit counter.
     static std::int32_t SystemTickCount();
+    // Milliseconds from `then` to `now` on such a wrapping counter.
+    static constexpr std::int32_t TickElapsed(std::int32_t now, std::int32_t then) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(then));
+    }
     // Wall clock: milliseconds since the Unix epoch (UTC).
     static std::int64_t WallClockMilliseconds();
     static double WallClockSeconds() { return static_cast<double>(WallClockMilliseconds()) / 1000.0; }

@@ -24,17 +24,16 @@ std::vector<std::string> UiSpriteAnimation::Frames() const {
     return frames;
 }
 
-void UiSpriteAnimation::Show() const {
+void UiSpriteAnimation::Show(const std::vector<std::string>& frames) const {
     UiSprite* sprite = sceneObject().GetComponent<UiSprite>();
     if (!sprite) return;
-    const std::vector<std::string> frames = Frames();
     if (mFrame < static_cast<std::int32_t>(frames.size())) sprite->SetSpriteName(frames[mFrame]);
 }
 
 void UiSpriteAnimation::ResetToBeginning() {
     mFrame = 0;
     mDelta = 0;
-    Show();
+    Show(Frames());
 }
 
 void UiSpriteAnimation::Update() {
@@ -43,7 +42,8 @@ void UiSpriteAnimation::Update() {
     const float step = 1.0f / static_cast<float>(framesPerSecond);
     if (mDelta < step) return;
     mDelta -= step;
-    const std::int32_t count = static_cast<std::int32_t>(Frames().size());
+    const std::vector<std::string> frames = Frames();
+    const std::int32_t count = static_cast<std::int32_t>(frames.size());
     if (count == 0) return;
     if (mFrame + 1 < count) {
         ++mFrame;
@@ -53,7 +53,7 @@ void UiSpriteAnimation::Update() {
         mPlaying = false;
         return;
     }
-    Show();
+    Show(frames);
 }
 
 }  // namespace engine

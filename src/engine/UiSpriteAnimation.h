@@ -43,7 +43,8 @@ protected:
 private:
     // The frame names of the sibling sprite's atlas; empty without one.
     std::vector<std::string> Frames() const;
-    void Show() const;
+    // Shows the current frame of `frames` (the sprite names of the animation).
+    void Show(const std::vector<std::string>& frames) const;
 
     bool mPlaying = true;
     std::int32_t mFrame = 0;
