@@ -43,7 +43,7 @@ void CrossBoard::ScanRowsAt(const std::vector<WidgetRef>& cells, std::int32_t st
         const std::size_t first = Index(0, y);
         for (std::int32_t x = 0; x < mBoardWidth; ++x) {
             const WidgetRef& cell = cells[first + static_cast<std::size_t>(x)];
-            BubbleWidget* w = cell.IsUnset() ? nullptr : cell.Get();
+            BubbleWidget* w = cell.Get();
             empty = empty && !w;
             visit(w, first + static_cast<std::size_t>(x));
         }
@@ -78,7 +78,7 @@ inline BubbleWidget* CrossBoard::At(const std::vector<WidgetRef>& cells, BlockPo
     if (p.x < 0 || p.y < 0 || p.y >= mBoardHeight || p.x >= BubblesFooter::coordinate.RowWidth(p.y) || cells.empty())
         return nullptr;
     const WidgetRef& cell = cells[Index(p.x, p.y)];
-    return cell.IsUnset() ? nullptr : cell.Get();
+    return cell.Get();
 }
 
 // ---- Cells and neighbours -------------------------------------------------------------------

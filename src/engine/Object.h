@@ -74,8 +74,8 @@ public:
     template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
     Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}
 
-    // The object, or nullptr when it is gone.
-    T* Get() const { return static_cast<T*>(ObjectTable::Lookup(mSlot, mGeneration)); }
+    // The object, or nullptr when it is gone. A handle never set needs no table lookup.
+    T* Get() const { return mSlot ? static_cast<T*>(ObjectTable::Lookup(mSlot, mGeneration)) : nullptr; }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }

@@ -34,8 +34,6 @@ public:
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
-    // True for a handle that was never set or was set to none (Ref::IsUnset).
-    bool IsUnset() const { return mRef.IsUnset(); }
 
     bool operator==(const PooledRef& other) const { return Get() == other.Get(); }
     bool operator==(const T* other) const { return Get() == other; }

@@ -72,7 +72,6 @@ Tween* Tween::SetTarget(Object* target) {
 
 Tween* Tween::SetLink(Object* link) {
     mLink = Ref<Object>(link);
-    mHasLink = link != nullptr;
     return this;
 }
 

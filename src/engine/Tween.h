@@ -170,7 +170,7 @@ protected:
     void GotoNested(double time, bool callbacks);
     double NestedDuration() const;
     // The target or the linked object was destroyed.
-    bool TargetGone() const { return (mHasTarget && !mTarget) || (mHasLink && !mLink); }
+    bool TargetGone() const { return (mHasTarget && !mTarget) || (!mLink.IsUnset() && !mLink); }
     // True once this tween or the top-level sequence holding it was killed.
     bool RootKilled() const;
     bool RelativeRequested() const { return mRelative; }
@@ -201,7 +201,6 @@ private:
     Ref<Object> mTarget;
     bool mHasTarget = false;
     Ref<Object> mLink;
-    bool mHasLink = false;
     bool mCustomEase = false;
     float mOvershoot = 0;
     float mPeriod = 0;
