@@ -218,13 +218,11 @@ std::optional<std::size_t> MBLocalization::LookUpFile(std::string_view fileName)
             Bisect(mTextFiles, file.name, [](const FileInfo& f) -> std::u16string_view { return f.name; });
         (void)found;  // not indexed, so not there
         mTextFiles.insert(mTextFiles.begin() + static_cast<std::ptrdiff_t>(at), std::move(file));
-        mTextFileIndex.clear();
-        for (std::size_t i = 0; i < mTextFiles.size(); ++i)
-            mTextFileIndex.emplace(Plumo::UTF8::UnitsToString(mTextFiles[i].name.data(),
-                                                              static_cast<int>(mTextFiles[i].name.size())),
-                                   i);
-        known = mTextFileIndex.find(fileName);
-        if (known == mTextFileIndex.end()) return std::nullopt;
+        // The files after the new one moved up by one; the new one is indexed by the name it
+        // was asked by, so a name that does not decode is not read again either.
+        for (auto& entry : mTextFileIndex)
+            if (entry.second >= at) ++entry.second;
+        known = mTextFileIndex.emplace(std::string(fileName), at).first;
     }
     return known->second;
 }

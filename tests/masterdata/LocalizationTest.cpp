@@ -116,6 +116,17 @@ TEST_F(LocalizationTest, AMissingEnglishFileIsLoggedOnceAndReadOnce) {
     EXPECT_EQ(logged, 1);
 }
 
+TEST_F(LocalizationTest, AFileNameThatIsNotUtf8IsReadOnceToo) {
+    Start();
+    testsupport::LogCapture log;
+    const int reads = MBLocalization::instance()->textFileReads();
+    EXPECT_EQ(Find("bad\xff.a"), "bad\xff.a");
+    EXPECT_EQ(Find("bad\xff.b"), "bad\xff.b");
+    EXPECT_EQ(Find("gone.a"), "gone.a");
+    EXPECT_EQ(Find("bad\xff.c"), "bad\xff.c");
+    EXPECT_EQ(MBLocalization::instance()->textFileReads(), reads + 2);
+}
+
 TEST_F(LocalizationTest, ScriptTablesTakeTheZoneFileAloneElseTheEnglishOne) {
     Start();
     bool read = false;
