@@ -1,0 +1,7 @@
+#include "puzzle/BubbleData.h"
+
+namespace BubbleData {
+
+std::vector<LEVEL> Json::Deserialize(std::string_view) { return {}; }
+
+}  // namespace BubbleData

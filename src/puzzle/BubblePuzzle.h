@@ -1,0 +1,347 @@
+// The controller of a running puzzle level: a component on the puzzle screen's object.
+// It loads a level onto the board, turns touches into an aim and a shot, flies and lands
+// the shot, and resolves each turn through the turn steps until the level clears or fails,
+// reporting to the scripts through UI events.
+//
+// One class, its operations spread over several files by concern:
+//   BubblePuzzle.cpp         life, level set-up, frame dispatch, hooks, the turn loop
+//   BubblePuzzleBoard.cpp    board scroll and title panels
+//   BubblePuzzleTouch.cpp    touch control and aiming (CONTROL_T, the guide dots)
+//   BubblePuzzlePath.cpp     the flight path and the landing cell
+//   BubblePuzzleShoot.cpp    shot flight and landing
+//   BubblePuzzleShooter.cpp  the shooter queue and colour choice
+//   BubblePuzzleTypes.cpp    the bubble kind predicates
+//   BubblePuzzleMatchFind.cpp, BubblePuzzleMatch.cpp   match finding and resolution
+//   BubblePuzzleDrop.cpp     unconnected bubbles and the drop
+//   BubblePuzzleCombo.cpp    combos and the turn score
+//   BubblePuzzleEnd.cpp      clear, bonus time, fail and continue
+//   BubblePuzzleLater.cpp    the operations of boosters, tutorials, creatures, wheels,
+//                            clouds and creators, in their least form
+//
+// Main thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/BlockPoint.h"
+#include "board/Bubble.h"
+#include "board/BubbleWidget.h"
+#include "board/CrossBoard.h"
+#include "board/IPuzzleContext.h"
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/PooledRef.h"
+#include "engine/Routine.h"
+#include "engine/SceneObject.h"
+#include "engine/UiCamera.h"
+#include "engine/UiLabel.h"
+#include "engine/UiSprite.h"
+#include "puzzle/BubbleData.h"
+#include "puzzle/BubbleProgress.h"
+#include "puzzle/ComboPopScore.h"
+#include "puzzle/GamePump.h"
+#include "ui/tools/ITouchEvent.h"
+
+namespace engine {
+class FieldTable;
+}
+
+// The state of the shooter slot.
+enum class ShooterState : std::uint8_t { Wait = 0, Stay = 1, Move = 2, Park = 3, None = 4 };
+// Whether a shooter-queue animation runs.
+enum class BallChangeState : std::uint8_t { None = 0, Change = 1 };
+
+// The wheel drop record (filled by the rotary wheels).
+struct RotaryWheelPump {
+    puzzle::DropMap mDropBubbles;
+    puzzle::WidgetList mWingBubbles;
+    puzzle::WidgetList mItemPlusBubbles;
+};
+
+class BubblePuzzle : public engine::Component {
+public:
+    static constexpr const char* kTypeName = "BubblePuzzle";
+    static constexpr const char* libName = "BubblePuzzle";
+    using GAME_STATE = IPuzzleContext::GAME_STATE;
+    using ItemAnchor = IPuzzleContext::ItemAnchor;
+    using WidgetRef = puzzle::WidgetRef;
+    using WidgetList = puzzle::WidgetList;
+    using SceneRef = engine::Ref<engine::SceneObject>;
+    using TimeCallback = std::function<void(float)>;
+
+    // The live controller, or null.
+    static inline BubblePuzzle* main = nullptr;
+    static constexpr std::array<std::int32_t, 10> d_RadishRoll{21001, 21002, 21003, 21003, 21003,
+                                                                21003, 21003, 21003, 21003, 21003};
+    static inline std::array<engine::Vector3, 3> array3{};
+    static constexpr float EffectSpace = 0.12f;
+    static constexpr float P_EffectSpace2 = 0.1f;
+
+    // The touch listener: tracks one finger and keeps the aiming zone.
+    class CONTROL_T : public ITouchEvent {
+    public:
+        explicit CONTROL_T(BubblePuzzle* puzzle) : mPuzzle(puzzle) {}
+        engine::Vector2 mLastPos{0, 0};
+        std::int32_t mTouchIndex = -1;
+        BubblePuzzle* mPuzzle = nullptr;
+        PuzzleRect mTouchBoard;  // the aiming zone: the drawing area without its bottom band
+        PuzzleRect mTouchArea;   // the whole drawing area
+        bool mIsTouchArea = false;
+
+        bool OnTouchBegin(int fingerId, engine::Vector2 pos) override;
+        void OnTouchMove(int fingerId, engine::Vector2 pos) override;
+        void OnTouchEnd(int fingerId, engine::Vector2 pos) override;
+        // Whether the tracked finger is `fingerId`.
+        bool GetIsMouseButtonDown(std::int32_t fingerId) const { return mTouchIndex == fingerId; }
+    };
+
+    BubblePuzzle();
+    ~BubblePuzzle() override;
+
+    static void Register();
+    static void RegisterFields(engine::FieldTable& table);
+
+    // ---- Life, level set-up, frame dispatch, hooks (BubblePuzzle.cpp) ------------------
+    SceneRef kShooterBoard;
+    SceneRef kGreatBoard;
+    SceneRef kSpinnerBoard;
+    SceneRef kComboControl;
+    SceneRef kGainStarBoard;
+    SceneRef kGoldBoard;
+    SceneRef kCrossControl;
+    WidgetList mClearBubbles;
+    engine::Ref<CrossBoard> grid;
+    std::vector<std::pair<engine::RoutineHandle, WidgetRef>> mDropRoutines;
+    std::vector<std::pair<engine::RoutineHandle, WidgetRef>> mClearRoutines;
+    engine::RoutineHandle mBoardRoutine;
+    std::int32_t remainCount = 0;
+    std::int32_t mClearRemainCount = 0;
+    bool mIsStart = false;
+    bool mIsEnabledPump = false;
+    GAME_STATE mIsGameState = GAME_STATE::PLAY;
+    GamePump* mCurrentPump = nullptr;
+    std::unique_ptr<IdlePump> mIdlePump;
+    std::unique_ptr<MatchPump> mMatchPump;
+    std::unique_ptr<CreateBubblePump> mCreatePump;
+    std::unique_ptr<CloudPump> mCloudPump;
+    std::unique_ptr<EndPump> mEndPump;
+    std::unique_ptr<ClearStatePump> mClearPump;
+    std::unique_ptr<FailPump> mFailPump;
+    SceneRef itemForm;
+    SceneRef itemCancel;
+    SceneRef itemChange;
+    BubbleData::LEVEL mCurrentLevel;
+    bool mHasLevel = false;  // whether mCurrentLevel holds a loaded level
+    std::int32_t mBoardHighY = 0;
+    bool mIsTryBoardPosition = false;
+    std::function<void(std::int32_t)> OnRemainCount, OnMoveLeft, OnClearRemainCount;
+    std::function<void(std::function<void()>)> OnPuzzleClearStart;
+    std::function<void(ComboPopScore&)> OnPuzzleClear;
+    std::function<void()> OnPuzzleFail, OnPuzzleReady, OnItemReset;
+    SceneRef kEffectBoard;
+    SceneRef kBallCount;
+    SceneRef kRibbonControl;
+    SceneRef RECYCLE;
+    engine::Ref<engine::UiLabel> mRemainCount;
+    std::vector<std::int32_t> mBossIDList;
+    RotaryWheelPump mRotaryWheelPump;
+    bool mIsRotaryWheelPump = false;
+    SceneRef kDropPosition, kCurrentPosition, kLeftPosition, kNextPosition, kThirdPosition;
+    std::int32_t moveCount = 0;
+    std::int32_t mInitCount = 0;
+    engine::Ref<engine::UiSprite> mComboGateKeeper;
+
+    void LoadLevel(std::int32_t index, bool isTuto);
+    void BoardHighYInit();
+    void Init();
+    void InitBoard();
+    void InitEffectBoard();
+    void InitClearBubbles();
+    void GenerateBoard();
+    void CheckGateKeeperSprite(const BubbleData::Bubble& bubble);
+    engine::Routine CoGenerateBoard(std::function<void()> callback);
+    void CoGenerateBoardCompleteFunc();
+    void GameGoMatch();
+    void GameStart();
+    bool GetIsGameStart() const { return mIsGameState == GAME_STATE::PLAY; }
+    bool GetIsGamePending() const { return mIsGameState == GAME_STATE::PENDING; }
+    bool IsFailLevel() const { return remainCount <= 0; }
+    bool IsOverMove() const { return remainCount <= 0; }
+    void SetShine();
+    void SetReadyEffect(BubbleWidget* bubble, bool isActive);
+    engine::Routine CoAnimationWaitDropOver(float offsetTime, std::function<void()> callback);
+    void ShowTutorial(std::int32_t step);
+    void GameStartTutorial() { ShowTutorial(0); }
+    // The turn loop "CoPump".
+    engine::Routine CoPump();
+    // Plays a sound row the way every puzzle sound plays: (id, false, -1, -1, 0).
+    static void PlaySound(std::int32_t id);
+
+    // The board's view of this controller (registered while it lives).
+    class Context final : public IPuzzleContext {
+    public:
+        explicit Context(BubblePuzzle* puzzle) : mPuzzle(puzzle) {}
+        engine::SceneObject* kEffectBoard() const override;
+        engine::SceneObject* kGreatBoard() const override;
+        GAME_STATE mIsGameState() const override;
+        PuzzleRect mTouchBoard() const override;
+        engine::SceneObject* GetItemAnchor(ItemAnchor anchor) const override;
+        CrossBoard* grid() const override;
+        void BossAIBubble_DeadGrid(BubbleWidget* widget) override;
+
+    private:
+        BubblePuzzle* mPuzzle;
+    };
+    Context mContext{this};
+    CrossBoard* Board() const { return grid.Get(); }
+
+    // ---- Board scroll and title panels (BubblePuzzleBoard.cpp) ---------------------------
+    // Slides the board to its place; `isStart` is the opening slide.
+    void BoardPosition(bool isStart, TimeCallback callback);
+    engine::Routine CoBoardPosition(bool isStart, TimeCallback callback);
+
+    // ---- Touch control and aiming (BubblePuzzleTouch.cpp) --------------------------------
+    engine::Vector3 prevShooterDirection{0, 0, 0};
+    engine::Vector3 prev2ShooterDirection{0, 0, 0};
+    float mFlowOffset = 0;
+    SceneRef kDIRECTION;
+    float mTouchTime = 0;
+    engine::Ref<engine::UiCamera> mCam;
+    std::vector<SceneRef> mLeadDirections;
+    std::int32_t mDirectionCount = 0;
+    std::int32_t minX = -5, maxX = 5, minY = -5, maxY = 5;
+    std::unique_ptr<CONTROL_T> mTouchCtrl;
+    SceneRef kShooterUpDown;
+    ShooterState mShooterState = ShooterState::Stay;
+    engine::Vector3 mShooterDirection{0, 1, 0};
+
+    void BubbleControlInit();
+    void ConstraitTouchBoard();
+    void MouseTouch();
+    void SetShooterDirection(engine::Vector3 target, engine::Vector3 start);
+    void DirectionMove();
+    void DirectionActive(bool isActive);
+    // The one-line state setter the turn steps use (not during a landing booking).
+    void ExcludeParkSetShooterState(ShooterState state);
+
+    // ---- Flight path and landing cell (BubblePuzzlePath.cpp) -----------------------------
+    ParkingStateInfo mParkingState;
+    std::int32_t reflectCount = 0;
+    std::vector<engine::Vector3> mLeadMovePath;
+    std::vector<std::int32_t> mBounceSound;
+
+    void SetParkingPosition();
+
+    // ---- Shot flight and landing (BubblePuzzleShoot.cpp) ---------------------------------
+    WidgetRef moveShooter;
+    std::int32_t commonShootCount = 0;
+
+    void Shoot();
+    void Park();
+    void MoveFast();
+
+    // ---- Shooter queue and colour choice (BubblePuzzleShooter.cpp) -----------------------
+    BallChangeState mBallChangeState = BallChangeState::None;
+    WidgetRef mNextShooter;
+    BubbleData::Bubble mShooterBubble;
+    BubbleData::Bubble mNextShooterBubble;
+    WidgetRef mShooter;
+    std::int32_t mShooterBubbleCreateCount = 0;
+    std::int32_t mCalculateColorLineCount = 8;
+    std::vector<std::int32_t> mColorList;
+    float mNextScale = 0.8f;
+
+    void InitShooter();
+    void GenerateShooter(bool bCreate, bool bEdge);
+    void PushShooter();
+
+    // ---- Bubble kind predicates (BubblePuzzleTypes.cpp) ----------------------------------
+    static bool IsWoodBubble(std::int32_t type);
+    static bool IsIceCubeBubble(std::int32_t type);
+    static bool IsRocketBubble(std::int32_t type);
+    static bool IsRainbowBubble(std::int32_t type);
+    static bool IsBombBubble(std::int32_t type);
+    static bool IsLightningType(std::int32_t type);
+    static bool IsLargeBalloon(std::int32_t type);
+    static bool IsLargeWormBubble(std::int32_t type);
+    static bool IsLargeTreeBalloon(std::int32_t type);
+    static bool IsLargeOwlBubble(std::int32_t type);
+    static bool IsLargeSnakeBubble(std::int32_t type);
+    static bool IsItemBubble(std::int32_t type);
+    static bool IsChargingBubble(std::int32_t type);
+    static bool IsSpecialBubble(std::int32_t type);
+    static bool IsItemPlusBubble(std::int32_t type);
+    static bool IsAroundMatchBubble(std::int32_t type);
+    static bool IsMatchableWithoutColor(std::int32_t type);
+    static bool IsDestroyType(std::int32_t type);
+    static bool IsDeleteCover(const BubbleWidget* cover, const BubbleWidget* bubble);
+
+    // ---- Match finding and resolution (BubblePuzzleMatchFind.cpp, BubblePuzzleMatch.cpp) -
+    // The match of the landed shot (the match step runs it once per turn).
+    void Match();
+    // True once the turn's bursts have all reported.
+    bool IsAllBubbleStable() const { return mComboScore.matchBubbles.empty(); }
+
+    // ---- Unconnected bubbles and the drop (BubblePuzzleDrop.cpp) -------------------------
+    // Drops the turn's unlinked bubbles; `returnTime` reports when the fall is under way.
+    void Drop(puzzle::DropMap& dropBubbles, puzzle::WidgetList& wingBubbles,
+              puzzle::WidgetList& itemPlusBubbles, TimeCallback returnTime);
+
+    // ---- Combos and the turn score (BubblePuzzleCombo.cpp) -------------------------------
+    ComboPopScore mComboScore;
+    engine::Ref<BubbleProgress> mBubProgress;
+    engine::Ref<engine::UiLabel> mComboText;
+    std::int32_t mBoosterComboCount = 7;
+    std::int32_t mBoosterDropCount = 20;
+    SceneRef kCoinsPosition;
+    SceneRef kPackboxPosition;
+
+    void InitComboScore();
+    void SetPopCombo();
+    void SetDropCombo(float offsetTime);
+    static std::string StrComboScore(const ComboPopScore& record, bool endPopScore);
+
+    // ---- Clear, bonus time, fail and continue (BubblePuzzleEnd.cpp) ----------------------
+    // Whether the level counts as cleared; `isPump` also arms the clear step.
+    bool IsClear(bool isPump);
+    void ExecuteBonusTime();
+    void ExecuteFail();
+    void ContinueGame(std::int32_t moves, std::int32_t rockets);
+
+    // ---- Boosters, tutorials, creatures, wheels, clouds, creators (BubblePuzzleLater.cpp) -
+    SceneRef kBombItemPosition, kRocketItemPosition, kRainbowItemPosition, kSilverItemPosition;
+    SceneRef kBallChangePosition;
+    SceneRef kRadishBoard;
+    WidgetRef mItemShooter;
+    bool mIsUnlockBomb = false, mIsUnlockRainbow = false, mIsUnlockRocket = false;
+    std::int32_t mShooterAwardCount = 0;
+    std::int64_t mRadishAwardTick = 0;  // milliseconds
+
+    void CheckUnlockItem();
+    void SetItemActiveCallback();
+    bool UseItem(std::int32_t type);
+    void ItemCancel();
+    void ShowGuideArea();
+    void GuideAreaActive(bool isActive);
+    void ShowAwardRadishBoard(bool isShow);
+    void ShowItemPopupTutorial();
+    void BossAIBubble_CheckRound(bool isForce);
+    void BossAIBubble_EyeFromShoot();
+    void SetRotaryUnlinkHitBubble(BubbleWidget* shot);
+    void SetRemainCloudState();
+    void CloudBubble(TimeCallback callback);
+    void CreateBubble(std::int32_t type, std::int32_t limit, TimeCallback callback);
+    engine::Routine CoRotaryWheelPump();
+
+protected:
+    void Awake() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void Update() override;
+};

@@ -1,0 +1,34 @@
+// The operations of boosters, in-level tutorials, creatures on the board, rotary wheels,
+// clouds and creators, in the least form the turn needs until they are built.
+#include "puzzle/BubblePuzzle.h"
+
+#include "foundation/log/FWDebugUtil.h"
+
+// ---- Boosters and the guide area ---------------------------------------------------------
+void BubblePuzzle::CheckUnlockItem() {}
+void BubblePuzzle::SetItemActiveCallback() {}
+bool BubblePuzzle::UseItem(std::int32_t) { return false; }
+void BubblePuzzle::ItemCancel() {}
+void BubblePuzzle::ShowGuideArea() {}
+void BubblePuzzle::GuideAreaActive(bool) {}
+
+// ---- In-level tutorials and the award ----------------------------------------------------
+void BubblePuzzle::ShowAwardRadishBoard(bool) {}
+void BubblePuzzle::ShowItemPopupTutorial() {}
+
+// ---- Creatures on the board --------------------------------------------------------------
+void BubblePuzzle::BossAIBubble_CheckRound(bool) {}
+void BubblePuzzle::BossAIBubble_EyeFromShoot() {}
+
+// ---- Rotary wheels -------------------------------------------------------------------------
+void BubblePuzzle::SetRotaryUnlinkHitBubble(BubbleWidget*) {}
+engine::Routine BubblePuzzle::CoRotaryWheelPump() { co_return; }
+
+// ---- Clouds and creators -----------------------------------------------------------------
+void BubblePuzzle::SetRemainCloudState() {}
+void BubblePuzzle::CloudBubble(TimeCallback callback) {
+    if (callback) callback(0);
+}
+void BubblePuzzle::CreateBubble(std::int32_t, std::int32_t, TimeCallback callback) {
+    if (callback) callback(0);
+}

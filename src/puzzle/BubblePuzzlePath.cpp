@@ -1,0 +1,3 @@
+#include "puzzle/BubblePuzzle.h"
+
+void BubblePuzzle::SetParkingPosition() {}

@@ -1,0 +1,5 @@
+#include "puzzle/BubblePuzzle.h"
+
+void BubblePuzzle::Shoot() {}
+void BubblePuzzle::Park() {}
+void BubblePuzzle::MoveFast() {}
