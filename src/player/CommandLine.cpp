@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "player/LevelRunner.h"
+
 namespace player {
 
 namespace {
@@ -48,7 +50,7 @@ const char* StartModeName(StartMode mode) {
 std::string Usage() {
     return "usage: tarvel [--content DIR] [--data DIR] [--mode develop|updater|browse] [--frames N]\n"
            "              [--input FILE] [--activity FILE] [--seed N] [--start-time T] [--screen WxH]\n"
-           "              [--realtime] [--log] [--help]\n"
+           "              [--level PACKAGE:N[:INDEX]] [--realtime] [--log] [--help]\n"
            "\n"
            "  --content DIR     the application package: built-in resources, lists and packages\n"
            "                    (default: the demo content of the build tree)\n"
@@ -62,6 +64,8 @@ std::string Usage() {
            "  --seed N          seed of the random generator (default: 0)\n"
            "  --start-time T    start of the virtual clock in Unix seconds (default: 1767225600)\n"
            "  --screen WxH      screen size in pixels (default: 720x1280)\n"
+           "  --level P:N[:I]   play level N (from 1) of level package P, with level number I\n"
+           "                    (default N) for tutorials and boosters\n"
            "  --realtime        pace frames on the real clocks instead of the virtual clock\n"
            "  --log             write the game log to standard error\n"
            "  --help            print this text\n";
@@ -149,6 +153,13 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
                 error = "--start-time needs Unix seconds, not '" + v + "'";
                 return std::nullopt;
             }
+        } else if (arg == "--level") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseLevelSpec(v)) {
+                error = "--level needs PACKAGE:N[:INDEX] with whole numbers from 1, not '" + v + "'";
+                return std::nullopt;
+            }
+            options.level = v;
         } else if (arg == "--screen") {
             if (!value(v)) return std::nullopt;
             if (!ParseScreen(v, options.screenWidth, options.screenHeight)) {

@@ -25,6 +25,7 @@ struct Options {
     bool realtime = false;
     bool log = false;
     bool help = false;
+    std::string level;  // --level PACKAGE:N[:INDEX]; empty: none
 };
 
 const char* StartModeName(StartMode mode);

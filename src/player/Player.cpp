@@ -36,6 +36,9 @@
 #include "engine/UiToolkit.h"
 #include "platform/Activity.h"
 #include "player/AppWiring.h"
+#include "player/LevelRunner.h"
+#include "puzzle/BubbleProgress.h"
+#include "puzzle/BubblePuzzle.h"
 #include "script/LuaToAddonMgr.h"
 #include "scriptapi/LuaToLoadAddon.h"
 #include "ui/root/GlueScreen.h"
@@ -183,6 +186,9 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         M3UIScrollView::Register();
         M3UIScrollObjects::Register();
         engine::UiSpriteAnimation::Register();
+        // The puzzle controller and its star bar.
+        BubblePuzzle::Register();
+        BubbleProgress::Register();
         if (GameApp* app = GameApp::mInstance.Get()) {
             app->kFadeTemplate = engine::StrongRef<engine::Template>(
                 engine::Resources::Load<engine::Template>(kFadeTemplatePath));
@@ -207,6 +213,9 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         };
         uiRoot->missing = std::string("no UI root template ") + kUiRootTemplatePath;
         if (options.mode == StartMode::Develop) root->AddComponent<AddonReloaderTick>();
+        // --level: the level runner stands in for the level screen.
+        if (!options.level.empty())
+            if (std::optional<LevelSpec> spec = ParseLevelSpec(options.level)) LevelRunner::Install(*root, *spec);
         ran = runtime.Run(frames);
         Note("ran " + std::to_string(ran) + " frames, " + std::to_string(engine::Time::unscaledTimeAsDouble()) +
              " s on the clock");

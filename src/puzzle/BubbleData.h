@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/Bubble.h"
+#include "foundation/JsonMapper.h"
 
 namespace BubbleData {
 
@@ -19,6 +20,13 @@ struct BoardCondition {
     std::vector<std::int32_t> startColor;  // the first shooters' colours, in order
     std::vector<std::int32_t> starScore;   // star thresholds, lowest first
     std::int32_t moveCount = 40;           // shots the level allows
+
+    static constexpr auto JsonFields() {
+        return std::tuple{JsonMapper::Field("color", &BoardCondition::color),
+                          JsonMapper::Field("startColor", &BoardCondition::startColor),
+                          JsonMapper::Field("starScore", &BoardCondition::starScore),
+                          JsonMapper::Field("moveCount", &BoardCondition::moveCount)};
+    }
 };
 
 // One level.
@@ -31,6 +39,17 @@ struct LEVEL {
     std::vector<Bubble> covers;
     std::vector<Bubble> creators;
     BoardCondition boardCondition;
+
+    static constexpr auto JsonFields() {
+        return std::tuple{JsonMapper::Field("key", &LEVEL::key),
+                          JsonMapper::Field("num", &LEVEL::num),
+                          JsonMapper::Field("isSpinner", &LEVEL::isSpinner),
+                          JsonMapper::Field("rubberDuckCount", &LEVEL::rubberDuckCount),
+                          JsonMapper::Field("bubbles", &LEVEL::bubbles),
+                          JsonMapper::Field("covers", &LEVEL::covers),
+                          JsonMapper::Field("creators", &LEVEL::creators),
+                          JsonMapper::Field("boardCondition", &LEVEL::boardCondition)};
+    }
 };
 
 // A loaded package.
@@ -39,6 +58,8 @@ struct PACKAGE {
 
     std::int32_t GetCount() const { return static_cast<std::int32_t>(levels.size()); }
     bool IsValidLevel(std::int32_t index) const { return index >= 0 && index < GetCount(); }
+    // The level at 0-based `index`, or null.
+    const LEVEL* At(std::int32_t index) const { return IsValidLevel(index) ? &levels[index] : nullptr; }
 };
 
 // The package reader.

@@ -37,7 +37,12 @@ public:
     static inline std::array<std::string, 3> ConcatArray;
 
     static void PreparePackage();
+    // Reads m_dir_package + packageName + "_package" (lower-cased as a whole) + ".json" and
+    // makes it current under packageName. A missing text is logged and gives an empty
+    // package; text that is not a package throws and keeps the loaded one.
     static void LoadPackage(const std::string& packageName);
+    // The asset name LoadPackage reads (without ".json").
+    static std::string PackageAssetName(const std::string& packageName);
     static const std::vector<BubbleData::LEVEL>& GetLevels();
     static bool IsSameBubble(const BubbleData::Bubble* left, const BubbleData::Bubble* right);
 

@@ -180,8 +180,27 @@ public:
     void GameStartTutorial() { ShowTutorial(0); }
     // The turn loop "CoPump".
     engine::Routine CoPump();
+    // Takes the score panel's label, gatekeeper sprite and star bar, and the moves label.
+    void BubbleWingInit();
+    // Binds the eight hooks to the callbacks below.
+    void BubbleEventScriptInit();
+    void OnRemainCountCallback(std::int32_t value);
+    void OnMoveLeftCallback(std::int32_t count);
+    void OnClearRemainCountCallback(std::int32_t value);
+    void OnPuzzleReadyCallback();
+    void OnClearStartCallback(std::function<void()> next);
+    void OnPuzzleClearCallback(ComboPopScore& score);
+    void OnPuzzleFailCallback();
     // Plays a sound row the way every puzzle sound plays: (id, false, -1, -1, 0).
     static void PlaySound(std::int32_t id);
+    // Where PlaySound sends its ids instead of the audio manager (tests, the level runner's
+    // log); an empty function restores the audio manager.
+    using SoundPlayer = std::function<void(std::int32_t)>;
+    static void SetSoundPlayer(SoundPlayer player) { SoundPlayerHook() = std::move(player); }
+    static SoundPlayer& SoundPlayerHook() {
+        static SoundPlayer player;
+        return player;
+    }
 
     // The board's view of this controller (registered while it lives).
     class Context final : public IPuzzleContext {
@@ -197,6 +216,7 @@ public:
 
     private:
         BubblePuzzle* mPuzzle;
+        bool mDeadGridNoted = false;
     };
     Context mContext{this};
     CrossBoard* Board() const { return grid.Get(); }
@@ -205,6 +225,17 @@ public:
     // Slides the board to its place; `isStart` is the opening slide.
     void BoardPosition(bool isStart, TimeCallback callback);
     engine::Routine CoBoardPosition(bool isStart, TimeCallback callback);
+    // The board panel's clipping: 3 soft clipping at the edges, 4 constrain without clipping.
+    static constexpr std::int32_t kClipSoft = 3;
+    static constexpr std::int32_t kClipConstrain = 4;
+    std::int32_t mBoardClipping = 0;  // the mode last set (0: none yet)
+    void SetBoardPanelClipping(std::int32_t value);
+    // Fades the three title panels out while a finger is down, back in when it lifts.
+    void AnimateTitleBoardFade(bool isFadeIn);
+    // The target row y of a slide: the ceiling of m with its lowest bit cleared.
+    static float SlideTargetY(float m);
+    // The wait after a slide of d seconds before its completion.
+    static float SlideWait(float d);
 
     // ---- Touch control and aiming (BubblePuzzleTouch.cpp) --------------------------------
     engine::Vector3 prevShooterDirection{0, 0, 0};

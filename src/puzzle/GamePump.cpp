@@ -1,6 +1,9 @@
 #include "puzzle/GamePump.h"
 
+#include "engine/Time.h"
 #include "puzzle/BubblePuzzle.h"
+
+using GAME_STATE = IPuzzleContext::GAME_STATE;
 
 BubblePuzzle* GamePump::PC() { return BubblePuzzle::main; }
 
@@ -11,33 +14,170 @@ GamePump* GamePump::GetNext() {
     return pc->mIdlePump.get();
 }
 
-GamePump* IdlePump::Next() { return this; }
+// ---- idle ------------------------------------------------------------------------------
+GamePump* IdlePump::Next() {
+    BubblePuzzle* pc = PC();
+    if (pc->mIsGameState != GAME_STATE::OVER && pc->mIsTryBoardPosition) {
+        pc->mEndPump->ResetPump();
+        return pc->mEndPump.get();
+    }
+    // A level without moves would never end: once play runs, hand over to the fail step.
+    if (pc->mInitCount < 1 && pc->mIsGameState == GAME_STATE::PLAY) return GetNext();
+    return this;
+}
 
-GamePump* MatchPump::Next() { return this; }
-void MatchPump::ResetPump() {}
-void MatchPump::Init() {}
-void MatchPump::Callback(float) { mIsFinished = true; }
+// ---- match -----------------------------------------------------------------------------
+GamePump* MatchPump::Next() {
+    BubblePuzzle* pc = PC();
+    if (!pc->IsAllBubbleStable()) return this;
+    if (!mIsWait) {
+        mIsWait = true;
+        mIsDropOver = false;
+        mIsFinished = false;
+        pc->Match();
+        return this;
+    }
+    if (!mIsDropOver) {
+        mIsDropOver = true;
+        pc->SetPopCombo();
+        pc->Drop(mDropBubbles, mWingBubbles, mItemPlusBubbles, [this](float time) { Callback(time); });
+        // The completion may have run inside the call.
+        if (mIsFinished) {
+            pc->mCloudPump->ResetPump();
+            return pc->mCloudPump.get();
+        }
+        return this;
+    }
+    if (!mIsBossDeadOver && mBossDeadTime > 0) {
+        mBossDeadTime -= engine::Time::deltaTime();
+        return this;
+    }
+    const bool finished = mIsFinished;
+    if (!mIsBossDeadOver) mIsBossDeadOver = true;
+    if (finished) {
+        pc->mCloudPump->ResetPump();
+        return pc->mCloudPump.get();
+    }
+    return this;
+}
+
+void MatchPump::ResetPump() {
+    mIsWait = false;
+    mIsDropOver = false;
+    mIsFinished = false;
+    mIsBossDeadOver = false;
+    mBossDeadTime = 0;
+    mWingBubbles.clear();
+    mItemPlusBubbles.clear();
+}
+
+void MatchPump::Init() {
+    ResetPump();
+    mDropBubbles.clear();
+}
+
+void MatchPump::Callback(float returnDropTime) {
+    mIsFinished = true;
+    if (returnDropTime > 0) {
+        if (BubblePuzzle* pc = PC()) pc->SetDropCombo(returnDropTime);
+    }
+}
 void MatchPump::Callback2(float) { mIsFinished = true; }
 void MatchPump::SetBossDeadTime(bool isBossDeadOver, float waitTime) {
     mIsBossDeadOver = isBossDeadOver;
     mBossDeadTime = waitTime;
 }
 
-GamePump* CloudPump::Next() { return this; }
-void CloudPump::ResetPump() {}
-void CloudPump::Callback(float) {}
+// ---- cloud -----------------------------------------------------------------------------
+GamePump* CloudPump::Next() {
+    BubblePuzzle* pc = PC();
+    if (!mIsWait) {
+        mIsWait = true;
+        pc->SetRemainCloudState();
+        pc->CloudBubble([this](float time) { Callback(time); });
+        return this;
+    }
+    if (mWaitTime > 0) {
+        mWaitTime -= engine::Time::deltaTime();
+        return this;
+    }
+    pc->mCreatePump->ResetPump();
+    return pc->mCreatePump.get();
+}
+void CloudPump::ResetPump() {
+    mIsWait = false;
+    mWaitTime = 0;
+}
+void CloudPump::Callback(float returnPopTime) {
+    if (returnPopTime > 0) mWaitTime = returnPopTime;
+}
 
-GamePump* CreateBubblePump::Next() { return this; }
+// ---- create ----------------------------------------------------------------------------
+GamePump* CreateBubblePump::Next() {
+    BubblePuzzle* pc = PC();
+    pc->CreateBubble(26, 0, &CreateBubblePump::NonFunction);
+    pc->CreateBubble(27, 19, &CreateBubblePump::NonFunction);
+    pc->BossAIBubble_CheckRound(false);
+    pc->mEndPump->ResetPump();
+    return pc->mEndPump.get();
+}
 
-GamePump* EndPump::Next() { return this; }
-void EndPump::ResetPump() {}
-void EndPump::Callback(float) {}
+// ---- end -------------------------------------------------------------------------------
+GamePump* EndPump::Next() {
+    BubblePuzzle* pc = PC();
+    if (!mIsWait) {
+        mIsWait = true;
+        mIsFinished = false;
+        if (pc->mIsStart) {
+            mIsFinished = true;
+        } else {
+            pc->ExcludeParkSetShooterState(ShooterState::None);
+            pc->BoardPosition(false, [this](float time) { Callback(time); });
+        }
+        return this;
+    }
+    if (mIsFinished) return GetNext();
+    return this;
+}
+void EndPump::ResetPump() {
+    mIsWait = false;
+    mIsFinished = false;
+}
+void EndPump::Callback(float) {
+    mIsFinished = true;
+    BubblePuzzle* pc = PC();
+    if (!pc) return;
+    pc->ExcludeParkSetShooterState(ShooterState::Stay);
+    pc->ShowItemPopupTutorial();
+}
 
-GamePump* ClearStatePump::Next() { return this; }
-void ClearStatePump::ResetPump() {}
+// ---- clear -----------------------------------------------------------------------------
+GamePump* ClearStatePump::Next() {
+    BubblePuzzle* pc = PC();
+    if (mIsWaitOver && mWaitTime >= 0) {
+        mWaitTime -= engine::Time::deltaTime();
+        return this;
+    }
+    if (pc->mIsGameState == GAME_STATE::OVER) return pc->mIdlePump.get();
+    pc->mIsGameState = GAME_STATE::FINAL;
+    pc->ExecuteBonusTime();
+    return pc->mIdlePump.get();
+}
+void ClearStatePump::ResetPump() {
+    mIsWaitOver = false;
+    mWaitTime = 0;
+}
 void ClearStatePump::SetWaitTime(bool isWait, float waitTime) {
     mIsWaitOver = isWait;
     mWaitTime = waitTime;
 }
 
-GamePump* FailPump::Next() { return this; }
+// ---- fail ------------------------------------------------------------------------------
+GamePump* FailPump::Next() {
+    BubblePuzzle* pc = PC();
+    if (pc->mIsGameState == GAME_STATE::FINAL) return this;
+    if (pc->mIsGameState == GAME_STATE::OVER) return pc->mIdlePump.get();
+    pc->mIsGameState = GAME_STATE::FINAL;
+    pc->ExecuteFail();
+    return this;
+}

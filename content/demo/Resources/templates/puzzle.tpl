@@ -1,0 +1,79 @@
+{
+  "name": "puzzle",
+  "components": [
+    {"type": "BubblePuzzle", "fields": {
+      "kShooterBoard": {"ref": "TopSticker/shooters"},
+      "kGreatBoard": {"ref": "great"},
+      "kSpinnerBoard": {"ref": "TopSticker/spinner"},
+      "kComboControl": {"ref": "combo"},
+      "kGainStarBoard": {"ref": "stars"},
+      "kGoldBoard": {"ref": "gold"},
+      "kCrossControl": {"ref": "TopSticker/board"},
+      "itemForm": {"ref": "itemForm"},
+      "itemCancel": {"ref": "itemCancel"},
+      "itemChange": {"ref": "itemChange"},
+      "kEffectBoard": {"ref": "effects"},
+      "kBallCount": {"ref": "ballCount"},
+      "kRibbonControl": {"ref": "ribbon"},
+      "RECYCLE": {"ref": "recycle"},
+      "kDropPosition": {"ref": "TopSticker/drop"},
+      "kCurrentPosition": {"ref": "TopSticker/current"},
+      "kLeftPosition": {"ref": "TopSticker/left"},
+      "kNextPosition": {"ref": "TopSticker/next"},
+      "kThirdPosition": {"ref": "TopSticker/third"},
+      "kDIRECTION": {"ref": "TopSticker/direction"},
+      "kCoinsPosition": {"ref": "coins"},
+      "kBombItemPosition": {"ref": "itemForm/bomb"},
+      "kRocketItemPosition": {"ref": "itemForm/rocket"},
+      "kRainbowItemPosition": {"ref": "itemForm/rainbow"},
+      "kSilverItemPosition": {"ref": "itemForm/silver"}
+    }}
+  ],
+  "children": [
+    {"name": "Container", "components": [{"type": "StretchedSticker", "fields": {"rawWidth": 640, "runOnlyOnce": true}}]},
+    {"name": "topPosition", "position": [0, 500.3]},
+    {"name": "bottomPosition", "position": [0, -400.2]},
+    {"name": "TopSticker", "children": [
+      {"name": "spinner"},
+      {"name": "board",
+       "components": [
+         {"type": "CrossBoard", "fields": {
+           "Container": {"ref": "Container"}, "topPosition": {"ref": "topPosition"},
+           "bottomPosition": {"ref": "bottomPosition"}, "leftPosition": {"ref": "TopSticker/board/leftPosition"},
+           "TopSticker": {"ref": "TopSticker"}, "drawBoard": {"ref": "TopSticker/board/drawBoard"},
+           "editorBoard": {"ref": "TopSticker/board/editorBoard"}}},
+         {"type": "M3UIScrollObjects", "fields": {"mScroll": {"ref": "TopSticker/board/scroll"}}}
+       ],
+       "children": [
+         {"name": "leftPosition"},
+         {"name": "drawBoard"},
+         {"name": "editorBoard", "components": [{"type": "UiSprite", "fields": {"width": 640, "height": 900}}]},
+         {"name": "scroll",
+          "components": [{"type": "UiPanel"}, {"type": "M3UIScrollView", "fields": {"panel": {"ref": "TopSticker/board/scroll"}}}]}
+       ]},
+      {"name": "shooters"},
+      {"name": "direction"},
+      {"name": "current", "position": [0, -300], "components": [{"type": "SpriteRenderer"}]},
+      {"name": "next", "position": [-110, -330], "components": [{"type": "SpriteRenderer"}]},
+      {"name": "third", "position": [-170, -340], "components": [{"type": "SpriteRenderer"}]},
+      {"name": "left", "position": [-60, -320], "components": [{"type": "SpriteRenderer"}]},
+      {"name": "drop", "position": [0, -420], "components": [{"type": "SpriteRenderer"}]}
+    ]},
+    {"name": "effects"},
+    {"name": "great"},
+    {"name": "combo", "components": [{"type": "UiPanel"}], "children": [
+      {"name": "TEXT", "components": [{"type": "UiLabel"}]},
+      {"name": "GATE", "components": [{"type": "UiSprite"}]},
+      {"name": "PROGRESS", "components": [{"type": "BubbleProgress"}]}
+    ]},
+    {"name": "stars", "components": [{"type": "UiPanel"}]},
+    {"name": "gold", "components": [{"type": "UiPanel"}]},
+    {"name": "coins"},
+    {"name": "ballCount", "children": [{"name": "TEXT", "components": [{"type": "UiLabel"}]}]},
+    {"name": "ribbon"},
+    {"name": "recycle"},
+    {"name": "itemForm", "children": [{"name": "bomb"}, {"name": "rocket"}, {"name": "rainbow"}, {"name": "silver"}]},
+    {"name": "itemCancel"},
+    {"name": "itemChange"}
+  ]
+}

@@ -1,0 +1,174 @@
+#include "player/LevelRunner.h"
+
+#include <charconv>
+#include <exception>
+#include <string_view>
+#include <utility>
+
+#include "app/UiEvents.h"
+#include "assets/AssetBundleManager.h"
+#include "assets/AudioSourceMgr.h"
+#include "engine/Resources.h"
+#include "engine/SceneObject.h"
+#include "engine/Template.h"
+#include "engine/Time.h"
+#include "foundation/log/FWDebugUtil.h"
+#include "foundation/log/FWStringBuilder.h"
+#include "puzzle/BubbleGlobal.h"
+#include "puzzle/BubblePuzzle.h"
+#include "ui/root/M5UI2DParent.h"
+#include "ui/tools/TouchInputProvider.h"
+#include "ui/widgets/StretchedSticker.h"
+
+namespace player {
+
+namespace {
+
+constexpr const char* kPuzzleTemplate = "templates/puzzle";
+
+void Note(const std::string& text) {
+    FWDebugUtil::LogNote("[tarvel] level: frame " + std::to_string(engine::Time::frameCount()) + ": " + text);
+}
+
+bool ParseWhole(std::string_view text, std::int32_t& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return !text.empty() && ec == std::errc() && ptr == end && out >= 1;
+}
+
+const char* StateName(BubblePuzzle::GAME_STATE state) {
+    switch (state) {
+    case BubblePuzzle::GAME_STATE::PENDING: return "PENDING";
+    case BubblePuzzle::GAME_STATE::PLAY: return "PLAY";
+    case BubblePuzzle::GAME_STATE::PAUSE: return "PAUSE";
+    case BubblePuzzle::GAME_STATE::FINAL: return "FINAL";
+    case BubblePuzzle::GAME_STATE::OVER: return "OVER";
+    }
+    return "?";
+}
+
+const char* ShooterName(ShooterState state) {
+    switch (state) {
+    case ShooterState::Wait: return "Wait";
+    case ShooterState::Stay: return "Stay";
+    case ShooterState::Move: return "Move";
+    case ShooterState::Park: return "Park";
+    case ShooterState::None: return "None";
+    }
+    return "?";
+}
+
+}  // namespace
+
+std::optional<LevelSpec> ParseLevelSpec(const std::string& text) {
+    const std::size_t first = text.find(':');
+    if (first == std::string::npos || first == 0) return std::nullopt;
+    LevelSpec spec;
+    spec.package = text.substr(0, first);
+    const std::string_view rest = std::string_view(text).substr(first + 1);
+    const std::size_t second = rest.find(':');
+    if (!ParseWhole(rest.substr(0, second), spec.number)) return std::nullopt;
+    spec.index = spec.number;
+    if (second != std::string_view::npos && !ParseWhole(rest.substr(second + 1), spec.index)) return std::nullopt;
+    return spec;
+}
+
+LevelRunner* LevelRunner::Install(engine::SceneObject& root, LevelSpec spec) {
+    LevelRunner* runner = root.AddComponent<LevelRunner>();
+    runner->spec = std::move(spec);
+    return runner;
+}
+
+void LevelRunner::Update() {
+    if (!mStarted) {
+        if (!Plumo::AssetBundleManager::mPkgAssetInfosDic() || !M5UI2DParent::GetWimbRoot() ||
+            !TouchInputProvider::instance)
+            return;
+        mStarted = true;
+        Begin();
+    }
+    NoteStates();
+}
+
+void LevelRunner::Begin() {
+    // Every UI event is noted, then delivered as before; the ready and tutorial events start
+    // play in the frame they are raised.
+    engine::Ref<LevelRunner> self(this);
+    UiEvents::SetSink([self](std::string_view name, UiEvents::Args args) {
+        std::string line = "event " + std::string(name);
+        for (const FormatArg& arg : args) line += " " + FWStringBuilder::Format("{0}", {&arg, 1});
+        Note(line);
+        M5UI2DParent::CallOnEvent(name, args);
+        if (name == "ZANDOR_PUZZLE_READY" || name == "ZANDOR_INIT_TUTORIAL") {
+            LevelRunner* runner = self.Get();
+            if (auto* puzzle = runner ? dynamic_cast<BubblePuzzle*>(runner->mPuzzle.Get()) : nullptr) {
+                puzzle->GameStart();
+                Note("GameStart");
+            }
+        }
+    });
+    BubblePuzzle::SetSoundPlayer([](std::int32_t id) {
+        Note("sound " + std::to_string(id));
+        if (AudioSourceMgr* audio = AudioSourceMgr::mInstance.Get()) audio->PlaySound(id, false, -1, -1, 0);
+    });
+
+    engine::Template* tpl = engine::Resources::Load<engine::Template>(kPuzzleTemplate);
+    engine::SceneObject* copy = tpl ? tpl->Instantiate(&sceneObject()) : nullptr;
+    BubblePuzzle* puzzle = copy ? copy->GetComponent<BubblePuzzle>() : nullptr;
+    if (!puzzle) {
+        FWDebugUtil::LogError("[tarvel] level: no puzzle scene {0}", kPuzzleTemplate);
+        return;
+    }
+    mPuzzle = engine::Ref<engine::Component>(puzzle);
+    // The level screen lays the board out at its container's width.
+    if (engine::SceneObject* container = copy->Find("Container"))
+        if (auto* sticker = container->GetComponent<StretchedSticker>()) sticker->Stretch(sticker->rawWidth);
+    Note("puzzle scene " + std::string(kPuzzleTemplate) + " instantiated");
+
+    try {
+        BubbleGlobal::LoadPackage(spec.package);
+    } catch (const std::exception& e) {
+        FWDebugUtil::LogError("[tarvel] level: package '{0}' cannot be read: {1}", spec.package,
+                              FWDebugUtil::ExceptionText(e));
+        return;
+    }
+    const std::int32_t count = BubbleGlobal::mPackage.GetCount();
+    Note("package " + spec.package + ": " + std::to_string(count) + " levels");
+    if (!BubbleGlobal::mPackage.IsValidLevel(spec.number - 1)) {
+        FWDebugUtil::LogError("[tarvel] level: package '{0}' has no level {1} ({2} levels)", spec.package,
+                              spec.number, count);
+        return;
+    }
+    BubbleGlobal::LevelIndex = spec.index;
+    Note("level " + std::to_string(spec.number) + " (index " + std::to_string(spec.index) + ")");
+    puzzle->LoadLevel(spec.number - 1, false);
+}
+
+void LevelRunner::NoteStates() {
+    auto* puzzle = dynamic_cast<BubblePuzzle*>(mPuzzle.Get());
+    if (!puzzle) return;
+    const int state = static_cast<int>(puzzle->mIsGameState);
+    const int shooter = static_cast<int>(puzzle->mShooterState);
+    if (state == mLastState && shooter == mLastShooter) return;
+    mLastState = state;
+    mLastShooter = shooter;
+    Note(std::string("state ") + StateName(puzzle->mIsGameState) + ", shooter " + ShooterName(puzzle->mShooterState));
+}
+
+void LevelRunner::NoteEnd() {
+    if (mEnded || !mStarted) return;
+    mEnded = true;
+    if (auto* puzzle = dynamic_cast<BubblePuzzle*>(mPuzzle.Get()))
+        Note(std::string("end: state ") + StateName(puzzle->mIsGameState) + ", moves " +
+             std::to_string(puzzle->remainCount) + ", score " + std::to_string(puzzle->mComboScore.score));
+    else
+        Note("end: no level played");
+    BubblePuzzle::SetSoundPlayer({});
+    // The UI root's own delivery again.
+    UiEvents::SetSink([](std::string_view name, UiEvents::Args args) { M5UI2DParent::CallOnEvent(name, args); });
+}
+
+void LevelRunner::OnApplicationQuit() { NoteEnd(); }
+void LevelRunner::OnDestroy() { NoteEnd(); }
+
+}  // namespace player

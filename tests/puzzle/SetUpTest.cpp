@@ -1,0 +1,172 @@
+// Level set-up on the demo puzzle scene: the highest row and the row parity, gatekeepers,
+// silver keys, creatures, the record checks, the moves label and its hooks, and the
+// state a loaded level waits in.
+#include <gtest/gtest.h>
+
+#include "PuzzleFixture.h"
+#include "board/BubbleType.h"
+
+namespace puzzle_test {
+namespace {
+
+using BubbleData::Bubble;
+
+class SetUpTest : public PuzzleFixture {
+protected:
+    // Loads level 0 of a package of this one level and runs the board's build frame.
+    void Load(BubbleData::LEVEL level) {
+        Package({std::move(level)});
+        ASSERT_NE(MakePuzzle(), nullptr);
+        ASSERT_NE(mBoard, nullptr);
+        mPuzzle->LoadLevel(0, false);
+        Frames(1);
+    }
+    std::int32_t CountType(std::int32_t type) const {
+        std::int32_t count = 0;
+        for (const auto& cell : mBoard->grid)
+            if (cell && cell->mBubbleInfo->t == type) ++count;
+        return count;
+    }
+};
+
+TEST_F(SetUpTest, ATallWoodPieceRaisesTheHighestRow) {
+    Load(Level({{2, 0, 0, 0}, {4, 5, 3, BubbleType::Wood}}));
+    EXPECT_EQ(mPuzzle->mBoardHighY, 6);
+    EXPECT_FALSE(BubblesFooter::coordinate.mIsEven);
+    BubbleWidget* wood = At(mBoard->grid, *mBoard, 4, 1);
+    ASSERT_NE(wood, nullptr);
+    EXPECT_EQ(wood->mBubbleInfo->t, BubbleType::Wood);
+    ASSERT_NE(At(mBoard->grid, *mBoard, 2, 6), nullptr);
+    EXPECT_EQ(At(mBoard->grid, *mBoard, 2, 6)->mBubbleInfo->c, 0);
+}
+
+TEST_F(SetUpTest, AnOddHighestRowSetsTheParityFlag) {
+    Load(Level({{2, 0, 0, 0}, {3, 3, 1, 0}}));
+    EXPECT_EQ(mPuzzle->mBoardHighY, 3);
+    EXPECT_TRUE(BubblesFooter::coordinate.mIsEven);
+}
+
+TEST_F(SetUpTest, GatekeepersAreCountedWhateverTheFileSays) {
+    BubbleData::LEVEL level = Level({{1, 0, 0, BubbleType::FruitPackItem}, {6, 2, 0, BubbleType::Owl}, {3, 0, 1, 0}});
+    level.rubberDuckCount = 9;
+    testsupport::LogCapture log;
+    Load(level);
+    EXPECT_EQ(mPuzzle->mCurrentLevel.rubberDuckCount, 2);
+    ASSERT_TRUE(mPuzzle->mComboGateKeeper);
+    EXPECT_EQ(mPuzzle->mComboGateKeeper->spriteName(), "OWL");
+    EXPECT_EQ(mPuzzle->mBossIDList, (std::vector<std::int32_t>{BubbleType::Owl}));
+    EXPECT_EQ(log.LinesWith("level 1: creature 2005 has no behaviour yet").size(), 1u);
+}
+
+TEST_F(SetUpTest, ACreatureIsNotedOncePerLevel) {
+    testsupport::LogCapture log;
+    Load(Level({{1, 0, 0, BubbleType::BlackCat}, {5, 0, 0, BubbleType::BlackCat}, {3, 0, 1, 0}}));
+    EXPECT_EQ(log.LinesWith("creature 2000 has no behaviour yet").size(), 1u);
+    EXPECT_EQ(mPuzzle->mBossIDList.size(), 2u);
+}
+
+TEST_F(SetUpTest, SilverKeysAreCappedByDefine522) {
+    const std::vector<Bubble> keys{{1, 0, 0, 24}, {3, 0, 0, 24}, {5, 0, 0, 24}, {7, 0, 0, 0}};
+    BubbleGlobal::SilverKeyCount = kSilverCap;
+    Load(Level(keys));
+    EXPECT_EQ(CountType(24), 0);
+    EXPECT_EQ(CountType(0), 1);
+    TearDown();
+    SetUp();
+    BubbleGlobal::SilverKeyCount = kSilverCap - 2;
+    Load(Level(keys));
+    EXPECT_EQ(CountType(24), 2);
+}
+
+TEST_F(SetUpTest, InvalidRecordsAreSkippedAndTheRestPlays) {
+    testsupport::LogCapture log;
+    Load(Level({{4, 0, 0, 0}, {5, -1, 0, 0}, {6, 5000, 0, 0}, {7, 0, 0, 555}, {8, 0, 9, 0}}));
+    EXPECT_EQ(log.LinesWith("skipped").size(), 4u);
+    EXPECT_EQ(mPuzzle->mBoardHighY, 0);  // the huge row did not count
+    EXPECT_NE(At(mBoard->grid, *mBoard, 4, 0), nullptr);
+    EXPECT_EQ(CountType(0), 1);
+    FramesUntil([&] { return !mEvents.empty(); });
+    EXPECT_EQ(EventNames(), (std::vector<std::string>{"ZANDOR_PUZZLE_READY"}));
+}
+
+TEST_F(SetUpTest, LoadingResetsMovesAndWaitsPending) {
+    std::vector<std::int32_t> remain;
+    Package({Level({{4, 0, 0, 0}}, 3)});
+    ASSERT_NE(MakePuzzle(), nullptr);
+    mPuzzle->mIsGameState = BubblePuzzle::GAME_STATE::PLAY;
+    mPuzzle->remainCount = 0;
+    mPuzzle->OnRemainCount = [&](std::int32_t v) { remain.push_back(v); };
+    mPuzzle->LoadLevel(0, false);
+    EXPECT_EQ(remain, (std::vector<std::int32_t>{3}));
+    EXPECT_EQ(mPuzzle->remainCount, 3);
+    EXPECT_EQ(mPuzzle->mInitCount, 3);
+    EXPECT_TRUE(mPuzzle->mIsStart);
+    EXPECT_EQ(mPuzzle->mIsGameState, BubblePuzzle::GAME_STATE::PENDING);
+    FramesUntil([&] { return !mEvents.empty(); });
+    Frames(5);
+    EXPECT_EQ(mPuzzle->mIsGameState, BubblePuzzle::GAME_STATE::PENDING);
+    EXPECT_EQ(mPuzzle->mCurrentPump, mPuzzle->mIdlePump.get());
+    // An index without a level does nothing.
+    mPuzzle->LoadLevel(1, false);
+    EXPECT_EQ(remain.size(), 1u);
+}
+
+TEST_F(SetUpTest, TheMovesLabelTurnsRedAtDefine521) {
+    Load(Level({{4, 0, 0, 0}}, kMoveWarning + 1));
+    engine::UiLabel* label = mPuzzle->mRemainCount.Get();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "6");
+    EXPECT_EQ(label->color(), (engine::Color{1, 1, 1, 1}));
+    mPuzzle->remainCount = kMoveWarning;
+    mPuzzle->OnRemainCount(kMoveWarning);
+    EXPECT_EQ(label->text(), "5");
+    EXPECT_EQ(label->color(), (engine::Color{1, 0, 0, 1}));
+    mPuzzle->remainCount = kMoveWarning + 1;
+    mPuzzle->OnRemainCount(kMoveWarning + 1);
+    EXPECT_EQ(label->color(), (engine::Color{1, 1, 1, 1}));
+
+    // The moves-left warning: only at define 521 and not for a level that starts there.
+    mSounds.clear();
+    mPuzzle->OnMoveLeft(kMoveWarning - 1);
+    EXPECT_TRUE(mSounds.empty());
+    mPuzzle->OnMoveLeft(kMoveWarning);
+    EXPECT_EQ(mSounds, (std::vector<std::int32_t>{641}));
+    EXPECT_EQ(label->color(), (engine::Color{1, 0, 0, 1}));
+    mPuzzle->mInitCount = kMoveWarning;
+    mPuzzle->OnMoveLeft(kMoveWarning);
+    EXPECT_EQ(mSounds.size(), 1u);
+}
+
+TEST_F(SetUpTest, ALevelWithoutMovesRunsNoTurnAndFailsOncePlayStarts) {
+    testsupport::LogCapture log;
+    Load(Level({{4, 0, 0, 0}}, 0));
+    EXPECT_EQ(log.LinesWith("moveCount 0 allows no shot").size(), 1u);
+    FramesUntil([&] { return !mEvents.empty(); });
+    EXPECT_EQ(mPuzzle->mCurrentPump->State(), PUMP_STATE::IDLE);
+    mPuzzle->GameStart();
+    Frames(3);
+    EXPECT_EQ(mPuzzle->mCurrentPump->State(), PUMP_STATE::FAIL);
+    EXPECT_EQ(mPuzzle->mIsGameState, BubblePuzzle::GAME_STATE::FINAL);
+}
+
+TEST_F(SetUpTest, TheBoardSeesTheControllerWhileItLives) {
+    Load(Level({{4, 0, 0, 0}}));
+    IPuzzleContext* pc = CrossBoard::PC();
+    ASSERT_EQ(pc, &mPuzzle->mContext);
+    EXPECT_EQ(pc->grid(), mBoard);
+    EXPECT_EQ(pc->kEffectBoard(), mRoot->Find("effects"));
+    EXPECT_EQ(pc->GetItemAnchor(IPuzzleContext::ItemAnchor::BombItem), mRoot->Find("itemForm/bomb"));
+    EXPECT_EQ(pc->mIsGameState(), IPuzzleContext::PENDING);
+    testsupport::LogCapture log;
+    pc->BossAIBubble_DeadGrid(nullptr);
+    pc->BossAIBubble_DeadGrid(nullptr);
+    EXPECT_EQ(log.LinesWith("BossAIBubble_DeadGrid").size(), 1u);
+    EXPECT_EQ(BubblePuzzle::main, mPuzzle);
+    engine::Object::DestroyImmediate(mHolder);
+    mHolder = nullptr;
+    EXPECT_EQ(BubblePuzzle::main, nullptr);
+    EXPECT_EQ(CrossBoard::PC(), nullptr);
+}
+
+}  // namespace
+}  // namespace puzzle_test
