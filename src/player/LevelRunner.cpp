@@ -158,7 +158,8 @@ void LevelRunner::NoteStates() {
 void LevelRunner::NoteEnd() {
     if (mEnded || !mStarted) return;
     mEnded = true;
-    if (auto* puzzle = dynamic_cast<BubblePuzzle*>(mPuzzle.Get()))
+    auto* puzzle = dynamic_cast<BubblePuzzle*>(mPuzzle.Get());
+    if (puzzle && puzzle->mHasLevel)
         Note(std::string("end: state ") + StateName(puzzle->mIsGameState) + ", moves " +
              std::to_string(puzzle->remainCount) + ", score " + std::to_string(puzzle->mComboScore.score));
     else

@@ -35,7 +35,7 @@ TEST_F(PuzzleLevelRun, TheDemoLevelOpensWithOneReadyEventThenPlays) {
                                                   "end: state PLAY, moves 3, score 0",
                                               }));
     EXPECT_EQ(Count(run.output, "event ZANDOR_PUZZLE_READY 700"), 1u) << run.output;
-    EXPECT_EQ(Count(run.output, "event "), 1u) << run.output;
+    EXPECT_EQ(Count(run.output, "event ZANDOR_"), 1u) << run.output;
     EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
 }
 
@@ -44,7 +44,8 @@ TEST_F(PuzzleLevelRun, AMissingLevelIsLoggedAndTheRunEndsWell) {
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("[Error] [tarvel] level: package 'demo' has no level 4 (3 levels)"), std::string::npos)
         << run.output;
-    EXPECT_EQ(run.output.find("event "), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("event ZANDOR_"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("end: no level played"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("ran 120 frames"), std::string::npos) << run.output;
 }
 

@@ -73,6 +73,8 @@ protected:
         BubblePuzzle::Register();
         BubbleProgress::Register();
         mSavedCoordinate = BubblesFooter::coordinate;
+        mSavedFooter = {BubblesFooter::PixelF, BubblesFooter::PixelSizeF, BubblesFooter::k_PixelF,
+                        BubblesFooter::k_PixelSizeF, BubblesFooter::zoom};
         BubblesFooter::coordinate = Coordinate(10, 100);
         engine::Random::InitState(7);
         BubbleGlobal::ResetForTests();
@@ -100,6 +102,11 @@ protected:
         GameDefine::Reset();
         BubbleGlobal::ResetForTests();
         BubblesFooter::coordinate = mSavedCoordinate;
+        BubblesFooter::PixelF = mSavedFooter[0];
+        BubblesFooter::PixelSizeF = mSavedFooter[1];
+        BubblesFooter::k_PixelF = mSavedFooter[2];
+        BubblesFooter::k_PixelSizeF = mSavedFooter[3];
+        BubblesFooter::zoom = mSavedFooter[4];
         mDemo.Close();
     }
 
@@ -192,6 +199,7 @@ protected:
 
 private:
     Coordinate mSavedCoordinate;
+    std::vector<float> mSavedFooter;
 };
 
 }  // namespace puzzle_test

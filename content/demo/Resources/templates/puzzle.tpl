@@ -62,14 +62,14 @@
     {"name": "effects"},
     {"name": "great"},
     {"name": "combo", "components": [{"type": "UiPanel"}], "children": [
-      {"name": "TEXT", "components": [{"type": "UiLabel"}]},
-      {"name": "GATE", "components": [{"type": "UiSprite"}]},
+      {"name": "TEXT", "components": [{"type": "UiLabel", "fields": {"font": {"asset": "ui/demo-font"}}}]},
+      {"name": "GATE", "components": [{"type": "UiSprite", "fields": {"atlas": {"asset": "ui/puzzle"}, "spriteName": "FRUITS"}}]},
       {"name": "PROGRESS", "components": [{"type": "BubbleProgress"}]}
     ]},
     {"name": "stars", "components": [{"type": "UiPanel"}]},
     {"name": "gold", "components": [{"type": "UiPanel"}]},
     {"name": "coins"},
-    {"name": "ballCount", "children": [{"name": "TEXT", "components": [{"type": "UiLabel"}]}]},
+    {"name": "ballCount", "children": [{"name": "TEXT", "components": [{"type": "UiLabel", "fields": {"font": {"asset": "ui/demo-font"}}}]}]},
     {"name": "ribbon"},
     {"name": "recycle"},
     {"name": "itemForm", "children": [{"name": "bomb"}, {"name": "rocket"}, {"name": "rainbow"}, {"name": "silver"}]},
