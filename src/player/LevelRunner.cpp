@@ -8,6 +8,7 @@
 #include "app/UiEvents.h"
 #include "assets/AssetBundleManager.h"
 #include "assets/AudioSourceMgr.h"
+#include "engine/AudioRecorder.h"
 #include "engine/Resources.h"
 #include "engine/SceneObject.h"
 #include "engine/Template.h"
@@ -164,6 +165,10 @@ void LevelRunner::NoteEnd() {
              std::to_string(puzzle->remainCount) + ", score " + std::to_string(puzzle->mComboScore.score));
     else
         Note("end: no level played");
+    // What the audio sources played, with the frame each started in.
+    for (const engine::AudioRecord& record : engine::AudioRecorder::Records())
+        if (record.kind == engine::AudioRecord::Kind::Start)
+            FWDebugUtil::LogNote("[tarvel] level: recorded sound '{0}' at frame {1}", record.clip, record.frame);
     BubblePuzzle::SetSoundPlayer({});
     // The UI root's own delivery again.
     UiEvents::SetSink([](std::string_view name, UiEvents::Args args) { M5UI2DParent::CallOnEvent(name, args); });
