@@ -149,6 +149,28 @@ TEST_F(SetUpTest, ALevelWithoutMovesRunsNoTurnAndFailsOncePlayStarts) {
     EXPECT_EQ(mPuzzle->mIsGameState, BubblePuzzle::GAME_STATE::FINAL);
 }
 
+TEST_F(SetUpTest, TheFrameDispatchFollowsTheShooterStateUntilNoMovesAreLeft) {
+    Load(Level({{4, 0, 0, 0}}));
+    FramesUntil([&] { return !mEvents.empty(); });
+    mPuzzle->GameStart();
+    Frames(1);
+    ASSERT_EQ(mPuzzle->mShooterState, ShooterState::Stay);
+    // A release without a shooter goes back to None; the time scale returns to 1 there.
+    mPuzzle->mShooterState = ShooterState::Move;
+    Frames(1);
+    EXPECT_EQ(mPuzzle->mShooterState, ShooterState::None);
+    engine::Time::SetTimeScale(2);
+    Frames(1);
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    // With no moves left nothing is dispatched.
+    mPuzzle->remainCount = 0;
+    mPuzzle->mShooterState = ShooterState::Move;
+    engine::Time::SetTimeScale(2);
+    Frames(2);
+    EXPECT_EQ(mPuzzle->mShooterState, ShooterState::Move);
+    EXPECT_EQ(engine::Time::timeScale(), 2);
+}
+
 TEST_F(SetUpTest, TheBoardSeesTheControllerWhileItLives) {
     Load(Level({{4, 0, 0, 0}}));
     IPuzzleContext* pc = CrossBoard::PC();
