@@ -1,0 +1,363 @@
+// The searches of a landed shot: which bubbles it takes with it, with the play state that
+// tells how each was reached and the delay of its burst. None of them removes anything.
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "board/BlockPoint.h"
+#include "board/BubbleState.h"
+#include "board/BubbleType.h"
+#include "board/BubblesFooter.h"
+#include "board/ScopedList.h"
+#include "puzzle/BubblePuzzle.h"
+
+namespace {
+
+// Whether colour code c carries colour k: a one-colour code equals it, a two-colour code
+// (10 to 98) holds it as either colour.
+bool CarriesColor(std::int32_t c, std::int32_t k) {
+    if (c < 10) return c == k;
+    if (c > 98) return false;
+    return k == std::max(c / 10 - 1, 0) || k == c % 10;
+}
+
+bool IsTwoColorCode(std::int32_t c) { return c >= 10 && c <= 98; }
+
+bool Contains(const BubblePuzzle::BubbleVec& list, const BubbleWidget* bubble) {
+    return std::find(list.begin(), list.end(), bubble) != list.end();
+}
+
+// A cover that lets a colour group through: none, or a destroy type other than Leaves.
+bool OpenForGroup(const BubbleWidget* cover) {
+    if (!cover) return true;
+    const std::int32_t t = cover->mBubbleInfo->t;
+    return BubblePuzzle::IsDestroyType(t) && t != BubbleType::Leaves;
+}
+
+}  // namespace
+
+// The visited set of one search: a cell's stamp marks the widget filed there; a widget off
+// the grid (or not the one filed at its cell) is kept in a small side list.
+struct BubblePuzzle::VisitMarks {
+    const BubblePuzzle& owner;
+    const CrossBoard& board;
+    std::uint32_t epoch;
+    std::vector<const BubbleWidget*> others;
+
+    VisitMarks(const BubblePuzzle& puzzle, const CrossBoard& grid) : owner(puzzle), board(grid) {
+        const std::size_t cells =
+            static_cast<std::size_t>(board.mBoardWidth) * static_cast<std::size_t>(board.mBoardHeight);
+        if (owner.mMatchStamps.size() != cells) {
+            owner.mMatchStamps.assign(cells, 0);
+            owner.mMatchEpoch = 0;
+        }
+        if (++owner.mMatchEpoch == 0) {
+            std::fill(owner.mMatchStamps.begin(), owner.mMatchStamps.end(), 0);
+            owner.mMatchEpoch = 1;
+        }
+        epoch = owner.mMatchEpoch;
+    }
+
+    std::uint32_t* Slot(const BubbleWidget* bubble) const {
+        const BlockPoint p = bubble->GetIsPoint();
+        if (board.Get(p) != bubble) return nullptr;
+        return &owner.mMatchStamps[static_cast<std::size_t>(p.y) * static_cast<std::size_t>(board.mBoardWidth) +
+                                   static_cast<std::size_t>(p.x)];
+    }
+    bool Has(const BubbleWidget* bubble) const {
+        if (const std::uint32_t* slot = Slot(bubble)) return *slot == epoch;
+        return std::find(others.begin(), others.end(), bubble) != others.end();
+    }
+    void Add(const BubbleWidget* bubble) {
+        if (std::uint32_t* slot = Slot(bubble))
+            *slot = epoch;
+        else
+            others.push_back(bubble);
+    }
+};
+
+bool BubblePuzzle::IsMatchTarget(const BubbleWidget* bubble, std::int32_t matchColor) {
+    if (!bubble) return false;
+    const std::int32_t c = bubble->mBubbleInfo->c;
+    switch (bubble->mBubbleInfo->t) {
+        case BubbleType::Normal: return CarriesColor(c, matchColor);
+        case BubbleType::Morph:
+        case BubbleType::LargeBalloon:
+        case BubbleType::Wing:
+        case BubbleType::BoxingLargeBalloon: return c == matchColor;
+        default: return false;
+    }
+}
+
+bool BubblePuzzle::IsJoinable(const BubbleWidget* bubble, std::int32_t matchColor) const {
+    const CrossBoard* board = Board();
+    if (!bubble || !board) return false;
+    if (!OpenForGroup(board->GetCover(bubble->GetIsPoint()))) return false;
+    const std::int32_t t = bubble->mBubbleInfo->t;
+    return CrossBoard::IsColorType(t) && IsDestroyType(t) && IsMatchTarget(bubble, matchColor);
+}
+
+bool BubblePuzzle::IsMatchable(const BubbleWidget* bubble) const {
+    const CrossBoard* board = Board();
+    if (!bubble || !board) return false;
+    const std::int32_t k = bubble->mBubbleInfo->c;
+    VisitMarks visited(*this, *board);
+    std::vector<const BubbleWidget*>& visit = mMatchVisit;
+    visit.clear();
+    visit.push_back(bubble);
+    visited.Add(bubble);
+    std::int32_t count = 1;
+    for (std::size_t i = 0; i < visit.size(); ++i) {
+        BlockPoint cells[6];
+        const std::int32_t n = BubblesFooter::GetNeighborPoints(visit[i]->GetIsPoint(), cells);
+        for (std::int32_t j = 0; j < n; ++j) {
+            const BubbleWidget* other = board->Get(cells[j]);
+            if (!other || visited.Has(other) || !IsJoinable(other, k)) continue;
+            visit.push_back(other);
+            visited.Add(other);
+            if (other->mBubbleInfo->t != BubbleType::BoxingLargeBalloon && ++count > 2) return true;
+        }
+    }
+    return false;
+}
+
+BubblePuzzle::MatchLevels BubblePuzzle::GetWaveMatchBubble(BubbleWidget* bubble, std::int32_t matchColor,
+                                                           bool isContainCopyBubble) {
+    MatchLevels result;
+    if (!bubble) return result;
+    result.push_back({bubble});
+    bubble->effectTime = 0;
+    const CrossBoard* board = Board();
+    if (!board || !CrossBoard::IsColorType(bubble->mBubbleInfo->t)) return result;
+    VisitMarks visited(*this, *board);
+    visited.Add(bubble);
+    BubbleVec frontier{bubble};
+    BubbleVec next;
+    for (std::size_t w = 0; !frontier.empty(); ++w) {
+        next.clear();
+        for (BubbleWidget* source : frontier) {
+            const BlockPoint at = source->GetIsPoint();
+            if (!board->IsValidPoint(at)) continue;
+            BlockPoint cells[6];
+            const std::int32_t n = BubblesFooter::GetNeighborPoints(at, cells);
+            std::int32_t d = 0;
+            for (std::int32_t j = 0; j < n; ++j) {
+                BubbleWidget* other = board->Get(cells[j]);
+                if (!other || visited.Has(other)) continue;
+                if (!OpenForGroup(board->GetCover(cells[j]))) continue;
+                const std::int32_t t = other->mBubbleInfo->t;
+                const bool joins = CrossBoard::IsColorType(t) && IsDestroyType(t) && IsMatchTarget(other, matchColor);
+                const bool copy = !joins && isContainCopyBubble && t == BubbleType::Copy;
+                if (!joins && !copy) continue;
+                if (result.size() <= w) result.emplace_back();
+                if (joins) next.push_back(other);
+                visited.Add(other);
+                result[w].push_back(other);
+                if (copy) other->mBubbleInfo->c = bubble->mBubbleInfo->c;
+                ++d;
+                other->effectTime = static_cast<float>(w) * EffectSpace + static_cast<float>(d) * P_EffectSpace2;
+            }
+        }
+        std::swap(frontier, next);
+    }
+    return result;
+}
+
+BubblePuzzle::MatchLevels BubblePuzzle::GetColorTypeWaveMatchBubbles(bool isMatch, BubbleWidget* targetBubble,
+                                                                     float offsetTime) {
+    MatchLevels result;
+    if (!targetBubble) return result;
+    const std::int32_t c = targetBubble->mBubbleInfo->c;
+    std::vector<std::int32_t> colors;
+    if (targetBubble->mBubbleInfo->t != BubbleType::Normal || c < 10) {
+        colors.push_back(c);
+    } else {
+        colors.push_back(std::max(c / 10 - 1, 0));
+        colors.push_back(c % 10);
+    }
+    std::unordered_set<const BubbleWidget*> seen;
+    for (const std::int32_t k : colors) {
+        std::unordered_set<const BubbleWidget*> seenK;
+        const MatchLevels flood = GetWaveMatchBubble(targetBubble, k, isMatch);
+        for (std::size_t i = 0; i < flood.size(); ++i) {
+            if (result.size() <= i) result.resize(i + 1);
+            for (BubbleWidget* n : flood[i]) {
+                if (!seenK.insert(n).second) continue;
+                const std::int32_t nc = n->mBubbleInfo->c;
+                if (seen.count(n) != 0) {
+                    if (isMatch && IsTwoColorCode(nc) && CarriesColor(nc, k)) {
+                        n->mBubbleState = BubbleState::Match;
+                        n->matchedColor = k;
+                    }
+                    continue;
+                }
+                seen.insert(n);
+                result[i].push_back(n);
+                n->effectTime += offsetTime;
+                if (isMatch && (nc < 10 || CarriesColor(nc, k))) {
+                    n->mBubbleState = BubbleState::Stay;
+                    n->matchedColor = k;
+                }
+            }
+        }
+    }
+    return result;
+}
+
+BubblePuzzle::MatchLevels BubblePuzzle::GetMatchArea(BubbleWidget* bubble, std::int32_t matchColor,
+                                                     float offsetTime, bool isContainCopyBubble,
+                                                     const BubbleVec& pending) {
+    MatchLevels result;
+    CrossBoard* board = Board();
+    if (!bubble || !board) return result;
+    const std::int32_t type = bubble->mBubbleInfo->t;
+    const BlockPoint at = bubble->GetIsPoint();
+    std::unordered_set<const BubbleWidget*> collected;
+
+    // Puts the start bubble first with its start state.
+    auto start = [&](std::int32_t state) {
+        result.emplace_back();
+        bubble->mBubbleState = state;
+        bubble->effectTime = offsetTime;
+        collected.insert(bubble);
+        result[0].push_back(bubble);
+    };
+    // The cell filter: the bubble a cell stands for, or none.
+    auto filter = [&](BubbleWidget* w) -> BubbleWidget* {
+        if (!w) return nullptr;
+        const std::int32_t t = w->mBubbleInfo->t;
+        if (t == BubbleType::BoxingAI) return nullptr;
+        if (CrossBoard::IsBoxingBubble(t)) w = board->Get(w->mBoxingPoint);
+        if (!w || collected.count(w) != 0) return nullptr;
+        return w;
+    };
+    auto take = [&](BubbleWidget* w, std::int32_t state, float delay, bool keepPendingDelay) {
+        collected.insert(w);
+        result[0].push_back(w);
+        w->mBubbleState = state;
+        if (!keepPendingDelay || !Contains(pending, w)) w->effectTime = delay;
+    };
+    auto points = [&](auto&& fill) {
+        ScopedList<BlockPoint> list;
+        fill(*list);
+        std::vector<BlockPoint> cells;
+        cells.reserve(static_cast<std::size_t>(list->Count()));
+        for (std::int32_t i = 0; i < list->Count(); ++i) cells.push_back(list->Item(i));
+        return cells;
+    };
+
+    switch (type) {
+        case BubbleType::Lightning: {
+            start(BubbleState::Lightning);
+            for (std::int32_t x = 0; x < BubblesFooter::coordinate.width(); ++x)
+                if (BubbleWidget* w = filter(board->Get(x, at.y))) take(w, BubbleState::LightningMatch, offsetTime, false);
+            break;
+        }
+        case BubbleType::Bomb: {
+            start(BubbleState::Bomb);
+            std::vector<BlockPoint> cells =
+                points([&](SharedList<BlockPoint>& l) { BubblesFooter::GetNeighbor2Points(l, at, 2); });
+            cells.push_back(at);
+            for (const BlockPoint p : cells)
+                if (BubbleWidget* w = filter(board->Get(p))) take(w, BubbleState::BombMatch, offsetTime, false);
+            break;
+        }
+        case BubbleType::Rocket: {
+            start(BubbleState::Rocket);
+            std::vector<BlockPoint> cells;
+            GetRocketArea(cells, bubble);
+            for (const BlockPoint p : cells)
+                if (BubbleWidget* w = filter(board->Get(p))) take(w, BubbleState::RocketMatch, offsetTime, false);
+            break;
+        }
+        case BubbleType::WaterBomb: {
+            start(BubbleState::WaterBomb);
+            const std::vector<BlockPoint> cells =
+                points([&](SharedList<BlockPoint>& l) { BubblesFooter::GetNeighbor2Points(l, at, 1); });
+            for (const BlockPoint p : cells) {
+                BubbleWidget* w = filter(board->Get(p));
+                if (w && w->mBubbleState == BubbleState::Stay) take(w, BubbleState::WaterBombMatch, offsetTime, true);
+            }
+            break;
+        }
+        case BubbleType::Rainbow: {
+            start(BubbleState::Rainbow);
+            BlockPoint cells[6];
+            const std::int32_t n = BubblesFooter::GetNeighborPoints(at, cells);
+            for (std::int32_t j = 0; j < n; ++j) {
+                BubbleWidget* w = board->Get(cells[j]);
+                if (!w || w->mBubbleInfo->t == BubbleType::BoxingAI) continue;
+                if (w->mBubbleInfo->t == BubbleType::Copy) {
+                    w->mBubbleState = BubbleState::RainbowMatch;
+                    result[0].push_back(w);
+                } else if (CrossBoard::IsColorType(w->mBubbleInfo->t)) {
+                    MatchLevels flood = GetColorTypeWaveMatchBubbles(true, w, offsetTime);
+                    for (auto& level : flood) result.push_back(std::move(level));
+                }
+            }
+            break;
+        }
+        case BubbleType::ColorBottle: {
+            const BubbleWidget* hit = bubble->mHitBubble.Get();
+            if (!hit || hit->mBubbleInfo->t != BubbleType::Normal) break;
+            start(BubbleState::ColorBottle);
+            bubble->matchedColor = hit->mBubbleInfo->c;
+            const std::vector<BlockPoint> cells =
+                points([&](SharedList<BlockPoint>& l) { BubblesFooter::GetSameLinePoints(at, l); });
+            for (const BlockPoint p : cells) {
+                const BubbleWidget* cover = board->GetCover(p);
+                if (cover && cover->mBubbleInfo->t == BubbleType::Leaves) continue;
+                BubbleWidget* w = filter(board->Get(p));
+                if (!w || !CrossBoard::IsColorType(w->mBubbleInfo->t) || w->mBubbleState != BubbleState::Stay) continue;
+                take(w, BubbleState::ColorBottleMatch, offsetTime + 0.05f * static_cast<float>(std::abs(p.x - at.x)),
+                     true);
+            }
+            break;
+        }
+        case BubbleType::ColorMine: {
+            start(BubbleState::ColorMine);
+            const std::int32_t k = bubble->mBubbleInfo->c;
+            ScopedList<BubbleWidget*> remain;
+            board->GetRemainBubbles(*remain, 0, true);
+            for (std::int32_t i = 0; i < remain->Count(); ++i) {
+                BubbleWidget* w = filter(remain->Item(i));
+                if (!w) continue;
+                const BubbleWidget* cover = board->GetCover(w->GetIsPoint());
+                if (cover && cover->mBubbleInfo->t == BubbleType::Leaves) continue;
+                if (!CrossBoard::IsColorType(w->mBubbleInfo->t) || w->mBubbleState != BubbleState::Stay) continue;
+                if (!CarriesColor(w->mBubbleInfo->c, k)) continue;
+                take(w, BubbleState::ColorMineMatch, offsetTime, true);
+            }
+            break;
+        }
+        default: return GetWaveMatchBubble(bubble, matchColor, isContainCopyBubble);
+    }
+    return result;
+}
+
+BubbleWidget* BubblePuzzle::GetGridPointSceneObject(BlockPoint point) const {
+    const CrossBoard* board = Board();
+    return board ? board->Get(point) : nullptr;
+}
+
+void BubblePuzzle::GetGridPointsSceneObject(std::vector<engine::SceneObject*>& list,
+                                            std::span<const BlockPoint> points) const {
+    for (const BlockPoint p : points) {
+        const BubbleWidget* w = p.x == -1 && p.y == -1 ? mShooter.Get() : GetGridPointSceneObject(p);
+        if (w) list.push_back(&w->sceneObject());
+    }
+}
+
+float BubblePuzzle::CalcDistance(engine::Vector3 a, engine::Vector3 b, engine::Vector3 c) {
+    const float ab = (b - a).Magnitude();
+    const float bc = (c - b).Magnitude();
+    const float ca = (a - c).Magnitude();
+    // A line through one point has no direction: the distance to that point.
+    if (ab <= 0) return ca;
+    const float s = (ab + bc + ca) / 2;
+    // Rounding can make the product slightly negative for a point on the line.
+    const float area = std::sqrt(std::max(0.0f, s * (s - ab) * (s - bc) * (s - ca)));
+    return 2 * area / ab;
+}
+
+void BubblePuzzle::GetRocketArea(std::vector<BlockPoint>&, BubbleWidget*) const {}
