@@ -357,7 +357,8 @@ private:
     struct VisitMarks;
     mutable std::vector<std::uint32_t> mMatchStamps;
     mutable std::uint32_t mMatchEpoch = 0;
-    mutable std::vector<const BubbleWidget*> mMatchVisit;
+    mutable std::vector<BlockPoint> mMatchVisit;
+    mutable std::vector<BlockPoint> mMatchNext;
 
 public:
 

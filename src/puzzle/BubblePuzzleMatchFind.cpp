@@ -36,13 +36,12 @@ bool OpenForGroup(const BubbleWidget* cover) {
 
 }  // namespace
 
-// The visited set of one search: a cell's stamp marks the widget filed there; a widget off
-// the grid (or not the one filed at its cell) is kept in a small side list.
+// The cells one search has examined: a stamp per board cell, a fresh epoch per search. A
+// cell is marked once examined, joined or not: nothing a search reads changes while it runs.
 struct BubblePuzzle::VisitMarks {
     const BubblePuzzle& owner;
     const CrossBoard& board;
     std::uint32_t epoch;
-    std::vector<const BubbleWidget*> others;
 
     VisitMarks(const BubblePuzzle& puzzle, const CrossBoard& grid) : owner(puzzle), board(grid) {
         const std::size_t cells =
@@ -58,21 +57,30 @@ struct BubblePuzzle::VisitMarks {
         epoch = owner.mMatchEpoch;
     }
 
-    std::uint32_t* Slot(const BubbleWidget* bubble) const {
+    // Marks the cell; false when it was marked already or lies off the grids.
+    bool First(BlockPoint p) const {
+        if (p.x < 0 || p.y < 0 || p.x >= board.mBoardWidth || p.y >= board.mBoardHeight) return false;
+        std::uint32_t& stamp = owner.mMatchStamps[static_cast<std::size_t>(p.y) *
+                                                      static_cast<std::size_t>(board.mBoardWidth) +
+                                                  static_cast<std::size_t>(p.x)];
+        if (stamp == epoch) return false;
+        stamp = epoch;
+        return true;
+    }
+    // The bubble filed at a cell that First accepted (so it lies on the grids), through the
+    // board's validity test.
+    BubbleWidget* At(BlockPoint p) const { return Read(board.grid, p); }
+    BubbleWidget* CoverAt(BlockPoint p) const { return Read(board.gridCover, p); }
+    BubbleWidget* Read(const std::vector<CrossBoard::WidgetRef>& cells, BlockPoint p) const {
+        if (p.x >= BubblesFooter::coordinate.RowWidth(p.y)) return nullptr;
+        return cells[static_cast<std::size_t>(p.y) * static_cast<std::size_t>(board.mBoardWidth) +
+                     static_cast<std::size_t>(p.x)]
+            .Get();
+    }
+    // Marks the start bubble's cell when the bubble is the one filed there.
+    void Start(const BubbleWidget* bubble) const {
         const BlockPoint p = bubble->GetIsPoint();
-        if (board.Get(p) != bubble) return nullptr;
-        return &owner.mMatchStamps[static_cast<std::size_t>(p.y) * static_cast<std::size_t>(board.mBoardWidth) +
-                                   static_cast<std::size_t>(p.x)];
-    }
-    bool Has(const BubbleWidget* bubble) const {
-        if (const std::uint32_t* slot = Slot(bubble)) return *slot == epoch;
-        return std::find(others.begin(), others.end(), bubble) != others.end();
-    }
-    void Add(const BubbleWidget* bubble) {
-        if (std::uint32_t* slot = Slot(bubble))
-            *slot = epoch;
-        else
-            others.push_back(bubble);
+        if (board.Get(p) == bubble) First(p);
     }
 };
 
@@ -89,32 +97,32 @@ bool BubblePuzzle::IsMatchTarget(const BubbleWidget* bubble, std::int32_t matchC
     }
 }
 
+// Every kind IsMatchTarget accepts is a colour type and a destroy type, so the colour test
+// stands for conditions 2 and 3 of the join (the kind tests check that this stays so).
 bool BubblePuzzle::IsJoinable(const BubbleWidget* bubble, std::int32_t matchColor) const {
     const CrossBoard* board = Board();
     if (!bubble || !board) return false;
-    if (!OpenForGroup(board->GetCover(bubble->GetIsPoint()))) return false;
-    const std::int32_t t = bubble->mBubbleInfo->t;
-    return CrossBoard::IsColorType(t) && IsDestroyType(t) && IsMatchTarget(bubble, matchColor);
+    return IsMatchTarget(bubble, matchColor) && OpenForGroup(board->GetCover(bubble->GetIsPoint()));
 }
 
 bool BubblePuzzle::IsMatchable(const BubbleWidget* bubble) const {
     const CrossBoard* board = Board();
     if (!bubble || !board) return false;
     const std::int32_t k = bubble->mBubbleInfo->c;
-    VisitMarks visited(*this, *board);
-    std::vector<const BubbleWidget*>& visit = mMatchVisit;
+    const VisitMarks visited(*this, *board);
+    visited.Start(bubble);
+    std::vector<BlockPoint>& visit = mMatchVisit;
     visit.clear();
-    visit.push_back(bubble);
-    visited.Add(bubble);
+    visit.push_back(bubble->GetIsPoint());
     std::int32_t count = 1;
     for (std::size_t i = 0; i < visit.size(); ++i) {
         BlockPoint cells[6];
-        const std::int32_t n = BubblesFooter::GetNeighborPoints(visit[i]->GetIsPoint(), cells);
+        const std::int32_t n = BubblesFooter::GetNeighborPoints(visit[i], cells);
         for (std::int32_t j = 0; j < n; ++j) {
-            const BubbleWidget* other = board->Get(cells[j]);
-            if (!other || visited.Has(other) || !IsJoinable(other, k)) continue;
-            visit.push_back(other);
-            visited.Add(other);
+            if (!visited.First(cells[j])) continue;
+            const BubbleWidget* other = visited.At(cells[j]);
+            if (!other || !IsMatchTarget(other, k) || !OpenForGroup(visited.CoverAt(cells[j]))) continue;
+            visit.push_back(cells[j]);
             if (other->mBubbleInfo->t != BubbleType::BoxingLargeBalloon && ++count > 2) return true;
         }
     }
@@ -125,33 +133,37 @@ BubblePuzzle::MatchLevels BubblePuzzle::GetWaveMatchBubble(BubbleWidget* bubble,
                                                            bool isContainCopyBubble) {
     MatchLevels result;
     if (!bubble) return result;
-    result.push_back({bubble});
+    result.reserve(16);
+    result.emplace_back().reserve(8);
+    result[0].push_back(bubble);
     bubble->effectTime = 0;
     const CrossBoard* board = Board();
     if (!board || !CrossBoard::IsColorType(bubble->mBubbleInfo->t)) return result;
-    VisitMarks visited(*this, *board);
-    visited.Add(bubble);
-    BubbleVec frontier{bubble};
-    BubbleVec next;
+    const VisitMarks visited(*this, *board);
+    visited.Start(bubble);
+    std::vector<BlockPoint>& frontier = mMatchVisit;
+    std::vector<BlockPoint>& next = mMatchNext;
+    frontier.assign(1, bubble->GetIsPoint());
     for (std::size_t w = 0; !frontier.empty(); ++w) {
         next.clear();
-        for (BubbleWidget* source : frontier) {
-            const BlockPoint at = source->GetIsPoint();
+        for (const BlockPoint at : frontier) {
             if (!board->IsValidPoint(at)) continue;
             BlockPoint cells[6];
             const std::int32_t n = BubblesFooter::GetNeighborPoints(at, cells);
             std::int32_t d = 0;
             for (std::int32_t j = 0; j < n; ++j) {
-                BubbleWidget* other = board->Get(cells[j]);
-                if (!other || visited.Has(other)) continue;
-                if (!OpenForGroup(board->GetCover(cells[j]))) continue;
+                if (!visited.First(cells[j])) continue;
+                BubbleWidget* other = visited.At(cells[j]);
+                if (!other) continue;
                 const std::int32_t t = other->mBubbleInfo->t;
-                const bool joins = CrossBoard::IsColorType(t) && IsDestroyType(t) && IsMatchTarget(other, matchColor);
+                const bool joins = IsMatchTarget(other, matchColor);  // a colour and destroy type
                 const bool copy = !joins && isContainCopyBubble && t == BubbleType::Copy;
-                if (!joins && !copy) continue;
-                if (result.size() <= w) result.emplace_back();
-                if (joins) next.push_back(other);
-                visited.Add(other);
+                if ((!joins && !copy) || !OpenForGroup(visited.CoverAt(cells[j]))) continue;
+                if (result.size() <= w) {
+                    result.emplace_back();
+                    result.back().reserve(8);
+                }
+                if (joins) next.push_back(cells[j]);
                 result[w].push_back(other);
                 if (copy) other->mBubbleInfo->c = bubble->mBubbleInfo->c;
                 ++d;

@@ -53,6 +53,19 @@ TEST_F(MatchFindTest, ColourTestReadsBothColoursOfATwoColourCode) {
     }
 }
 
+// Only Normal, Morph, LargeBalloon, Wing and the balloon placeholder join by colour, and
+// each of them is a colour type and a destroy type (the flood relies on it).
+TEST_F(MatchFindTest, OnlyFiveKindsJoinAndEachIsAColourAndDestroyType) {
+    BubbleWidget* w = BubbleWidget::Create(mBoard->drawBoard.Get());
+    w->mBubbleInfo->c = 2;
+    for (int t = -1; t <= 2011; ++t) {
+        w->mBubbleInfo->t = t;
+        const bool kind = t == 0 || t == 4 || t == 14 || t == 23 || t == 40;
+        EXPECT_EQ(BubblePuzzle::IsMatchTarget(w, 2), kind) << t;
+        if (kind) EXPECT_TRUE(CrossBoard::IsColorType(t) && BubblePuzzle::IsDestroyType(t)) << t;
+    }
+}
+
 TEST_F(MatchFindTest, ThreeMembersMatchTwoDoNot) {
     BubbleWidget* shot = Land(4, 1, 0);
     At(4, 0, 0);

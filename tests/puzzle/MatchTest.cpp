@@ -57,11 +57,12 @@ TEST_F(MatchTest, WorkedLandingOfDemoLevelOne) {
     }
     ASSERT_TRUE(mPc->IsAllBubbleStable());
     ASSERT_EQ(reported.size(), 3u);
-    printf("DBG %f %f %f\n", reported[0], reported[1], reported[2]);
     EXPECT_EQ(scores, (std::vector<std::int32_t>{10, 20, 30}));
-    EXPECT_LT(reported[0], reported[1]);
-    EXPECT_LT(reported[1], reported[2]);
-    EXPECT_NEAR(reported[2], 0.2f, 0.035f);
+    // Each after its delay and a frame end (the shot's zero delay waits the first frame);
+    // frames are 10 ms.
+    EXPECT_NEAR(reported[0], 0.05f, 0.011f);
+    EXPECT_NEAR(reported[1], 0.1f, 0.011f);
+    EXPECT_NEAR(reported[2], 0.2f, 0.011f);
     EXPECT_EQ(mPc->mComboScore.score, 30);
     EXPECT_EQ(mPc->mComboScore.popScore, 30);
     EXPECT_EQ(mPc->mShooterAwardCount, 0);
