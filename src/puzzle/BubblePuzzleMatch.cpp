@@ -302,48 +302,36 @@ void BubblePuzzle::SetGridDyeingLargeBalloon(BubbleWidget* bubble, std::int32_t 
 
 namespace {
 
-// Pops the placeholders of `kind` around a piece's anchor with it.
-template <class Start>
-void UnlinkFootprint(CrossBoard& board, BubbleWidget* anchor, std::int32_t kind, Start&& start) {
+// Pops the placeholders of `kind` around a piece's anchor with it: wood and balloon cells
+// burst without score, ice cells break.
+void UnlinkFootprint(BubblePuzzle* puzzle, BubbleWidget* anchor, std::int32_t kind) {
+    CrossBoard* board = puzzle->Board();
+    if (!board) return;
     for (const BlockPoint p : FootprintCells(anchor)) {
-        BubbleWidget* w = board.Get(p);
+        BubbleWidget* w = board->Get(p);
         if (!w || w->mBubbleInfo->t != kind) continue;
         w->mBrokenState = BrokenState::Damage;
         w->mHitBubble = anchor->mHitBubble.Get();
         w->mBubbleState = anchor->mBubbleState;
-        start(w);
-        board.Destroy(p.x, p.y, false);
+        if (kind == BubbleType::BoxingIceCube)
+            RoutineToolX::X_StartBoostRoutine(
+                w, "CoAnimationIceCube",
+                w->CoAnimationIceCube(w->effectTime, 0, false, Bind(puzzle, &BubblePuzzle::CoAnimationMatchCompleteFunc)));
+        else
+            RoutineToolX::X_StartBoostRoutine(
+                w, "CoAnimationMatch",
+                w->CoAnimationMatch(w->effectTime, false, 0, Bind(puzzle, &BubblePuzzle::CoAnimationMatch3CompleteFunc)));
+        board->Destroy(p.x, p.y, false);
     }
 }
 
 }  // namespace
 
 void BubblePuzzle::SetGridUnlinkLargeBalloon(BubbleWidget* bubble) {
-    if (CrossBoard* board = Board())
-        UnlinkFootprint(*board, bubble, BubbleType::BoxingLargeBalloon, [this](BubbleWidget* w) {
-            RoutineToolX::X_StartBoostRoutine(
-                w, "CoAnimationMatch",
-                w->CoAnimationMatch(w->effectTime, false, 0, Bind(this, &BubblePuzzle::CoAnimationMatch3CompleteFunc)));
-        });
+    UnlinkFootprint(this, bubble, BubbleType::BoxingLargeBalloon);
 }
-
-void BubblePuzzle::SetGridUnlinkWood(BubbleWidget* bubble) {
-    if (CrossBoard* board = Board())
-        UnlinkFootprint(*board, bubble, BubbleType::BoxingWood, [this](BubbleWidget* w) {
-            RoutineToolX::X_StartBoostRoutine(
-                w, "CoAnimationMatch",
-                w->CoAnimationMatch(w->effectTime, false, 0, Bind(this, &BubblePuzzle::CoAnimationMatch3CompleteFunc)));
-        });
-}
-
-void BubblePuzzle::SetGridUnlinkIceCube(BubbleWidget* bubble) {
-    if (CrossBoard* board = Board())
-        UnlinkFootprint(*board, bubble, BubbleType::BoxingIceCube, [this](BubbleWidget* w) {
-            RoutineToolX::X_StartBoostRoutine(
-                w, "CoAnimationIceCube",
-                w->CoAnimationIceCube(w->effectTime, 0, false, Bind(this, &BubblePuzzle::CoAnimationMatchCompleteFunc)));
-        });
-}
+void BubblePuzzle::SetGridUnlinkWood(BubbleWidget* bubble) { UnlinkFootprint(this, bubble, BubbleType::BoxingWood); }
+void BubblePuzzle::SetGridUnlinkIceCube(BubbleWidget* bubble) { UnlinkFootprint(this, bubble, BubbleType::BoxingIceCube); }
 
 void BubblePuzzle::AnimationMatchCopyBubble(BubbleWidget* copyBubble) {
     EntityAIHandler* creature = copyBubble->mBossAIObj.Get();

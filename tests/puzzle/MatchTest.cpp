@@ -91,7 +91,7 @@ TEST_F(MatchTest, SizeSoundsAndTheLandingSoundWithoutAMatch) {
         SCOPED_TRACE(k.reds);
         mBoard->Init();
         mSounds.clear();
-        for (int i = 0; i < k.reds; ++i) At(i % 9 + (i >= 9 ? 0 : 0), i / 9, 2);
+        for (int i = 0; i < k.reds; ++i) At(i % 9, i / 9, 2);
         Land(k.reds % 9, k.reds / 9, 2);
         mPc->Match();
         EXPECT_EQ(mPc->mMatchPump->matchCount, k.reds + 1);
@@ -157,8 +157,9 @@ TEST_F(MatchTest, SpikeVictimPopsWithoutScoreAndCountsForTheAward) {
 
 TEST_F(MatchTest, BombNeighbourBlastsItsRingsWoodIncluded) {
     BubbleWidget* bomb = At(5, 0, 0, BubbleType::Bomb);
-    BubbleWidget* wood = At(6, 0, 0, BubbleType::Wood);
-    BubbleWidget* blue = At(7, 0, 4);
+    BubbleWidget* wood = At(6, 0, 2, BubbleType::Wood);  // two cells: (7, 0) is its placeholder
+    ASSERT_EQ(mBoard->Get(7, 0)->mBubbleInfo->t, BubbleType::BoxingWood);
+    BubbleWidget* blue = At(6, 1, 4);
     BubbleWidget* ice = At(5, 1, 0, BubbleType::IceCube);
     BubbleWidget* far = At(9, 0, 4);  // three columns off: outside the rings
     Land(4, 1, 1);
@@ -168,12 +169,13 @@ TEST_F(MatchTest, BombNeighbourBlastsItsRingsWoodIncluded) {
     EXPECT_EQ(mBoard->Get(5, 0), nullptr);
     EXPECT_EQ(mBoard->Get(6, 0), nullptr);
     EXPECT_EQ(mBoard->Get(7, 0), nullptr);
+    EXPECT_EQ(mBoard->Get(6, 1), nullptr);
+    EXPECT_EQ(blue->mBubbleState, BubbleState::BombMatch);
     EXPECT_EQ(mBoard->Get(4, 1), nullptr);  // the shot is within the rings
     EXPECT_EQ(mBoard->Get(5, 1), ice);      // cracked
     EXPECT_EQ(ice->mBrokenState, BrokenState::Crack);
     EXPECT_EQ(mBoard->Get(9, 0), far);
     EXPECT_TRUE(Has(629));
-    (void)blue;
     RunUntilStable();
     EXPECT_TRUE(mPc->IsAllBubbleStable());
 }
