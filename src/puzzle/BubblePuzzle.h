@@ -349,7 +349,7 @@ public:
     void ChangeMorphBubble(TimeCallback callback);
     void ChangeGhostBubble(TimeCallback callback);
     void ChangeSpikeBubble(TimeCallback callback);
-    // The award tick in milliseconds of the steady 64-bit clock.
+    // The award tick: milliseconds of the steady clock, 64-bit (compared with mRadishAwardTick).
     static std::int64_t AwardTickNow();
 
 private:

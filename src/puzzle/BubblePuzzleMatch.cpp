@@ -79,7 +79,9 @@ std::vector<BlockPoint> FootprintCells(const BubbleWidget* anchor) {
 
 }  // namespace
 
-std::int64_t BubblePuzzle::AwardTickNow() { return engine::Time::WallClockMilliseconds(); }
+// Milliseconds of the steady clock (virtual in tests), kept in 64 bits: a 32-bit tick
+// wraps after 24.8 days and a signed compare across the wrap fails.
+std::int64_t BubblePuzzle::AwardTickNow() { return engine::Clock::ElapsedNanoseconds() / 1'000'000; }
 
 void BubblePuzzle::SortByEffectTime(BubbleVec& list) {
     std::stable_sort(list.begin(), list.end(),

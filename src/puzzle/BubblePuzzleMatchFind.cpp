@@ -329,6 +329,9 @@ BubblePuzzle::MatchLevels BubblePuzzle::GetMatchArea(BubbleWidget* bubble, std::
         case BubbleType::ColorMine: {
             start(BubbleState::ColorMine);
             const std::int32_t k = bubble->mBubbleInfo->c;
+            // The colour the mine takes off: the bubbles it reaches read it as their hit's
+            // matchedColor, so a two-colour bubble keeps its other colour.
+            bubble->matchedColor = k;
             ScopedList<BubbleWidget*> remain;
             board->GetRemainBubbles(*remain, 0, true);
             for (std::int32_t i = 0; i < remain->Count(); ++i) {

@@ -209,6 +209,41 @@ TEST_F(MatchFindTest, ColourBottleActsOnlyWhenANormalBubbleHitIt) {
     EXPECT_TRUE(mPc->GetMatchArea(bottle, -1, 0.5f, true, {}).empty());
 }
 
+TEST_F(MatchFindTest, LightningTakesItsRowAndTheMineItsColour) {
+    BubbleWidget* lightning = At(3, 1, 0, BubbleType::Lightning);
+    BubbleWidget* a = At(0, 1, 2);
+    BubbleWidget* wood = At(8, 1, 0, BubbleType::Wood);
+    BubbleWidget* above = At(3, 0, 2);
+    Levels area = mPc->GetMatchArea(lightning, -1, 0.4f, true, {});
+    ASSERT_EQ(area.size(), 1u);
+    EXPECT_EQ(area[0], (std::vector<BubbleWidget*>{lightning, a, wood}));
+    EXPECT_EQ(lightning->mBubbleState, BubbleState::Lightning);
+    EXPECT_EQ(wood->mBubbleState, BubbleState::LightningMatch);
+    EXPECT_FLOAT_EQ(wood->effectTime, 0.4f);
+    EXPECT_FALSE(In(area, above));
+
+    // The mine: every Stay colour bubble carrying its colour, a two-colour one included;
+    // a bubble already pending keeps its delay.
+    mBoard->Init();
+    BubbleWidget* mine = At(4, 2, 3, BubbleType::ColorMine);
+    BubbleWidget* same = At(0, 0, 3);
+    BubbleWidget* two = At(9, 0, 13);  // colours 0 and 3
+    BubbleWidget* other = At(5, 0, 1);
+    BubbleWidget* waiting = At(1, 1, 3);
+    waiting->effectTime = 0.9f;
+    area = mPc->GetMatchArea(mine, -1, 0.2f, true, {waiting});
+    ASSERT_EQ(area.size(), 1u);
+    EXPECT_EQ(area[0].front(), mine);
+    EXPECT_TRUE(In(area, same));
+    EXPECT_TRUE(In(area, two));
+    EXPECT_TRUE(In(area, waiting));
+    EXPECT_FALSE(In(area, other));
+    EXPECT_EQ(mine->matchedColor, 3);
+    EXPECT_EQ(two->mBubbleState, BubbleState::ColorMineMatch);
+    EXPECT_FLOAT_EQ(same->effectTime, 0.2f);
+    EXPECT_FLOAT_EQ(waiting->effectTime, 0.9f);
+}
+
 TEST_F(MatchFindTest, BombAtTheLeftEdgeTakesTheRingsThatExist) {
     for (int row = 0; row <= 5; ++row)
         for (int x = 0; x < 9; ++x)

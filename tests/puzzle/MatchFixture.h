@@ -21,6 +21,7 @@ protected:
         mOwner = engine::SceneObject::Create("puzzle");
         mPc = mOwner->AddComponent<BubblePuzzle>();
         mBoard->Init();
+        mBoard->mDrawArea.height = 2000;  // every row the tests fill is on screen
         mPc->grid = mBoard;
         mPc->mShooterState = ShooterState::Park;
         CrossBoard::RegisterPuzzleContext(&mPc->mContext, mOwner);

@@ -180,6 +180,31 @@ TEST_F(MatchTest, BombNeighbourBlastsItsRingsWoodIncluded) {
     EXPECT_TRUE(mPc->IsAllBubbleStable());
 }
 
+TEST_F(MatchTest, WaterBombSpreadsItsRingAStepLater) {
+    BubbleWidget* water = At(5, 0, 0, BubbleType::WaterBomb);
+    BubbleWidget* ring = At(6, 0, 4);
+    Land(4, 1, 1);
+    mPc->Match();
+    EXPECT_FLOAT_EQ(water->effectTime, 0.12f);  // its own area's start
+    EXPECT_EQ(ring->mBubbleState, BubbleState::WaterBombMatch);
+    EXPECT_FLOAT_EQ(ring->effectTime, 0.12f);
+    EXPECT_EQ(mBoard->Get(6, 0), nullptr);
+    RunUntilStable();
+}
+
+TEST_F(MatchTest, ColourMinePeelsItsColourOffATwoColourBubble) {
+    At(5, 0, 1, BubbleType::ColorMine);
+    BubbleWidget* two = At(8, 0, 23);  // colours 1 and 3
+    BubbleWidget* plain = At(0, 0, 1);
+    Land(4, 1, 4);
+    mPc->Match();
+    EXPECT_EQ(mBoard->Get(0, 0), nullptr);
+    EXPECT_EQ(mBoard->Get(8, 0), two);
+    RunUntilStable();
+    EXPECT_EQ(two->mBubbleInfo->c, 3);
+    (void)plain;
+}
+
 TEST_F(MatchTest, WoodBesideAGroupIsNotTouched) {
     At(4, 0, 0);
     At(5, 0, 0);
