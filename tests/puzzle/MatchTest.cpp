@@ -205,6 +205,41 @@ TEST_F(MatchTest, ColourMinePeelsItsColourOffATwoColourBubble) {
     (void)plain;
 }
 
+TEST_F(MatchTest, CoversCreatorsLeavesAndFogOfTheMatch) {
+    At(4, 0, 0);
+    At(5, 0, 0);
+    Put(4, 0, 0, BubbleType::Rope);  // over a one-colour bubble: it goes
+    Put(5, 0, 0, BubbleType::Bee);   // the creator of a matched cell goes
+    BubbleWidget* blue = At(6, 0, 4);
+    Put(6, 0, 0, BubbleType::Leaves);  // beside the match: the leaves go, the bubble stays
+    BubbleWidget* green = At(3, 1, 2);
+    Put(3, 1, 0, BubbleType::WaterFog);  // beside the landing cell
+    Land(4, 1, 0);
+    mPc->Match();
+    EXPECT_EQ(mPc->mMatchPump->matchCount, 3);
+    EXPECT_EQ(mBoard->GetCover(4, 0), nullptr);
+    EXPECT_EQ(mBoard->GetCreator(5, 0), nullptr);
+    EXPECT_EQ(mBoard->GetCover(6, 0), nullptr);
+    EXPECT_EQ(mBoard->Get(6, 0), blue);
+    EXPECT_EQ(mBoard->GetCover(3, 1), nullptr);
+    EXPECT_EQ(mBoard->Get(3, 1), green);
+    RunUntilStable();
+    EXPECT_TRUE(mPc->IsAllBubbleStable());
+}
+
+TEST_F(MatchTest, RopeStaysOverATwoColourBubbleThatKeepsAColour) {
+    At(4, 0, 1);
+    BubbleWidget* two = At(5, 0, 23);
+    Put(5, 0, 0, BubbleType::Rope);
+    Land(4, 1, 1);
+    mPc->Match();
+    EXPECT_EQ(mPc->mMatchPump->matchCount, 3);
+    EXPECT_NE(mBoard->GetCover(5, 0), nullptr);
+    RunUntilStable();
+    EXPECT_EQ(mBoard->Get(5, 0), two);
+    EXPECT_EQ(two->mBubbleInfo->c, 3);
+}
+
 TEST_F(MatchTest, WoodBesideAGroupIsNotTouched) {
     At(4, 0, 0);
     At(5, 0, 0);
