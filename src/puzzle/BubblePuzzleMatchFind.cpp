@@ -39,13 +39,18 @@ bool OpenForGroup(const BubbleWidget* cover) {
 // The cells one search has examined: a stamp per board cell, a fresh epoch per search. A
 // cell is marked once examined, joined or not: nothing a search reads changes while it runs.
 struct BubblePuzzle::VisitMarks {
-    const BubblePuzzle& owner;
     const CrossBoard& board;
+    // Copies of what the marks read, so that a stamp written cannot alias them.
+    std::uint32_t* stamps;
+    const CrossBoard::WidgetRef* bubbles;
+    const CrossBoard::WidgetRef* covers;
+    std::int32_t width;
+    std::int32_t height;
     std::uint32_t epoch;
 
-    VisitMarks(const BubblePuzzle& puzzle, const CrossBoard& grid) : owner(puzzle), board(grid) {
-        const std::size_t cells =
-            static_cast<std::size_t>(board.mBoardWidth) * static_cast<std::size_t>(board.mBoardHeight);
+    VisitMarks(const BubblePuzzle& owner, const CrossBoard& grid)
+        : board(grid), width(grid.mBoardWidth), height(grid.mBoardHeight) {
+        const std::size_t cells = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
         if (owner.mMatchStamps.size() != cells) {
             owner.mMatchStamps.assign(cells, 0);
             owner.mMatchEpoch = 0;
@@ -55,27 +60,29 @@ struct BubblePuzzle::VisitMarks {
             owner.mMatchEpoch = 1;
         }
         epoch = owner.mMatchEpoch;
+        stamps = owner.mMatchStamps.data();
+        bubbles = grid.grid.size() == cells ? grid.grid.data() : nullptr;
+        covers = grid.gridCover.size() == cells ? grid.gridCover.data() : nullptr;
     }
 
+    std::size_t Index(BlockPoint p) const {
+        return static_cast<std::size_t>(p.y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(p.x);
+    }
     // Marks the cell; false when it was marked already or lies off the grids.
     bool First(BlockPoint p) const {
-        if (p.x < 0 || p.y < 0 || p.x >= board.mBoardWidth || p.y >= board.mBoardHeight) return false;
-        std::uint32_t& stamp = owner.mMatchStamps[static_cast<std::size_t>(p.y) *
-                                                      static_cast<std::size_t>(board.mBoardWidth) +
-                                                  static_cast<std::size_t>(p.x)];
+        if (p.x < 0 || p.y < 0 || p.x >= width || p.y >= height) return false;
+        std::uint32_t& stamp = stamps[Index(p)];
         if (stamp == epoch) return false;
         stamp = epoch;
         return true;
     }
-    // The bubble filed at a cell that First accepted (so it lies on the grids), through the
-    // board's validity test.
-    BubbleWidget* At(BlockPoint p) const { return Read(board.grid, p); }
-    BubbleWidget* CoverAt(BlockPoint p) const { return Read(board.gridCover, p); }
-    BubbleWidget* Read(const std::vector<CrossBoard::WidgetRef>& cells, BlockPoint p) const {
-        if (p.x >= BubblesFooter::coordinate.RowWidth(p.y)) return nullptr;
-        return cells[static_cast<std::size_t>(p.y) * static_cast<std::size_t>(board.mBoardWidth) +
-                     static_cast<std::size_t>(p.x)]
-            .Get();
+    // The bubble or cover filed at a cell that First accepted (so it lies on the grids),
+    // through the board's validity test.
+    BubbleWidget* At(BlockPoint p) const { return Read(bubbles, p); }
+    BubbleWidget* CoverAt(BlockPoint p) const { return Read(covers, p); }
+    BubbleWidget* Read(const CrossBoard::WidgetRef* cells, BlockPoint p) const {
+        if (!cells || p.x >= BubblesFooter::coordinate.RowWidth(p.y)) return nullptr;
+        return cells[Index(p)].Get();
     }
     // Marks the start bubble's cell when the bubble is the one filed there.
     void Start(const BubbleWidget* bubble) const {
