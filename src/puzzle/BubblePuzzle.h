@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -314,10 +315,83 @@ public:
     static bool IsDeleteCover(const BubbleWidget* cover, const BubbleWidget* bubble);
 
     // ---- Match finding and resolution (BubblePuzzleMatchFind.cpp, BubblePuzzleMatch.cpp) -
+    // A search result: levels of bubbles, read in order (level 0 starts with the start bubble).
+    using MatchLevels = std::vector<std::vector<BubbleWidget*>>;
+    using BubbleVec = std::vector<BubbleWidget*>;
+
+    // Holds the colour an index search over a colour list looks for.
+    class ColorArrayFinder {
+    public:
+        ColorArrayFinder() = delete;
+        static inline std::int32_t c = 0;
+        static bool CompareColor(std::int32_t value) { return value == c; }
+    };
+
+    // Whether the bubble carries colour k and matches by colour (Normal, Morph,
+    // LargeBalloon, Wing, large-balloon placeholder).
+    static bool IsMatchTarget(const BubbleWidget* bubble, std::int32_t matchColor);
+    // Whether a neighbour joins a colour group of colour k (its cover, its kind, its colour).
+    bool IsJoinable(const BubbleWidget* bubble, std::int32_t matchColor) const;
+    // Whether the landed bubble and its connected bubbles of its colour number three or more
+    // (large-balloon placeholders join without counting).
+    bool IsMatchable(const BubbleWidget* bubble) const;
+    // The colour flood from `bubble`: level w holds the bubbles of wave w (the first wave
+    // shares level 0 with the start); delays w x EffectSpace + d x P_EffectSpace2.
+    MatchLevels GetWaveMatchBubble(BubbleWidget* bubble, std::int32_t matchColor, bool isContainCopyBubble);
+    // The flood by each colour of a (two-colour) bubble, merged by level.
+    MatchLevels GetColorTypeWaveMatchBubbles(bool isMatch, BubbleWidget* targetBubble, float offsetTime);
+    // The area of the start bubble's kind; `pending` is read only.
+    MatchLevels GetMatchArea(BubbleWidget* bubble, std::int32_t matchColor, float offsetTime,
+                             bool isContainCopyBubble, const BubbleVec& pending);
+    // The bubble in a cell, none when empty or off the board.
+    BubbleWidget* GetGridPointSceneObject(BlockPoint point) const;
+    // Appends the scene object of each cell's bubble, (-1, -1) standing for mShooter.
+    void GetGridPointsSceneObject(std::vector<engine::SceneObject*>& list, std::span<const BlockPoint> points) const;
+    // The distance from c to the line through a and b (Heron's formula).
+    static float CalcDistance(engine::Vector3 a, engine::Vector3 b, engine::Vector3 c);
+    // (belongs with the boosters) The cells a rocket takes: none until the boosters exist.
+    void GetRocketArea(std::vector<BlockPoint>& cells, BubbleWidget* rocket) const;
+
     // The match of the landed shot (the match step runs it once per turn).
     void Match();
     // True once the turn's bursts have all reported.
     bool IsAllBubbleStable() const { return mComboScore.matchBubbles.empty(); }
+    // Pops the shot that landed by a spike, without score.
+    engine::Routine CoSpikeBubble();
+    // Resolves every pending bubble in its first step (filling `matched`), then ends.
+    engine::Routine CoMatchEffect(BubbleVec& WaveMatchBubbles, std::int32_t efxSoundIndex, float offsetTime,
+                                  BubbleVec& matchBubbles);
+    bool MatchCover(BubbleWidget* bubble, std::int32_t x, std::int32_t y);
+    void MatchCreator(BubbleWidget* bubble, std::int32_t x, std::int32_t y);
+    static bool IsAroundMatchState(const BubbleWidget* bubble);
+    void SetGridDyeingLargeBalloon(BubbleWidget* bubble, std::int32_t matchedColor);
+    void SetGridUnlinkLargeBalloon(BubbleWidget* bubble);
+    void SetGridUnlinkWood(BubbleWidget* bubble);
+    void SetGridUnlinkIceCube(BubbleWidget* bubble);
+    void AnimationMatchCopyBubble(BubbleWidget* copyBubble);
+    // Sorts by ascending effectTime; equal delays keep their order.
+    static void SortByEffectTime(BubbleVec& list);
+    void CoAnimationMatchCompleteFunc(BubbleWidget* handler, std::int32_t score);
+    void CoAnimationMatch2CompleteFunc(BubbleWidget* handler, std::int32_t score);
+    void CoAnimationMatch3CompleteFunc(BubbleWidget* handler, std::int32_t score);
+    void CoAnimationLeavesCompleteFunc(BubbleWidget* handler, std::int32_t score);
+    static void NonFunction(float) {}
+    // (belongs with the morph, ghost and spike changes) Nothing until they exist.
+    void ChangeMorphBubble(TimeCallback callback);
+    void ChangeGhostBubble(TimeCallback callback);
+    void ChangeSpikeBubble(TimeCallback callback);
+    // The award tick: milliseconds of the steady clock, 64-bit (compared with mRadishAwardTick).
+    static std::int64_t AwardTickNow();
+
+private:
+    // Visited marks of the colour searches: a stamp per board cell, a fresh epoch per search.
+    struct VisitMarks;
+    mutable std::vector<std::uint32_t> mMatchStamps;
+    mutable std::uint32_t mMatchEpoch = 0;
+    mutable std::vector<BlockPoint> mMatchVisit;
+    mutable std::vector<BlockPoint> mMatchNext;
+
+public:
 
     // ---- Unconnected bubbles and the drop (BubblePuzzleDrop.cpp) -------------------------
     // Drops the turn's unlinked bubbles; `returnTime` reports when the fall is under way.

@@ -1,0 +1,60 @@
+// A puzzle controller over a fixture board on the virtual clock: the board of the board
+// tests, a BubblePuzzle on an object of its own that owns the board as its `grid` and is
+// registered as the board's puzzle context. Sounds go to `mSounds` (through the board's
+// sound route). Cells are placed by board row, as the controller's set-up places them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "board/BoardFixture.h"
+#include "board/BubbleType.h"
+#include "puzzle/BubblePuzzle.h"
+
+namespace puzzle_test {
+
+class MatchFixture : public board_test::BoardFixture {
+protected:
+    void SetUp() override {
+        BoardFixture::SetUp();
+        mOwner = engine::SceneObject::Create("puzzle");
+        mPc = mOwner->AddComponent<BubblePuzzle>();
+        mBoard->Init();
+        mBoard->mDrawArea.height = 2000;  // every row the tests fill is on screen
+        mPc->grid = mBoard;
+        mPc->mShooterState = ShooterState::Park;
+        CrossBoard::RegisterPuzzleContext(&mPc->mContext, mOwner);
+    }
+    void TearDown() override {
+        CrossBoard::RegisterPuzzleContext(nullptr, nullptr);
+        BoardFixture::TearDown();
+    }
+
+    // A bubble of type t and colour c on column x, board row `row`.
+    BubbleWidget* At(std::int32_t x, std::int32_t row, std::int32_t c, std::int32_t t = BubbleType::Normal) {
+        return Put(x, row, c, t);
+    }
+    // The shot placed on its landing cell as the landing does: a Normal bubble of colour c.
+    BubbleWidget* Land(std::int32_t x, std::int32_t row, std::int32_t c, std::int32_t t = BubbleType::Normal) {
+        BubbleWidget* shot = Put(x, row, c, t);
+        mPc->moveShooter = shot;
+        return shot;
+    }
+    // Runs frames until the turn's bursts have all reported (at most `limit` frames); the
+    // frames run.
+    int RunUntilStable(int limit = 200) {
+        int frames = 0;
+        while (!mPc->IsAllBubbleStable() && frames < limit) {
+            Frames(1);
+            ++frames;
+        }
+        return frames;
+    }
+    bool Has(std::int32_t id) const { return std::find(mSounds.begin(), mSounds.end(), id) != mSounds.end(); }
+
+    engine::SceneObject* mOwner = nullptr;
+    BubblePuzzle* mPc = nullptr;
+};
+
+}  // namespace puzzle_test

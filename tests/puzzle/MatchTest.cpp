@@ -1,0 +1,346 @@
+// The resolution of a landed shot: what pops, stays, cracks or is dyed, the delays and
+// scores of the bursts, the match sound, the award counter, and the turn's wait for the
+// last burst; the worked landing of demo level 1.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "MatchFixture.h"
+#include "assets/TemplatePoolExtensions.h"
+#include "board/BrokenState.h"
+#include "board/BubbleState.h"
+#include "engine/Time.h"
+
+namespace puzzle_test {
+namespace {
+
+class MatchTest : public MatchFixture {};
+
+// Demo level 1: reds at level row 0 on board row 0, the shot (red) placed at (4, 1).
+TEST_F(MatchTest, WorkedLandingOfDemoLevelOne) {
+    BubbleWidget* left = At(4, 0, 0);
+    BubbleWidget* right = At(5, 0, 0);
+    BubbleWidget* shot = Land(4, 1, 0);
+    mPc->Match();
+
+    // Pending in delay order: the shot, then the neighbours in board order.
+    EXPECT_FLOAT_EQ(shot->effectTime, 0);
+    EXPECT_FLOAT_EQ(left->effectTime, 0.1f);
+    EXPECT_FLOAT_EQ(right->effectTime, 0.2f);
+    ASSERT_EQ(mPc->mComboScore.matchBubbles.size(), 3u);
+    EXPECT_EQ(mPc->mComboScore.matchBubbles[0].Get(), shot);
+    EXPECT_EQ(mPc->mComboScore.matchBubbles[1].Get(), left);
+    EXPECT_EQ(mPc->mComboScore.matchBubbles[2].Get(), right);
+    EXPECT_EQ(mPc->mComboScore.popScore, 30);
+    EXPECT_EQ(mPc->mMatchPump->matchCount, 3);
+    EXPECT_EQ(mSounds, (std::vector<std::int32_t>{601}));
+    EXPECT_EQ(mBoard->Get(4, 0), nullptr);
+    EXPECT_EQ(mBoard->Get(5, 0), nullptr);
+    EXPECT_EQ(mBoard->Get(4, 1), nullptr);
+    EXPECT_EQ(mBoard->GetRemainCount(), 0);
+    EXPECT_EQ(mPc->mComboScore.score, 0);
+
+    // Each burst reports once, in delay order, with 10 points; the turn stays unstable
+    // until the third has reported.
+    std::vector<float> reported;
+    std::vector<std::int32_t> scores;
+    const float start = engine::Time::time();
+    std::size_t left_ = 3;
+    for (int frame = 0; frame < 100 && !mPc->IsAllBubbleStable(); ++frame) {
+        Frames(1);
+        if (mPc->mComboScore.matchBubbles.size() != left_) {
+            left_ = mPc->mComboScore.matchBubbles.size();
+            reported.push_back(engine::Time::time() - start);
+            scores.push_back(mPc->mComboScore.score);
+        }
+    }
+    ASSERT_TRUE(mPc->IsAllBubbleStable());
+    ASSERT_EQ(reported.size(), 3u);
+    EXPECT_EQ(scores, (std::vector<std::int32_t>{10, 20, 30}));
+    // Each after its delay and a frame end (the shot's zero delay waits the first frame);
+    // frames are 10 ms.
+    EXPECT_NEAR(reported[0], 0.05f, 0.011f);
+    EXPECT_NEAR(reported[1], 0.1f, 0.011f);
+    EXPECT_NEAR(reported[2], 0.2f, 0.011f);
+    EXPECT_EQ(mPc->mComboScore.score, 30);
+    EXPECT_EQ(mPc->mComboScore.popScore, 30);
+    EXPECT_EQ(mPc->mShooterAwardCount, 0);
+}
+
+TEST_F(MatchTest, TwoInALinePopAtTheirDelays) {
+    BubbleWidget* a = At(1, 0, 3);
+    BubbleWidget* b = At(2, 0, 3);
+    BubbleWidget* shot = Land(0, 0, 3);
+    mPc->Match();
+    EXPECT_FLOAT_EQ(shot->effectTime, 0);
+    EXPECT_FLOAT_EQ(a->effectTime, 0.1f);
+    EXPECT_FLOAT_EQ(b->effectTime, 0.22f);
+    EXPECT_EQ(mPc->mMatchPump->matchCount, 3);
+    EXPECT_TRUE(Has(601));
+    RunUntilStable();
+    EXPECT_EQ(mPc->mComboScore.score, 30);
+}
+
+TEST_F(MatchTest, SizeSoundsAndTheLandingSoundWithoutAMatch) {
+    struct Case {
+        int reds;
+        std::int32_t sound;
+    };
+    for (const Case k : {Case{5, 601}, Case{6, 603}, Case{11, 604}}) {
+        SCOPED_TRACE(k.reds);
+        mBoard->Init();
+        mSounds.clear();
+        for (int i = 0; i < k.reds; ++i) At(i % 9, i / 9, 2);
+        Land(k.reds % 9, k.reds / 9, 2);
+        mPc->Match();
+        EXPECT_EQ(mPc->mMatchPump->matchCount, k.reds + 1);
+        EXPECT_EQ(mSounds.front(), k.sound);
+        RunUntilStable();
+    }
+    // A lone shot: a landing sound from the pool, and the award counter rises.
+    mBoard->Init();
+    mSounds.clear();
+    mPc->mShooterAwardCount = 0;
+    Land(4, 3, 1);
+    mPc->Match();
+    EXPECT_EQ(mPc->mMatchPump->matchCount, 0);
+    ASSERT_EQ(mSounds.size(), 1u);
+    EXPECT_GE(mSounds[0], 622);
+    EXPECT_LE(mSounds[0], 625);
+    EXPECT_EQ(mPc->mShooterAwardCount, 1);
+}
+
+TEST_F(MatchTest, IceCubeNextToAShortGroupCracksOneStep) {
+    At(4, 0, 0);
+    BubbleWidget* ice = At(5, 0, 0, BubbleType::IceCube);
+    Land(4, 1, 0);
+    mPc->Match();
+    EXPECT_EQ(mPc->mMatchPump->matchCount, 1);
+    EXPECT_EQ(mSounds, (std::vector<std::int32_t>{629}));
+    EXPECT_EQ(ice->mBrokenState, BrokenState::Crack);
+    EXPECT_EQ(mBoard->Get(5, 0), ice);
+    EXPECT_TRUE(mPc->IsAllBubbleStable());
+
+    // At Damage the next hit breaks it.
+    ice->mBrokenState = BrokenState::Damage;
+    mSounds.clear();
+    Land(5, 1, 4);
+    mPc->Match();
+    EXPECT_TRUE(Has(629));
+    EXPECT_EQ(mBoard->Get(5, 0), nullptr);
+    RunUntilStable();
+}
+
+TEST_F(MatchTest, SpikeVictimPopsWithoutScoreAndCountsForTheAward) {
+    At(4, 0, 0, BubbleType::Spike);
+    BubbleWidget* shot = Land(4, 1, 0);
+    mPc->mRadishAwardTick = BubblePuzzle::AwardTickNow() - 1;
+    mPc->mShooterAwardCount = 2;
+    mPc->Match();
+    EXPECT_EQ(shot->mBubbleState, BubbleState::Spike);
+    EXPECT_EQ(mBoard->Get(4, 1), nullptr);
+    EXPECT_EQ(mSounds, (std::vector<std::int32_t>{691}));
+    EXPECT_EQ(mPc->mMatchPump->matchCount, 0);
+    EXPECT_EQ(mPc->mShooterAwardCount, 3);
+    Frames(30);
+    EXPECT_EQ(mPc->mComboScore.score, 0);
+    EXPECT_NE(mBoard->Get(4, 0), nullptr);
+
+    // While the award tick lies ahead the counter stays; the tick is 64-bit milliseconds.
+    static_assert(sizeof(mPc->mRadishAwardTick) == 8);
+    mPc->mRadishAwardTick = BubblePuzzle::AwardTickNow() + 60'000;
+    Land(0, 3, 5);
+    mPc->Match();
+    EXPECT_EQ(mPc->mShooterAwardCount, 3);
+}
+
+TEST_F(MatchTest, BombNeighbourBlastsItsRingsWoodIncluded) {
+    BubbleWidget* bomb = At(5, 0, 0, BubbleType::Bomb);
+    BubbleWidget* wood = At(6, 0, 2, BubbleType::Wood);  // two cells: (7, 0) is its placeholder
+    ASSERT_EQ(mBoard->Get(7, 0)->mBubbleInfo->t, BubbleType::BoxingWood);
+    BubbleWidget* blue = At(6, 1, 4);
+    BubbleWidget* ice = At(5, 1, 0, BubbleType::IceCube);
+    BubbleWidget* far = At(9, 0, 4);  // three columns off: outside the rings
+    Land(4, 1, 1);
+    mPc->Match();
+    EXPECT_EQ(bomb->mBubbleState, BubbleState::Bomb);
+    EXPECT_EQ(wood->mBubbleState, BubbleState::BombMatch);
+    EXPECT_EQ(mBoard->Get(5, 0), nullptr);
+    EXPECT_EQ(mBoard->Get(6, 0), nullptr);
+    EXPECT_EQ(mBoard->Get(7, 0), nullptr);
+    EXPECT_EQ(mBoard->Get(6, 1), nullptr);
+    EXPECT_EQ(blue->mBubbleState, BubbleState::BombMatch);
+    EXPECT_EQ(mBoard->Get(4, 1), nullptr);  // the shot is within the rings
+    EXPECT_EQ(mBoard->Get(5, 1), ice);      // cracked
+    EXPECT_EQ(ice->mBrokenState, BrokenState::Crack);
+    EXPECT_EQ(mBoard->Get(9, 0), far);
+    EXPECT_TRUE(Has(629));
+    RunUntilStable();
+    EXPECT_TRUE(mPc->IsAllBubbleStable());
+}
+
+TEST_F(MatchTest, WaterBombSpreadsItsRingAStepLater) {
+    BubbleWidget* water = At(5, 0, 0, BubbleType::WaterBomb);
+    BubbleWidget* ring = At(6, 0, 4);
+    Land(4, 1, 1);
+    mPc->Match();
+    EXPECT_FLOAT_EQ(water->effectTime, 0.12f);  // its own area's start
+    EXPECT_EQ(ring->mBubbleState, BubbleState::WaterBombMatch);
+    EXPECT_FLOAT_EQ(ring->effectTime, 0.12f);
+    EXPECT_EQ(mBoard->Get(6, 0), nullptr);
+    RunUntilStable();
+}
+
+TEST_F(MatchTest, ColourMinePeelsItsColourOffATwoColourBubble) {
+    At(5, 0, 1, BubbleType::ColorMine);
+    BubbleWidget* two = At(8, 0, 23);  // colours 1 and 3
+    BubbleWidget* plain = At(0, 0, 1);
+    Land(4, 1, 4);
+    mPc->Match();
+    EXPECT_EQ(mBoard->Get(0, 0), nullptr);
+    EXPECT_EQ(mBoard->Get(8, 0), two);
+    RunUntilStable();
+    EXPECT_EQ(two->mBubbleInfo->c, 3);
+    (void)plain;
+}
+
+TEST_F(MatchTest, CoversCreatorsLeavesAndFogOfTheMatch) {
+    At(4, 0, 0);
+    At(5, 0, 0);
+    Put(4, 0, 0, BubbleType::Rope);  // over a one-colour bubble: it goes
+    Put(5, 0, 0, BubbleType::Bee);   // the creator of a matched cell goes
+    BubbleWidget* blue = At(6, 0, 4);
+    Put(6, 0, 0, BubbleType::Leaves);  // beside the match: the leaves go, the bubble stays
+    BubbleWidget* green = At(3, 1, 2);
+    Put(3, 1, 0, BubbleType::WaterFog);  // beside the landing cell
+    Land(4, 1, 0);
+    mPc->Match();
+    EXPECT_EQ(mPc->mMatchPump->matchCount, 3);
+    EXPECT_EQ(mBoard->GetCover(4, 0), nullptr);
+    EXPECT_EQ(mBoard->GetCreator(5, 0), nullptr);
+    EXPECT_EQ(mBoard->GetCover(6, 0), nullptr);
+    EXPECT_EQ(mBoard->Get(6, 0), blue);
+    EXPECT_EQ(mBoard->GetCover(3, 1), nullptr);
+    EXPECT_EQ(mBoard->Get(3, 1), green);
+    RunUntilStable();
+    EXPECT_TRUE(mPc->IsAllBubbleStable());
+}
+
+TEST_F(MatchTest, RopeStaysOverATwoColourBubbleThatKeepsAColour) {
+    At(4, 0, 1);
+    BubbleWidget* two = At(5, 0, 23);
+    Put(5, 0, 0, BubbleType::Rope);
+    Land(4, 1, 1);
+    mPc->Match();
+    EXPECT_EQ(mPc->mMatchPump->matchCount, 3);
+    EXPECT_NE(mBoard->GetCover(5, 0), nullptr);
+    RunUntilStable();
+    EXPECT_EQ(mBoard->Get(5, 0), two);
+    EXPECT_EQ(two->mBubbleInfo->c, 3);
+}
+
+TEST_F(MatchTest, WoodBesideAGroupIsNotTouched) {
+    At(4, 0, 0);
+    At(5, 0, 0);
+    BubbleWidget* wood = At(3, 1, 0, BubbleType::Wood);
+    Land(4, 1, 0);
+    mPc->Match();
+    EXPECT_EQ(mPc->mMatchPump->matchCount, 3);
+    EXPECT_EQ(mBoard->Get(3, 1), wood);
+    EXPECT_EQ(wood->mBubbleState, BubbleState::Stay);
+}
+
+TEST_F(MatchTest, TwoColourBubbleKeepsItsOtherColourAndScores) {
+    At(4, 0, 1);
+    BubbleWidget* two = At(5, 0, 23);
+    Land(4, 1, 1);
+    mPc->Match();
+    EXPECT_EQ(mPc->mMatchPump->matchCount, 3);
+    RunUntilStable();
+    EXPECT_EQ(mBoard->Get(5, 0), two);
+    EXPECT_EQ(two->mBubbleInfo->c, 3);
+    EXPECT_EQ(mPc->mComboScore.score, mPc->mComboScore.popScore);
+    EXPECT_GT(mPc->mComboScore.score, 20);
+}
+
+TEST_F(MatchTest, TwoColourBubbleFoundByBothRainbowColoursPops) {
+    At(4, 0, 23);
+    At(3, 0, 3);
+    Land(4, 1, 0, BubbleType::Rainbow);
+    mPc->Match();
+    EXPECT_EQ(mBoard->Get(4, 0), nullptr);
+    EXPECT_EQ(mBoard->Get(3, 0), nullptr);
+    RunUntilStable();
+    EXPECT_TRUE(mPc->IsAllBubbleStable());
+}
+
+TEST_F(MatchTest, CopyNextToAGroupBecomesAPlainBubbleOfItsColour) {
+    At(4, 0, 2);
+    At(5, 0, 2);
+    BubbleWidget* copy = At(6, 0, 0, BubbleType::Copy);
+    Land(4, 1, 2);
+    mPc->Match();
+    EXPECT_EQ(mPc->mMatchPump->matchCount, 3);
+    EXPECT_EQ(mBoard->Get(6, 0), copy);
+    EXPECT_EQ(copy->mBubbleInfo->t, BubbleType::Normal);
+    EXPECT_EQ(copy->mBubbleInfo->c, 2);
+    RunUntilStable();
+    EXPECT_EQ(mBoard->Get(6, 0), copy);
+}
+
+TEST_F(MatchTest, ColourBottleDyesItsRowAndKeepsIt) {
+    BubbleWidget* bottle = At(4, 0, 0, BubbleType::ColorBottle);
+    BubbleWidget* a = At(0, 0, 1);
+    BubbleWidget* b = At(8, 0, 5);
+    Land(4, 1, 2);
+    mPc->Match();
+    EXPECT_EQ(bottle->matchedColor, 2);
+    EXPECT_EQ(mBoard->Get(4, 0), nullptr);
+    RunUntilStable();
+    EXPECT_EQ(mBoard->Get(0, 0), a);
+    EXPECT_EQ(mBoard->Get(8, 0), b);
+    EXPECT_EQ(a->mBubbleInfo->c, 2);
+    EXPECT_EQ(b->mBubbleInfo->c, 2);
+}
+
+TEST_F(MatchTest, PlaceholderWhoseAnchorIsGoneIsItsOwnTarget) {
+    // An ice triangle at (4, 0) fills (4, 1) and (3, 1) below it (row 0 is full).
+    BubbleWidget* ice = At(4, 0, 1, BubbleType::IceCube);
+    BubbleWidget* cell = mBoard->Get(3, 1);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->mBubbleInfo->t, BubbleType::BoxingIceCube);
+    TemplatePoolExtensions::GreenRecycle(&ice->sceneObject());
+    ASSERT_EQ(mBoard->Get(4, 0), nullptr);
+    ASSERT_EQ(mBoard->Get(3, 1), cell);
+    Land(2, 1, 3);
+    mPc->Match();
+    EXPECT_EQ(cell->mHitBubble.Get(), mPc->moveShooter.Get());
+    EXPECT_EQ(mPc->mMatchPump->matchCount, 1);
+    RunUntilStable();
+}
+
+TEST_F(MatchTest, LostShotResolvesNothing) {
+    At(4, 0, 0);
+    mPc->moveShooter = nullptr;
+    mPc->mShooterState = ShooterState::Move;
+    mPc->Match();
+    EXPECT_EQ(mPc->mShooterState, ShooterState::Stay);
+    EXPECT_TRUE(mSounds.empty());
+    EXPECT_NE(mBoard->Get(4, 0), nullptr);
+}
+
+TEST_F(MatchTest, EqualDelaysKeepInsertionOrder) {
+    std::vector<BubbleWidget*> made;
+    const float delays[] = {0.2f, 0.1f, 0.1f, 0.0f, 0.1f, 0.2f, 0.1f};
+    for (float d : delays) {
+        made.push_back(BubbleWidget::Create(mBoard->drawBoard.Get()));
+        made.back()->effectTime = d;
+    }
+    BubblePuzzle::BubbleVec list = made;
+    BubblePuzzle::SortByEffectTime(list);
+    EXPECT_EQ(list, (BubblePuzzle::BubbleVec{made[3], made[1], made[2], made[4], made[6], made[0], made[5]}));
+}
+
+}  // namespace
+}  // namespace puzzle_test
