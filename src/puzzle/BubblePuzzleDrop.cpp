@@ -61,47 +61,41 @@ void MatchPump::SetUnlinkBubbles(const std::vector<BubbleWidget*>& bubbles) {
     CrossBoard* board = pc ? pc->Board() : nullptr;
     if (!pc || !board) return;
     pc->mComboScore.dropCount = static_cast<std::int32_t>(bubbles.size());
-    // The map is this step's own, reused from turn to turn; the fall empties it.
+    // The map is this step's own, reused from turn to turn; the fall empties it. Each
+    // bubble of the list is a new key, so an entry is only ever appended.
     puzzle::DropMap& map = mDropBubbles;
-    const auto entry = [&map](BubbleWidget* key) -> puzzle::WidgetList& {
-        for (puzzle::DropEntry& e : map)
-            if (e.first.Get() == key) return e.second;
-        return map.emplace_back(puzzle::WidgetRef(key), puzzle::WidgetList{}).second;
-    };
+    map.reserve(map.size() + bubbles.size());
     for (BubbleWidget* u : bubbles) {
         if (!u) continue;
         const std::int32_t x = u->mBubbleInfo->x;
         const std::int32_t y = u->mBubbleInfo->y;
         BubbleWidget* cover = board->GetCover(x, y);
         BubbleWidget* creator = board->GetCreator(x, y);
-        // Only a bubble that falls has an entry for its creator to ride with.
-        bool falls = true;
+        // The riders of u's entry; none when u does not fall.
+        puzzle::WidgetList* riders = nullptr;
         if (cover) {
-            entry(u).emplace_back(cover);
+            riders = &map.emplace_back(puzzle::WidgetRef(u), puzzle::WidgetList{puzzle::WidgetRef(cover)}).second;
         } else if (u->mBubbleInfo->t == BubbleType::Wing) {
             mWingBubbles.emplace_back(u);
-            falls = false;
         } else if (CrossBoard::IsBossAIBubble(*u->mBubbleInfo)) {
             // A dead boss goes nowhere: it leaves the grid and stays as its death left it.
             if (!CrossBoard::BossAIBubble_IsDead(u)) mWingBubbles.emplace_back(u);
-            falls = false;
         } else if (BubblePuzzle::IsItemPlusBubble(u->mBubbleInfo->t)) {
             mItemPlusBubbles.emplace_back(u);
-            falls = false;
         } else {
-            entry(u);
+            riders = &map.emplace_back(puzzle::WidgetRef(u), puzzle::WidgetList{}).second;
         }
         if (creator) {
             // A creator in the cell of a bubble that does not fall gets an entry of its own,
             // so it falls instead of staying drawn over an empty cell.
-            if (falls)
-                entry(u).emplace_back(creator);
+            if (riders)
+                riders->emplace_back(creator);
             else
-                entry(creator);
+                map.emplace_back(puzzle::WidgetRef(creator), puzzle::WidgetList{});
         }
         board->Destroy(x, y, true);
-        board->DestroyCover(x, y);
-        board->DestroyCreator(x, y);
+        if (cover) board->DestroyCover(x, y);
+        if (creator) board->DestroyCreator(x, y);
     }
 }
 

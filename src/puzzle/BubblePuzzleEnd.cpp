@@ -132,9 +132,12 @@ engine::Routine BubblePuzzle::CoClearAnimation() {
         }
     }
     const auto count = static_cast<std::int32_t>(bubbles.size());
-    auto dropTime = std::make_shared<float>(0.0f);
-    co_await CoDropBubble(std::move(bubbles), [dropTime](float t) { *dropTime = t; });
-    co_await engine::WaitForSeconds{*dropTime};
+    // The reported time lives in this routine's frame, which outlives the fall it waits on;
+    // the fall is made first, so no temporary of the await expression holds it.
+    float dropTime = 0;
+    engine::Routine fall = CoDropBubble(std::move(bubbles), [&dropTime](float t) { dropTime = t; });
+    co_await std::move(fall);
+    co_await engine::WaitForSeconds{dropTime};
     if (const std::int32_t sound = CountSound(count)) BubbleSound::Play(sound);
     co_await engine::WaitForSeconds{count >= 1 ? 0.37f : 0.12f};
     if (remainCount == 0) {

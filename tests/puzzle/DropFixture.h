@@ -49,6 +49,8 @@ protected:
     void TearDown() override {
         UiEvents::SetSink({});
         CrossBoard::RegisterPuzzleContext(nullptr, nullptr);
+        // The pools go first: pooled bubbles under the controller's anchors are theirs.
+        if (TemplateManager::mInstance) engine::Object::DestroyImmediate(&TemplateManager::mInstance->sceneObject());
         engine::Object::DestroyImmediate(mOwner);
         BoardFixture::TearDown();
     }
