@@ -39,9 +39,12 @@ std::int32_t BubblePuzzle::CountSound(std::int32_t count) {
 
 void BubblePuzzle::GetUnlinkBubbles(CrossBoard::BubbleList& list) {
     CrossBoard* board = Board();
-    if (!board || board->GetRemainCount() <= 0) return;
+    if (!board) return;
     const std::int32_t first = list.Count();
     board->GetUnLinkBubble(list, mParkingState.mParkingPoint.y);
+    // A board without bubbles changes nothing, the shooter included. Only an empty answer
+    // needs the count: a board that yields unlinked bubbles is not empty.
+    if (list.Count() == first && board->GetRemainCount() <= 0) return;
     for (std::int32_t i = first; i < list.Count(); ++i)
         if (BubbleWidget* w = list.Item(i)) w->mBubbleState = BubbleState::Drop;
     if (list.Count() == first || mShooterState != ShooterState::Wait) mShooterState = ShooterState::None;
