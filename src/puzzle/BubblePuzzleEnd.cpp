@@ -55,10 +55,16 @@ bool BubblePuzzle::IsClear(bool isPump) {
     return cleared;
 }
 
+namespace {
+
+// Completes a running boss-kill task of that creature type. The tasks belong to the meta
+// screens, which are not built yet: nothing to complete.
+void AddTaskBossKill(std::int32_t /*type*/) {}
+
+}  // namespace
+
 void BubblePuzzle::ForEachToTaskBossKill() {
-    // Each placed boss type would complete a running boss-kill task; the tasks are not
-    // built yet, so this books nothing.
-    for (std::int32_t type : mBossIDList) (void)type;
+    for (std::int32_t type : mBossIDList) AddTaskBossKill(type);
 }
 
 // ---- Clear start --------------------------------------------------------------------------
