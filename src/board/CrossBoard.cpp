@@ -395,7 +395,7 @@ void CrossBoard::Remove(WidgetList& list, BubbleWidget* widget) {
 void CrossBoard::RemoveFromSideLists(BubbleWidget* widget, bool creatures) {
     for (WidgetList* list :
          {&mCopyBubbles, &mCloudBubbles, &mGhostBubbles, &mWaterBombBubbles, &mSpikeBubbles, &mRotaryWheels})
-        Remove(*list, widget);
+        if (!list->empty()) Remove(*list, widget);
     if (creatures) Remove(mBossAIBubbles, widget);
 }
 

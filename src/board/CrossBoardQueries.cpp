@@ -462,9 +462,14 @@ void CrossBoard::GetUnLinkBubble(BubbleList& unLinklist, std::int32_t parkingY) 
     if (mCellCache.size() != grid.size()) mCellCache.assign(grid.size(), nullptr);
     const Coordinate& geometry = BubblesFooter::coordinate;
     // Marking: anchors become Link, everything else but matched bubbles Unlink.
+    // The scan visits every cell of its rows in order from (0, 0): the cell is counted
+    // along instead of divided out of the index.
+    std::int32_t x = -1, y = 0;
     ScanRowsAt(grid, 0, limit, [&](BubbleWidget* w, std::size_t index) {
-        const std::int32_t y = static_cast<std::int32_t>(index / static_cast<std::size_t>(mBoardWidth));
-        const std::int32_t x = static_cast<std::int32_t>(index % static_cast<std::size_t>(mBoardWidth));
+        if (++x == mBoardWidth) {
+            x = 0;
+            ++y;
+        }
         mVisitStamps[index] = epoch;
         // The slot past a short row's end is scanned but reads as none.
         mCellCache[index] = x < geometry.RowWidth(y) ? w : nullptr;

@@ -394,9 +394,38 @@ private:
 public:
 
     // ---- Unconnected bubbles and the drop (BubblePuzzleDrop.cpp) -------------------------
+    // Finds the bubbles no longer hanging from the ceiling, takes them off the grid at once
+    // and hands them, sorted, to the match step (MatchPump::SetUnlinkBubbles).
+    void SetUnlinkBubbles();
+    // Appends the unconnected bubbles to `list`, each in play state Drop; the shooter
+    // becomes None unless it waits and something falls.
+    void GetUnlinkBubbles(CrossBoard::BubbleList& list);
     // Drops the turn's unlinked bubbles; `returnTime` reports when the fall is under way.
     void Drop(puzzle::DropMap& dropBubbles, puzzle::WidgetList& wingBubbles,
               puzzle::WidgetList& itemPlusBubbles, TimeCallback returnTime);
+    // The fall of a drop map: each key with its riders, 0.01 s apart from 0.1 s; reports
+    // the last start offset at the end of its first frame, then plays the count sound.
+    engine::Routine CoDropBubble(puzzle::DropMap& dropBubbles, TimeCallback returnTime);
+    // The fall of a plain list (the level clear), each bubble with the cover and creator of
+    // its cell; reports the last fall's end less 0.1 s; no sound; the bubbles' own cells
+    // stay to the caller.
+    engine::Routine CoDropBubble(puzzle::WidgetList dropBubbles, TimeCallback returnTime);
+    // Runs one bubble's fall as a routine of this controller, listed in mDropRoutines
+    // while it runs.
+    engine::Routine CoDropRoutine(engine::Routine dropRoutine, WidgetRef dropBubble);
+    // Starts `routine` on this controller and lists it with its bubble in `list` until it
+    // ends (mDropRoutines, mClearRoutines).
+    using ListedRoutines = std::vector<std::pair<engine::RoutineHandle, WidgetRef>>;
+    engine::Routine CoListedRoutine(engine::Routine routine, WidgetRef bubble, ListedRoutines& list);
+    // The count-graded sound of a fall: 604 above 11, 603 above 6, 601 above 0, else 0.
+    static std::int32_t CountSound(std::int32_t count);
+    // A fall's end: adds the score unless the game is PENDING; the bubble goes back to its
+    // pool in every state.
+    void CoDropBubbleCompleteFunc(BubbleWidget* handler, std::int32_t score);
+    // (belongs with the creature operations) Files each wing balloon and live boss in a
+    // random free edge cell of `points`, with sound 684; one without a free cell goes back
+    // to its pool.
+    void AnimationWing(CrossBoard::PointList& points, puzzle::WidgetList& wingBubbles);
 
     // ---- Combos and the turn score (BubblePuzzleCombo.cpp) -------------------------------
     ComboPopScore mComboScore;
@@ -410,14 +439,51 @@ public:
     void InitComboScore();
     void SetPopCombo();
     void SetDropCombo(float offsetTime);
+    engine::Routine CoPopComboAnimation(TimeCallback returnTime);
+    engine::Routine CoDropComboAnimation(float offsetTime);
+    // The compliment grade of a bonus by its bubble count; -1 below 6.
+    static std::int32_t ComplimentGrade(std::int32_t count);
+    static engine::Vector3 GetComboPosition(const std::vector<engine::Vector3>& positions);
     static std::string StrComboScore(const ComboPopScore& record, bool endPopScore);
+    void CheckComboBooster() { GenerateShooter(false, true); }
+    // The score label and the star bar after a change of mComboScore.score.
+    void RefreshScore();
 
     // ---- Clear, bonus time, fail and continue (BubblePuzzleEnd.cpp) ----------------------
     // Whether the level counts as cleared; `isPump` also arms the clear step.
     bool IsClear(bool isPump);
+    void ForEachToTaskBossKill();
     void ExecuteBonusTime();
     void ExecuteFail();
+    // Back to play after a fail: the idle step, PLAY, the turn loops restarted.
     void ContinueGame(std::int32_t moves, std::int32_t rockets);
+    // Adds moves while the shooter stays; makes the shooters the new moves need.
+    void AddMove(std::int32_t count);
+    // Pushes one rocket per booster, at most two, each adding a move.
+    engine::Routine CoContinueAddItem(std::int32_t count);
+    void EndGame();
+    // Ends the bonus show at once, scoring what was still due.
+    void Skip();
+    static void FadeOut(engine::UiWidget* widget, float duration);
+    engine::Routine CoClearStart(std::function<void()> next);
+    engine::Routine CoClearAnimation();
+    engine::Routine CoClearRoutine(engine::Routine routine, WidgetRef bubble);
+    engine::Routine CoExecuteFail();
+    engine::Routine CoAnimationMirelFadeOut();
+    void CoClearAnimationCompleteFunc(BubbleWidget* bubble, std::int32_t score);
+    void CoClearAnimation2CompleteFunc(BubbleWidget* bubble, std::int32_t score);
+    // The sound of the first flying bubble by the moves left.
+    static std::int32_t ClearFlightSound(std::int32_t moves);
+    // The next bubble to fly out: the current shooter, the next shooter, else a new one.
+    BubbleWidget* TakeClearBubble();
+    // Whether a bonus show runs: set by ExecuteBonusTime, cleared by EndGame and Skip, so
+    // the show ends once and nothing of it runs afterwards.
+    bool mIsClearShow = false;
+    // (belongs with the shooter queue) The shooters AddMove makes, and the push of a
+    // booster in front of the queue (one more move).
+    void CreateShooter(bool startGame, const std::vector<std::int32_t>& colors, bool isChangeBallState);
+    void CreateNextShooter(bool startGame, const std::vector<std::int32_t>& colors, bool bEdge);
+    void PushShooter(const BubbleData::Bubble& record);
 
     // ---- Boosters, tutorials, creatures, wheels, clouds, creators (BubblePuzzleLater.cpp) -
     SceneRef kBombItemPosition, kRocketItemPosition, kRainbowItemPosition, kSilverItemPosition;

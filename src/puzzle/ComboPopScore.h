@@ -24,4 +24,13 @@ public:
     std::vector<engine::Vector3> dropComboPositions;
     // The turn's bubbles whose burst or fall has not reported yet.
     puzzle::WidgetList matchBubbles;
+    // Which record this is: every new record gets its own number (a copy keeps it), so a
+    // routine that outlives its level can tell the record it started with.
+    std::uint64_t serial = NextSerial();
+
+private:
+    static std::uint64_t NextSerial() {
+        static std::uint64_t next = 0;
+        return ++next;
+    }
 };
