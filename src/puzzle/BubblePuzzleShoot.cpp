@@ -71,7 +71,7 @@ engine::Routine BubblePuzzle::CoShoot(float parkTime) {
     const float interval = n > 0 ? parkTime / static_cast<float>(n) : 0;
     float elapsed = 0;
     bool blocked = false;
-    for (std::int32_t i = 0; i < n;) {
+    for (std::int32_t i = 0; i < n; ++i) {
         shot = moveShooter.Get();
         if (!shot) break;
         const engine::Vector3 point = mLeadMovePath[static_cast<std::size_t>(i)];
@@ -92,12 +92,10 @@ engine::Routine BubblePuzzle::CoShoot(float parkTime) {
                 bubble->StartRoutine(bubble->CoAnimationOvergo(1, true, {}), "CoAnimationOvergo");
             }
         }
-        if (elapsed < interval * static_cast<float>(i)) {
+        while (elapsed < interval * static_cast<float>(i)) {
             co_await engine::WaitForNextFrame{};
             elapsed += engine::Time::deltaTime();
-            continue;
         }
-        ++i;
     }
     shot = moveShooter.Get();
     if (!shot) {

@@ -1,3 +1,3 @@
 {
-  "components": [{"type": "UiSprite", "fields": {"width": 20, "height": 20, "depth": 30, "spriteName": "GUIDEBALL-WHITE"}}]
+  "components": [{"type": "UiSprite", "fields": {"width": 20, "height": 20, "depth": 30}}]
 }
