@@ -265,7 +265,8 @@ void BubblePuzzle::DirectionActive(bool isActive) {
         if (!dot) continue;
         const bool show = isActive && static_cast<std::int32_t>(i) < mDirectionCount;
         if (show)
-            if (auto* s = dot->GetComponent<engine::UiSprite>()) s->SetSpriteName(std::string(sprite));
+            if (auto* s = dot->GetComponent<engine::UiSprite>(); s && s->spriteName() != sprite)
+                s->SetSpriteName(std::string(sprite));
         dot->SetActive(show);
     }
 }
