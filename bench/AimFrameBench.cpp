@@ -6,13 +6,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "AllocationCount.h"
+#include "AlternateRuns.h"
 #include "board/BubbleState.h"
 #include "board/BubbleType.h"
 #include "board/BubbleWidget.h"
@@ -189,30 +189,27 @@ private:
     std::vector<BlockPoint> mCellsPlain;
 };
 
-template <class F>
-double Seconds(F&& f) {
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(f());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_AimFrame_Ratio(benchmark::State& state) {
     AimScene scene;
     scene.Controller();
     scene.Plain();
     state.counters["path_points"] = static_cast<double>(scene.PathPoints());
     state.counters["bounces"] = scene.Bounces();
-    double controller = 0, plain = 0;
     std::uint64_t allocations = 0;
-    for (auto _ : state) {
-        const std::uint64_t before = benchsupport::AllocationCount();
-        controller += Seconds([&] { return scene.Controller(); });
-        allocations += benchsupport::AllocationCount() - before;
-        plain += Seconds([&] { return scene.Plain(); });
-    }
+    const std::vector<double> seconds = benchsupport::Alternate(
+        state, {[&] {
+                    const std::uint64_t before = benchsupport::AllocationCount();
+                    benchmark::DoNotOptimize(scene.Controller());
+                    allocations += benchsupport::AllocationCount() - before;
+                    return true;
+                },
+                [&] {
+                    benchmark::DoNotOptimize(scene.Plain());
+                    return true;
+                }});
     const auto iterations = static_cast<double>(state.iterations());
-    state.counters["aim_ratio"] = plain > 0 ? controller / plain : 0;
-    state.counters["frame_us"] = controller / iterations * 1e6;
+    state.counters["aim_ratio"] = seconds[1] > 0 ? seconds[0] / seconds[1] : 0;
+    state.counters["frame_us"] = seconds[0] / iterations * 1e6;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / iterations;
 }
 BENCHMARK(BM_AimFrame_Ratio)->Unit(benchmark::kMicrosecond);

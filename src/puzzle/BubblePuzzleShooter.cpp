@@ -154,13 +154,18 @@ void BubblePuzzle::AppendMove(engine::Sequence* sequence, BubbleWidget* bubble, 
     sequence->Join(grow);
 }
 
-// The current shooter on kShooterUpDown at the shooter's place.
-static void SeatShooter(BubblePuzzle& pc, BubbleWidget* shooter) {
+// A shooter on kShooterUpDown (put home) at the shooter's place: scaled to the shooter
+// scale after a move, or told of its new parent after an appearance.
+static void SeatShooter(BubblePuzzle& pc, BubbleWidget* shooter, bool appeared = false) {
     if (!shooter) return;
     engine::SceneObject* upDown = pc.kShooterUpDown.Get();
     if (upDown) upDown->transform().SetLocalPosition({0, 0, 0});
     shooter->sceneObject().SetParent(upDown, true);
     shooter->transform().SetPosition(WorldOf(pc.kCurrentPosition));
+    if (appeared) {
+        shooter->ParentHasChanged();
+        return;
+    }
     const float s = BubblePuzzle::GetIsShootScale();
     shooter->transform().SetLocalScale({s, s, s});
 }
@@ -323,23 +328,11 @@ void BubblePuzzle::CoAnimationBackCompleteCallback() {
 }
 
 void BubblePuzzle::CoAppearShooterCompleteCallback() {
-    if (BubbleWidget* current = mShooter.Get()) {
-        engine::SceneObject* upDown = kShooterUpDown.Get();
-        if (upDown) upDown->transform().SetLocalPosition({0, 0, 0});
-        current->sceneObject().SetParent(upDown, true);
-        current->transform().SetPosition(WorldOf(kCurrentPosition));
-        current->ParentHasChanged();
-    }
+    SeatShooter(*this, mShooter.Get(), true);
     mBallChangeState = BallChangeState::None;
 }
 
 void BubblePuzzle::CoAppearItemShooterCompleteCallback() {
-    if (BubbleWidget* item = mItemShooter.Get()) {
-        engine::SceneObject* upDown = kShooterUpDown.Get();
-        if (upDown) upDown->transform().SetLocalPosition({0, 0, 0});
-        item->sceneObject().SetParent(upDown, true);
-        item->transform().SetPosition(WorldOf(kCurrentPosition));
-        item->ParentHasChanged();
-    }
+    SeatShooter(*this, mItemShooter.Get(), true);
     mBallChangeState = BallChangeState::None;
 }
