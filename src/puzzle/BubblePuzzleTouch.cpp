@@ -11,6 +11,7 @@
 #include "engine/EventCamera.h"
 #include "puzzle/BubblePuzzle.h"
 #include "ui/root/M5UI2DParent.h"
+#include "ui/tools/M5UIPrefs.h"
 #include "ui/tools/TouchInputProvider.h"
 
 namespace {
@@ -89,9 +90,7 @@ void BubblePuzzle::BubbleControlInit() {
             mLeadDirections.emplace_back(dot);
         }
     }
-    if (engine::SceneObject* count = kBallCount.Get())
-        if (engine::SceneObject* text = count->Find("TEXT"))
-            mRemainCount = text->GetComponent<engine::UiLabel>();
+    if (engine::SceneObject* count = kBallCount.Get()) mRemainCount = M5UIPrefs::FindCallText(count, "TEXT");
     if (M5UI2DParent::WimbCamera) mCam = M5UI2DParent::WimbCamera;
     if (engine::SceneObject* radish = kRadishBoard.Get()) radish->SetActive(false);
 }
