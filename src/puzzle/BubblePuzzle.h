@@ -39,6 +39,7 @@
 #include "engine/Object.h"
 #include "engine/PooledRef.h"
 #include "engine/Routine.h"
+#include "engine/Tween.h"
 #include "engine/SceneObject.h"
 #include "engine/UiCamera.h"
 #include "engine/UiLabel.h"
@@ -253,12 +254,28 @@ public:
     ShooterState mShooterState = ShooterState::Stay;
     engine::Vector3 mShooterDirection{0, 1, 0};
 
+    static constexpr std::int32_t kGuideDotCount = 40;
+    static constexpr const char* kGuideTemplate = "addons/pembies/ColorGuide";
+
     void BubbleControlInit();
+    // A guide dot from its pool under `parent`.
+    static engine::SceneObject* CreateGuideBall(engine::SceneObject* parent);
     void ConstraitTouchBoard();
+    // A screen point in the board-top frame with the board's scroll taken out, z 0.
+    engine::Vector3 ScreenPointToLocal(engine::Vector2 screen) const;
+    // The touch reaction of a tracked finger's begin.
+    void OnMouseButtonDown();
     void MouseTouch();
     void SetShooterDirection(engine::Vector3 target, engine::Vector3 start);
+    // Degrees between two unit vectors.
+    static float GetAngle(engine::Vector3 a, engine::Vector3 b);
+    // The shot in flight, or the shooter the next shot flies: the armed booster or mShooter.
+    BubbleWidget* AimShooter() const;
     void DirectionMove();
     void DirectionActive(bool isActive);
+    void ExternalSetShooterState(ShooterState state) {
+        if (mShooterState != ShooterState::Wait) mShooterState = state;
+    }
     // The one-line state setter the turn steps use (not during a landing booking).
     void ExcludeParkSetShooterState(ShooterState state);
 
@@ -268,15 +285,30 @@ public:
     std::vector<engine::Vector3> mLeadMovePath;
     std::vector<std::int32_t> mBounceSound;
 
+    std::vector<BlockPoint> mLeadMoveCells;  // the cell of each path point while the path is laid
+
     void SetParkingPosition();
+    // The board-top frame (TopSticker's transform), or none.
+    const engine::Transform* TopFrame() const;
+    // Where segment p-e crosses the vertical wall at x from y0 to y1, when it does at a
+    // point other than p and the origin.
+    static bool CrossWall(engine::Vector3 p, engine::Vector3 e, float x, float y0, float y1, engine::Vector3& at);
 
     // ---- Shot flight and landing (BubblePuzzleShoot.cpp) ---------------------------------
     WidgetRef moveShooter;
     std::int32_t commonShootCount = 0;
 
+    static constexpr float kPointsPerSecond = 90;
+    static constexpr std::int32_t kMaxBounces = 20;
+
     void Shoot();
+    engine::Routine CoShoot(float parkTime);
     void Park();
+    void BounceBubbles();
+    void Bounce(BubbleWidget* bubble, engine::Vector3 offset, float offsetFloat);
     void MoveFast();
+    // The runner's note of a booked shot: landing cell, path points, moves left.
+    static std::string ShotNote(BlockPoint cell, std::size_t pathPoints, std::int32_t movesLeft);
 
     // ---- Shooter queue and colour choice (BubblePuzzleShooter.cpp) -----------------------
     BallChangeState mBallChangeState = BallChangeState::None;
@@ -289,9 +321,34 @@ public:
     std::vector<std::int32_t> mColorList;
     float mNextScale = 0.8f;
 
+    std::vector<std::int32_t> mCandidates;  // the colour candidates of one fill
+    bool mLoggedNoColor = false;  // the "no shooter colour" warning was logged this level
+
+    static float GetIsShootScale();
+    float GetIsNextScale() const;
     void InitShooter();
-    void GenerateShooter(bool bCreate, bool bEdge);
-    void PushShooter();
+    void GenerateShooter(bool startGame, bool isChangeBallState);
+    void CreateShooter(bool startGame, const std::vector<std::int32_t>& colors, bool isChangeBallState);
+    void CreateNextShooter(bool startGame, const std::vector<std::int32_t>& colors, bool bEdge);
+    void CheckRemainColorShooter();
+    void CheckActiveShooter();
+    void PushShooter(const BubbleData::Bubble& record);
+    void BallChange(bool isForce);
+    void CoBallChangeCompleteCallback();
+    void CoPushShooterCompleteCallback();
+    void CoAnimationBackCompleteCallback();
+    void CoAppearShooterCompleteCallback();
+    void CoAppearItemShooterCompleteCallback();
+    // The colour of a new record: the next start colour, else a random candidate
+    // (`avoid`, when not negative, is drawn again while another candidate exists).
+    std::int32_t NextShooterColor(const std::vector<std::int32_t>& colors, std::int32_t avoid);
+    std::int32_t RandomColor(const std::vector<std::int32_t>& colors, std::int32_t avoid);
+    // A new pooled bubble named "shooter" under kShooterBoard with a Normal (or given) record.
+    BubbleWidget* MakeShooter(const BubbleData::Bubble& record);
+    // Moves `bubble` from `from` to `to` along the three-point path bent by `bend`, scaling
+    // it to `scale`, in 0.3 s, inside `sequence`.
+    static void AppendMove(engine::Sequence* sequence, BubbleWidget* bubble, engine::Vector3 from, engine::Vector3 to,
+                           engine::Vector2 bend, float scale, bool join);
 
     // ---- Bubble kind predicates (BubblePuzzleTypes.cpp) ----------------------------------
     static bool IsWoodBubble(std::int32_t type);
@@ -479,11 +536,6 @@ public:
     // Whether a bonus show runs: set by ExecuteBonusTime, cleared by EndGame and Skip, so
     // the show ends once and nothing of it runs afterwards.
     bool mIsClearShow = false;
-    // (belongs with the shooter queue) The shooters AddMove makes, and the push of a
-    // booster in front of the queue (one more move).
-    void CreateShooter(bool startGame, const std::vector<std::int32_t>& colors, bool isChangeBallState);
-    void CreateNextShooter(bool startGame, const std::vector<std::int32_t>& colors, bool bEdge);
-    void PushShooter(const BubbleData::Bubble& record);
 
     // ---- Boosters, tutorials, creatures, wheels, clouds, creators (BubblePuzzleLater.cpp) -
     SceneRef kBombItemPosition, kRocketItemPosition, kRainbowItemPosition, kSilverItemPosition;

@@ -313,12 +313,3 @@ engine::Routine BubblePuzzle::CoAnimationMirelFadeOut() {
     co_await engine::WaitForSeconds{0.2f};
     if (WimbLazyTexture* t = texture.Get()) t->SetAlpha(1);
 }
-
-// ---- Shooter-queue operations the continue needs (least form until the queue lands) ------
-
-void BubblePuzzle::CreateShooter(bool, const std::vector<std::int32_t>&, bool) {}
-void BubblePuzzle::CreateNextShooter(bool, const std::vector<std::int32_t>&, bool) {}
-void BubblePuzzle::PushShooter(const BubbleData::Bubble&) {
-    ++remainCount;
-    if (OnRemainCount) OnRemainCount(remainCount);
-}

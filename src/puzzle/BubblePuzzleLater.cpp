@@ -2,6 +2,7 @@
 // clouds and creators, in the least form the turn needs until they are built.
 #include "puzzle/BubblePuzzle.h"
 
+#include "assets/TemplatePoolExtensions.h"
 #include "foundation/log/FWDebugUtil.h"
 
 // ---- Boosters and the guide area ---------------------------------------------------------
@@ -21,7 +22,11 @@ void BubblePuzzle::BossAIBubble_CheckRound(bool) {}
 void BubblePuzzle::BossAIBubble_EyeFromShoot() {}
 
 // ---- Rotary wheels -------------------------------------------------------------------------
-void BubblePuzzle::SetRotaryUnlinkHitBubble(BubbleWidget*) {}
+void BubblePuzzle::SetRotaryUnlinkHitBubble(BubbleWidget* shot) {
+    if (!shot) return;
+    FWDebugUtil::LogWarning("[BubblePuzzle] the shot's landing cell was taken; the shot goes back to its pool");
+    TemplatePoolExtensions::GreenRecycle(&shot->sceneObject());
+}
 engine::Routine BubblePuzzle::CoRotaryWheelPump() { co_return; }
 
 // ---- Clouds and creators -----------------------------------------------------------------
