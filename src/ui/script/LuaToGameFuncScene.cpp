@@ -1,4 +1,5 @@
-// The Tarvel module's scene functions: LoadScene and the SceneLoad_* rows.
+// The Tarvel module's scene functions: LoadScene and the SceneLoad_* rows. They live with
+// the UI because a scene switch sets the glue screen's configuration.
 #include <string>
 
 #include "assets/SceneLoad.h"

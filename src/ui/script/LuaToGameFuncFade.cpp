@@ -1,4 +1,5 @@
-// The Tarvel module's screen fade: CameraFade_StartAlphaFade.
+// The Tarvel module's screen fade: CameraFade_StartAlphaFade. It lives with the UI, whose
+// camera fade it drives.
 #include <memory>
 #include <utility>
 
