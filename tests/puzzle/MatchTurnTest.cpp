@@ -1,6 +1,6 @@
 // A whole turn on the demo puzzle scene with the real turn loop: demo level 1, the shot
 // placed in its landing cell as the flight leaves it, booked by the frame dispatch, matched
-// by the match step, and scored by the bursts' completions.
+// by the match step, scored by the bursts' completions; then the level's clear.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +14,7 @@ namespace {
 
 class MatchTurnTest : public PuzzleFixture {};
 
-TEST_F(MatchTurnTest, LevelOneShotAtFourOneScoresThirtyAndTheMatchStepWaitsForTheThirdBurst) {
+TEST_F(MatchTurnTest, LevelOneShotAtFourOneScoresThirtyWaitsForTheThirdBurstAndClears) {
     BubbleGlobal::LoadPackage("DEMO");
     ASSERT_NE(MakePuzzle(), nullptr);
     mPuzzle->LoadLevel(0, false);
@@ -82,6 +82,29 @@ TEST_F(MatchTurnTest, LevelOneShotAtFourOneScoresThirtyAndTheMatchStepWaitsForTh
     FramesUntil([&] { return mPuzzle->mCurrentPump != mPuzzle->mMatchPump.get(); }, 10);
     EXPECT_NE(mPuzzle->mCurrentPump, mPuzzle->mMatchPump.get());
     EXPECT_EQ(mPuzzle->mComboScore.popScore, 30);
+    // The board is empty: the turn's end clears the level, and the two moves left fly out
+    // for 500 each.
+    const auto cleared = [&] {
+        const std::vector<std::string> names = EventNames();
+        return std::find(names.begin(), names.end(), "ZANDOR_PUZZLE_CLEARED") != names.end();
+    };
+    FramesUntil(cleared, 3000);
+    std::vector<std::string> lines;
+    for (const UiEvent& e : mEvents) {
+        std::string line = e.name;
+        for (const std::string& arg : e.args) line += " " + arg;
+        lines.push_back(line);
+    }
+    const std::vector<std::string> expected{
+        "ZANDOR_PUZZLE_READY 700", "ZANDOR_GAINSTAR 1",       "ZANDOR_GAINSTAR 1",       "ZANDOR_GAINSTAR 2",
+        "ZANDOR_GAINSTAR 1",       "ZANDOR_GAINSTAR 2",       "ZANDOR_GAINSTAR 3",       "ZANDOR_PUZZLE_CLEARSTART",
+        "ZANDOR_GAINSTAR 1",       "ZANDOR_GAINSTAR 2",       "ZANDOR_GAINSTAR 3",       "ZANDOR_GAINSTAR 1",
+        "ZANDOR_GAINSTAR 2",       "ZANDOR_GAINSTAR 3",       "ZANDOR_PUZZLE_CLEARED"};
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(mPuzzle->mComboScore.score, 1030);
+    EXPECT_EQ(mPuzzle->mIsGameState, BubblePuzzle::GAME_STATE::FINAL);
+    EXPECT_EQ(mPuzzle->remainCount, 0);
+    EXPECT_EQ(mSounds, (std::vector<std::int32_t>{601, 608}));  // the match, the clear start
 }
 
 }  // namespace
