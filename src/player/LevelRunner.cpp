@@ -7,7 +7,8 @@
 
 #include "app/UiEvents.h"
 #include "assets/AssetBundleManager.h"
-#include "assets/AudioSourceMgr.h"
+#include "board/BubbleSound.h"
+#include "board/BubbleSoundAudio.h"
 #include "engine/AudioRecorder.h"
 #include "engine/Resources.h"
 #include "engine/SceneObject.h"
@@ -108,9 +109,10 @@ void LevelRunner::Begin() {
             }
         }
     });
-    BubblePuzzle::SetSoundPlayer([](std::int32_t id) {
+    // Every puzzle and bubble sound takes this one route; it is noted, then played.
+    BubbleSound::SetPlayer([](std::int32_t id) {
         Note("sound " + std::to_string(id));
-        if (AudioSourceMgr* audio = AudioSourceMgr::mInstance.Get()) audio->PlaySound(id, false, -1, -1, 0);
+        BubbleSoundAudio::PlayOnAudio(id);
     });
 
     engine::Template* tpl = engine::Resources::Load<engine::Template>(kPuzzleTemplate);
@@ -169,7 +171,7 @@ void LevelRunner::NoteEnd() {
     for (const engine::AudioRecord& record : engine::AudioRecorder::Records())
         if (record.kind == engine::AudioRecord::Kind::Start)
             FWDebugUtil::LogNote("[tarvel] level: recorded sound '{0}' at frame {1}", record.clip, record.frame);
-    BubblePuzzle::SetSoundPlayer({});
+    BubbleSound::SetPlayer(&BubbleSoundAudio::PlayOnAudio);
     // The UI root's own delivery again.
     UiEvents::SetSink([](std::string_view name, UiEvents::Args args) { M5UI2DParent::CallOnEvent(name, args); });
 }

@@ -5,10 +5,10 @@
 // default metrics (pitch 60, ball radius 32). There is no UI camera, so a screen point is
 // its world point. `Level1` puts the reds of demo level 1 on the board.
 //
-// The controller's own frame dispatch is not part of these operations; `Dispatch`, run by
-// a component on the controller's object (created after the touch dispatcher, so it
-// updates after it in every frame), stands in for its shooter states: the touch time and
-// MouseTouch while Stay, Shoot or back to Stay on Move, Park on Park.
+// The controller's own frame dispatch runs the shooter states (its object is created after
+// the touch dispatcher, so it updates after it in every frame). A probe component on the
+// controller's object runs after it in each frame; each booked shot is noted in `mNotes`
+// as the level runner notes it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-#include "board/BoardFixture.h"
+#include "puzzle/PuzzleFixture.h"
 #include "board/BubbleState.h"
 #include "board/BubbleType.h"
 #include "engine/Input.h"
@@ -41,7 +41,7 @@ public:
     }
 };
 
-// Runs the stand-in dispatch once a frame.
+// Runs `onUpdate` once a frame, after the controller.
 class DispatchProbe : public engine::Component {
 public:
     std::function<void()> onUpdate;
@@ -52,12 +52,12 @@ protected:
     }
 };
 
-class AimFixture : public board_test::BoardFixture {
+class AimFixture : public BoardPuzzleFixture {
 protected:
     static constexpr float kRowY = 418;
 
-    void SetUp() override {
-        BoardFixture::SetUp();
+    // The touch dispatcher exists before the controller's object, so it updates first.
+    void BeforeController() override {
         const std::filesystem::path guide =
             std::filesystem::path(TARVEL_DEMO_CONTENT) / "Resources" / "addons" / "pembies" / "ColorGuide.tpl";
         Resource("addons/pembies/ColorGuide.tpl", board_test::ReadFile(guide));
@@ -65,14 +65,17 @@ protected:
         mInput = input.get();
         engine::Input::SetSource(std::move(input));
         TouchInputProvider::Init();
+    }
+
+    void SetUp() override {
+        BoardPuzzleFixture::SetUp();
+        pc = mPc;
+        engine::SceneObject* object = mOwner;
         mTop = engine::SceneObject::Create("TopSticker");
         mBoard->TopSticker = mTop;
         mBoard->transform().SetLocalPosition({0, kRowY, 0});
         mBoard->mDrawArea = {-320, -448, 640, 898};
         mBoard->Init();
-        engine::SceneObject* object = engine::SceneObject::Create("puzzle");
-        pc = object->AddComponent<BubblePuzzle>();
-        pc->grid = mBoard;
         pc->kCurrentPosition = Child("kCurrentPosition", mTop, {0, -300, 0});
         pc->kNextPosition = Child("kNextPosition", mTop, {-120, -330, 0});
         pc->kShooterBoard = Child("kShooterBoard", mTop, {0, 0, 0});
@@ -89,16 +92,21 @@ protected:
         condition.startColor = {0, 1};
         condition.color = {0, 1};
         mProbe = object->AddComponent<DispatchProbe>();
-        mProbe->onUpdate = [this] { Dispatch(); };
+        // Park books the shot, then reports the moves left: the note of the booked shot.
+        pc->OnMoveLeft = [this](std::int32_t left) {
+            mNotes.push_back(BubblePuzzle::ShotNote(pc->mParkingState.mParkingPoint, pc->mLeadMovePath.size(), left));
+            pc->OnMoveLeftCallback(left);
+        };
         // Past the clock's first frame (which samples the input of its own count) and the
         // components' start.
         Frames(1);
     }
     void TearDown() override {
+        DestroyController();
         TouchInputProvider::Reset();
         engine::Input::Reset();
         engine::Time::SetTimeScale(1);
-        BoardFixture::TearDown();
+        BoardPuzzleFixture::TearDown();
     }
 
     static engine::SceneObject* Child(const char* name, engine::SceneObject* parent, engine::Vector3 at) {
@@ -111,32 +119,6 @@ protected:
     void Level1() {
         Put(4, 0, 0, BubbleType::Normal);
         Put(5, 0, 0, BubbleType::Normal);
-    }
-
-    // The stand-in for the controller's dispatch of the shooter states.
-    void Dispatch() {
-        switch (pc->mShooterState) {
-            case ShooterState::Stay:
-                if (!pc->mShooter && !pc->mItemShooter) return;
-                if (pc->mShooterDirection == pc->prevShooterDirection) pc->mTouchTime += engine::Time::deltaTime();
-                pc->MouseTouch();
-                break;
-            case ShooterState::Move:
-                if (pc->mShooter && pc->mTouchCtrl->mIsTouchArea) {
-                    pc->Shoot();
-                } else {
-                    pc->mShooterState = pc->mShooter ? ShooterState::Stay : ShooterState::None;
-                }
-                break;
-            case ShooterState::Park:
-                if (mBookPark) {
-                    mNotes.push_back(BubblePuzzle::ShotNote(pc->mParkingState.mParkingPoint, pc->mLeadMovePath.size(),
-                                                            pc->remainCount - 1 < 0 ? 0 : pc->remainCount - 1));
-                    pc->Park();
-                }
-                break;
-            default: break;
-        }
     }
 
     // A finger event in the next frame (`frame` frames on).
@@ -167,15 +149,10 @@ protected:
     // The shooters from the level's start colours.
     void Shooters() { pc->GenerateShooter(true, true); }
 
-    std::int32_t Count(std::int32_t sound) const {
-        return static_cast<std::int32_t>(std::count(mSounds.begin(), mSounds.end(), sound));
-    }
-
     engine::SceneObject* mTop = nullptr;
     BubblePuzzle* pc = nullptr;
     DispatchProbe* mProbe = nullptr;
     ScriptedInput* mInput = nullptr;
-    bool mBookPark = true;
     std::vector<std::string> mNotes;
 };
 

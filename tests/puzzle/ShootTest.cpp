@@ -17,7 +17,6 @@ protected:
     // Shoots the current aim and runs frames until the shot is booked or `limit` frames
     // passed; the frames run.
     int FlyUntilPark(int limit = 200) {
-        mBookPark = false;
         pc->Shoot();
         int frames = 0;
         while (pc->mShooterState != ShooterState::Park && frames < limit) {
@@ -40,7 +39,6 @@ TEST_F(ShootTest, LevelOneStraightUpLandsAtFourOneAfterTwentyTwoNinetieths) {
     EXPECT_EQ(Count(BubbleSound::LAUNCH_BUBBLE), 1);
     EXPECT_EQ(mBoard->Get(4, 1), shot);
     EXPECT_EQ(pc->moveShooter.Get(), shot);
-    mBookPark = true;
     Frames(1);
     EXPECT_EQ(pc->mShooterState, ShooterState::None);
     EXPECT_EQ(pc->remainCount, 2);
@@ -97,8 +95,12 @@ TEST_F(ShootTest, CrossedPassThroughBubblesGoUntilAStopper) {
     EXPECT_EQ(pc->mParkingState.mParkingPoint, BlockPoint(4, 1));
     FlyUntilPark();
     EXPECT_EQ(mBoard->Get(4, 5), nullptr);
-    EXPECT_NE(early, nullptr);
     EXPECT_EQ(mBoard->Get(4, 3), late);
+    // The crossed coin pops through the match's completion (a coin scores nothing) and goes
+    // back to its pool.
+    Frames(60);
+    EXPECT_FALSE(early->sceneObject().activeSelf());
+    EXPECT_EQ(pc->mComboScore.score, 0);
 }
 
 TEST_F(ShootTest, LandingOnAReplaceableCellOrAGhost) {
@@ -109,6 +111,10 @@ TEST_F(ShootTest, LandingOnAReplaceableCellOrAGhost) {
     FlyUntilPark();  // an empty path lands at once in the previous landing cell
     EXPECT_EQ(mBoard->Get(4, 1), shot);
     EXPECT_NE(mBoard->Get(4, 1), cloud);
+    Frames(60);
+    // The replaced cloud goes back to its pool without score.
+    EXPECT_FALSE(cloud->sceneObject().activeSelf());
+    EXPECT_EQ(pc->mComboScore.score, 0);
 
     mBoard->Init();
     Level1();
@@ -135,7 +141,6 @@ TEST_F(ShootTest, AnOccupiedLandingCellRecyclesTheShot) {
     Aim(90);
     pc->SetParkingPosition();
     BubbleWidget* shot = pc->mShooter.Get();
-    mBookPark = false;
     pc->Shoot();
     BubbleWidget* taker = Put(4, 1, 1, BubbleType::Normal);
     while (pc->mShooterState != ShooterState::Park) Frames(1);
