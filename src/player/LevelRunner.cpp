@@ -8,6 +8,7 @@
 #include "app/UiEvents.h"
 #include "assets/AssetBundleManager.h"
 #include "assets/AudioSourceMgr.h"
+#include "board/BubbleSound.h"
 #include "engine/AudioRecorder.h"
 #include "engine/Resources.h"
 #include "engine/SceneObject.h"
@@ -59,6 +60,11 @@ const char* ShooterName(ShooterState state) {
     return "?";
 }
 
+// Plays a sound as the audio manager's route does.
+void PlayOnAudio(std::int32_t id) {
+    if (AudioSourceMgr* audio = AudioSourceMgr::mInstance.Get()) audio->PlaySound(id, false, -1, -1, 0);
+}
+
 }  // namespace
 
 std::optional<LevelSpec> ParseLevelSpec(const std::string& text) {
@@ -108,10 +114,12 @@ void LevelRunner::Begin() {
             }
         }
     });
-    BubblePuzzle::SetSoundPlayer([](std::int32_t id) {
+    // Every bubble sound is noted, then played as before.
+    BubbleSound::SetPlayer([](std::int32_t id) {
         Note("sound " + std::to_string(id));
-        if (AudioSourceMgr* audio = AudioSourceMgr::mInstance.Get()) audio->PlaySound(id, false, -1, -1, 0);
+        PlayOnAudio(id);
     });
+    BubblePuzzle::SetSoundPlayer([](std::int32_t id) { BubbleSound::Play(id); });
 
     engine::Template* tpl = engine::Resources::Load<engine::Template>(kPuzzleTemplate);
     engine::SceneObject* copy = tpl ? tpl->Instantiate(&sceneObject()) : nullptr;
@@ -143,11 +151,24 @@ void LevelRunner::Begin() {
     BubbleGlobal::LevelIndex = spec.index;
     Note("level " + std::to_string(spec.number) + " (index " + std::to_string(spec.index) + ")");
     puzzle->LoadLevel(spec.number - 1, false);
+    mLastMoves = puzzle->moveCount;
+    mLastScore = puzzle->mComboScore.score;
 }
 
 void LevelRunner::NoteStates() {
     auto* puzzle = dynamic_cast<BubblePuzzle*>(mPuzzle.Get());
     if (!puzzle) return;
+    // A shot that Park has booked: its landing cell, its path and the moves left.
+    if (puzzle->moveCount != mLastMoves) {
+        mLastMoves = puzzle->moveCount;
+        Note(BubblePuzzle::ShotNote(puzzle->mParkingState.mParkingPoint, puzzle->mLeadMovePath.size(),
+                                    puzzle->remainCount));
+    }
+    if (puzzle->mComboScore.score != mLastScore) {
+        const std::int32_t added = puzzle->mComboScore.score - mLastScore;
+        mLastScore = puzzle->mComboScore.score;
+        Note("score " + std::to_string(mLastScore) + " (" + (added > 0 ? "+" : "") + std::to_string(added) + ")");
+    }
     const int state = static_cast<int>(puzzle->mIsGameState);
     const int shooter = static_cast<int>(puzzle->mShooterState);
     if (state == mLastState && shooter == mLastShooter) return;
@@ -170,6 +191,7 @@ void LevelRunner::NoteEnd() {
         if (record.kind == engine::AudioRecord::Kind::Start)
             FWDebugUtil::LogNote("[tarvel] level: recorded sound '{0}' at frame {1}", record.clip, record.frame);
     BubblePuzzle::SetSoundPlayer({});
+    BubbleSound::SetPlayer(PlayOnAudio);
     // The UI root's own delivery again.
     UiEvents::SetSink([](std::string_view name, UiEvents::Args args) { M5UI2DParent::CallOnEvent(name, args); });
 }
