@@ -104,6 +104,10 @@ void LevelRunner::Begin() {
     UiEvents::SetSink([self](std::string_view name, UiEvents::Args args) {
         std::string line = "event " + std::string(name);
         for (const FormatArg& arg : args) line += " " + FWStringBuilder::Format("{0}", {&arg, 1});
+        // A star event shows the score that reached it.
+        if (name == "ZANDOR_GAINSTAR")
+            if (auto* puzzle = self.Get() ? dynamic_cast<BubblePuzzle*>(self.Get()->mPuzzle.Get()) : nullptr)
+                line += " (score " + std::to_string(puzzle->mComboScore.score) + ")";
         Note(line);
         M5UI2DParent::CallOnEvent(name, args);
         if (name == "ZANDOR_PUZZLE_READY" || name == "ZANDOR_INIT_TUTORIAL") {
@@ -183,7 +187,8 @@ void LevelRunner::NoteEnd() {
     auto* puzzle = dynamic_cast<BubblePuzzle*>(mPuzzle.Get());
     if (puzzle && puzzle->mHasLevel)
         Note(std::string("end: state ") + StateName(puzzle->mIsGameState) + ", moves " +
-             std::to_string(puzzle->remainCount) + ", score " + std::to_string(puzzle->mComboScore.score));
+             std::to_string(puzzle->remainCount) + ", score " + std::to_string(puzzle->mComboScore.score) + " \"" +
+             BubblePuzzle::StrComboScore(puzzle->mComboScore, true) + "\"");
     else
         Note("end: no level played");
     // What the audio sources played, with the frame each started in.

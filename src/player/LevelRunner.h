@@ -7,7 +7,8 @@
 // It logs every UI event (wrapping the UI root's delivery, which stays as it was), every
 // sound the puzzle and its bubbles play, each change of the game and shooter state, each
 // shot once Park has booked it (landing cell, path points, moves left) and each change of
-// the score, all with their frame, and at the end the final state, moves and score. A package that cannot be read or a
+// the score, all with their frame, and at the end the final state, moves and score (also
+// as the score label writes it). A package that cannot be read or a
 // level it does not hold is logged as an error; the frames still run.
 #pragma once
 

@@ -167,8 +167,7 @@ void BubblePuzzle::OnPuzzleReadyCallback() { ShowTutorial(0); }
 
 void BubblePuzzle::OnClearStartCallback(std::function<void()> next) {
     UiEvents::CallOnEvent("ZANDOR_PUZZLE_CLEARSTART");
-    // (The clear-start show runs with the level end; until then the turn goes straight on.)
-    if (next) next();
+    RoutineToolX::X_StartBoostRoutine(this, "CoClearStart", CoClearStart(std::move(next)));
 }
 
 void BubblePuzzle::OnPuzzleClearCallback(ComboPopScore&) { UiEvents::CallOnEvent("ZANDOR_PUZZLE_CLEARED"); }
