@@ -11,8 +11,10 @@ void BubbleSoundAudio::Install() {
             BubbleSound::SetPlayer({});
             return;
         }
-        BubbleSound::SetPlayer([](std::int32_t id) {
-            if (AudioSourceMgr* mgr = AudioSourceMgr::mInstance.Get()) mgr->PlaySound(id, false, -1.0f, -1.0f, 0.0f);
-        });
+        BubbleSound::SetPlayer(&BubbleSoundAudio::PlayOnAudio);
     });
+}
+
+void BubbleSoundAudio::PlayOnAudio(std::int32_t id) {
+    if (AudioSourceMgr* mgr = AudioSourceMgr::mInstance.Get()) mgr->PlaySound(id, false, -1.0f, -1.0f, 0.0f);
 }

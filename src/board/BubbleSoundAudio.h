@@ -3,6 +3,8 @@
 // dropped again.
 #pragma once
 
+#include <cstdint>
+
 class BubbleSoundAudio {
 public:
     BubbleSoundAudio() = delete;
@@ -10,4 +12,6 @@ public:
     // Installs the route as the audio manager's life hook; call it once at start, before
     // or after AudioSourceMgr::Init.
     static void Install();
+    // Plays one bubble sound on the audio manager, when it lives (the installed route).
+    static void PlayOnAudio(std::int32_t id);
 };

@@ -7,8 +7,8 @@
 
 #include "app/UiEvents.h"
 #include "assets/AssetBundleManager.h"
-#include "assets/AudioSourceMgr.h"
 #include "board/BubbleSound.h"
+#include "board/BubbleSoundAudio.h"
 #include "engine/AudioRecorder.h"
 #include "engine/Resources.h"
 #include "engine/SceneObject.h"
@@ -58,11 +58,6 @@ const char* ShooterName(ShooterState state) {
     case ShooterState::None: return "None";
     }
     return "?";
-}
-
-// Plays a sound as the audio manager's route does.
-void PlayOnAudio(std::int32_t id) {
-    if (AudioSourceMgr* audio = AudioSourceMgr::mInstance.Get()) audio->PlaySound(id, false, -1, -1, 0);
 }
 
 }  // namespace
@@ -118,12 +113,11 @@ void LevelRunner::Begin() {
             }
         }
     });
-    // Every bubble sound is noted, then played as before.
+    // Every puzzle and bubble sound takes this one route; it is noted, then played.
     BubbleSound::SetPlayer([](std::int32_t id) {
         Note("sound " + std::to_string(id));
-        PlayOnAudio(id);
+        BubbleSoundAudio::PlayOnAudio(id);
     });
-    BubblePuzzle::SetSoundPlayer([](std::int32_t id) { BubbleSound::Play(id); });
 
     engine::Template* tpl = engine::Resources::Load<engine::Template>(kPuzzleTemplate);
     engine::SceneObject* copy = tpl ? tpl->Instantiate(&sceneObject()) : nullptr;
@@ -195,8 +189,7 @@ void LevelRunner::NoteEnd() {
     for (const engine::AudioRecord& record : engine::AudioRecorder::Records())
         if (record.kind == engine::AudioRecord::Kind::Start)
             FWDebugUtil::LogNote("[tarvel] level: recorded sound '{0}' at frame {1}", record.clip, record.frame);
-    BubblePuzzle::SetSoundPlayer({});
-    BubbleSound::SetPlayer(PlayOnAudio);
+    BubbleSound::SetPlayer(&BubbleSoundAudio::PlayOnAudio);
     // The UI root's own delivery again.
     UiEvents::SetSink([](std::string_view name, UiEvents::Args args) { M5UI2DParent::CallOnEvent(name, args); });
 }

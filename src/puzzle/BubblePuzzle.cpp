@@ -6,9 +6,9 @@
 
 #include "app/GameApp.h"
 #include "app/UiEvents.h"
-#include "assets/AudioSourceMgr.h"
 #include "assets/RoutineToolX.h"
 #include "assets/TemplatePoolExtensions.h"
+#include "board/BubbleSound.h"
 #include "board/BubbleType.h"
 #include "board/BubblesFooter.h"
 #include "engine/FieldTable.h"
@@ -229,6 +229,7 @@ void BubblePuzzle::Init() {
     ShowAwardRadishBoard(false);
     mRadishAwardTick = GameApp::GetTickCount();
     mShooterBubbleCreateCount = 0;
+    mLoggedNoColor = false;  // the queue's warning is logged once per level
     mBallChangeState = BallChangeState::None;
     mIsGameState = GAME_STATE::PENDING;
     mIsRotaryWheelPump = false;
@@ -426,13 +427,7 @@ void BubblePuzzle::Update() {
     }
 }
 
-void BubblePuzzle::PlaySound(std::int32_t id) {
-    if (const SoundPlayer& player = SoundPlayerHook()) {
-        player(id);
-        return;
-    }
-    if (AudioSourceMgr* audio = AudioSourceMgr::mInstance.Get()) audio->PlaySound(id, false, -1, -1, 0);
-}
+void BubblePuzzle::PlaySound(std::int32_t id) { BubbleSound::Play(id); }
 
 // ---- The board's view -----------------------------------------------------------------
 

@@ -193,16 +193,9 @@ public:
     void OnClearStartCallback(std::function<void()> next);
     void OnPuzzleClearCallback(ComboPopScore& score);
     void OnPuzzleFailCallback();
-    // Plays a sound row the way every puzzle sound plays: (id, false, -1, -1, 0).
+    // Plays a sound row the way every puzzle sound plays: through the bubble sounds' route
+    // (BubbleSound::Play), which ends in the audio manager's (id, false, -1, -1, 0).
     static void PlaySound(std::int32_t id);
-    // Where PlaySound sends its ids instead of the audio manager (tests, the level runner's
-    // log); an empty function restores the audio manager.
-    using SoundPlayer = std::function<void(std::int32_t)>;
-    static void SetSoundPlayer(SoundPlayer player) { SoundPlayerHook() = std::move(player); }
-    static SoundPlayer& SoundPlayerHook() {
-        static SoundPlayer player;
-        return player;
-    }
 
     // The board's view of this controller (registered while it lives).
     class Context final : public IPuzzleContext {
@@ -432,6 +425,9 @@ public:
     void CoAnimationMatch2CompleteFunc(BubbleWidget* handler, std::int32_t score);
     void CoAnimationMatch3CompleteFunc(BubbleWidget* handler, std::int32_t score);
     void CoAnimationLeavesCompleteFunc(BubbleWidget* handler, std::int32_t score);
+    // A burst's completion that calls `fn` on this controller while it lives.
+    using CompleteFunc = void (BubblePuzzle::*)(BubbleWidget*, std::int32_t);
+    BubbleWidget::Completion BindComplete(CompleteFunc fn);
     static void NonFunction(float) {}
     // (belongs with the morph, ghost and spike changes) Nothing until they exist.
     void ChangeMorphBubble(TimeCallback callback);

@@ -115,13 +115,7 @@ void BubblePuzzle::Drop(puzzle::DropMap& dropBubbles, puzzle::WidgetList& wingBu
     while (!itemPlusBubbles.empty()) {
         if (BubbleWidget* item = itemPlusBubbles.front().Get()) {
             // The collection flight scores nothing; its end is that of every scoreless burst.
-            StartRoutine(item->CoAnimationOvergo(1, false,
-                                                 [this](BubbleWidget* w, std::int32_t) {
-                                                     std::erase_if(mComboScore.matchBubbles, [w](const WidgetRef& m) {
-                                                         return m.Get() == w;
-                                                     });
-                                                     Recycle(w);
-                                                 }),
+            StartRoutine(item->CoAnimationOvergo(1, false, BindComplete(&BubblePuzzle::CoAnimationMatch3CompleteFunc)),
                          "CoAnimationOvergo");
         }
         itemPlusBubbles.erase(itemPlusBubbles.begin());
@@ -207,7 +201,7 @@ engine::Routine BubblePuzzle::CoDropBubble(puzzle::DropMap& dropBubbles, TimeCal
     co_await engine::WaitForEndOfFrame{};
     if (returnTime) returnTime(t0);
     co_await engine::WaitForSeconds{wait};
-    if (const std::int32_t sound = CountSound(dropCount)) BubbleSound::Play(sound);
+    if (const std::int32_t sound = CountSound(dropCount)) PlaySound(sound);
 }
 
 engine::Routine BubblePuzzle::CoDropBubble(puzzle::WidgetList dropBubbles, TimeCallback returnTime) {
@@ -298,7 +292,7 @@ void BubblePuzzle::AnimationWing(CrossBoard::PointList& points, puzzle::WidgetLi
         wing->mBubbleInfo->y = cell.y;
         wing->mBubbleState = BubbleState::Stay;
         board->Set(cell, wing);
-        BubbleSound::Play(BubbleSound::WING);
+        PlaySound(BubbleSound::WING);
     }
     wingBubbles.clear();
 }

@@ -83,7 +83,7 @@ void BubblePuzzle::ExecuteBonusTime() {
 }
 
 engine::Routine BubblePuzzle::CoClearStart(std::function<void()> next) {
-    BubbleSound::Play(608);
+    PlaySound(608);
     // The level-clear pop-up of the board elements would show here for 1 s; none is made.
     if (engine::SceneObject* ribbon = kRibbonControl.Get()) ribbon->SetActive(true);
     co_await engine::WaitForSeconds{0.42f};
@@ -144,7 +144,7 @@ engine::Routine BubblePuzzle::CoClearAnimation() {
     engine::Routine fall = CoDropBubble(std::move(bubbles), [&dropTime](float t) { dropTime = t; });
     co_await std::move(fall);
     co_await engine::WaitForSeconds{dropTime};
-    if (const std::int32_t sound = CountSound(count)) BubbleSound::Play(sound);
+    if (const std::int32_t sound = CountSound(count)) PlaySound(sound);
     co_await engine::WaitForSeconds{count >= 1 ? 0.37f : 0.12f};
     if (remainCount == 0) {
         EndGame();
@@ -239,7 +239,7 @@ void BubblePuzzle::ExecuteFail() {
     if (remainCount > 0) return;
     FWDebugUtil::Log("Game Over !!!");
     if (AudioSourceMgr* audio = AudioSourceMgr::mInstance.Get()) audio->StopMusic(GameGlobal::BGMHandle);
-    BubbleSound::Play(702);
+    PlaySound(702);
     mIsGameState = GAME_STATE::OVER;
     RoutineToolX::X_StartBoostRoutine(this, "CoExecuteFail", CoExecuteFail());
 }

@@ -111,19 +111,11 @@ void BubblePuzzle::CoAnimationLeavesCompleteFunc(BubbleWidget* handler, std::int
     if (handler) TemplatePoolExtensions::GreenRecycle(&handler->sceneObject());
 }
 
-namespace {
-
-using Completion = BubbleWidget::Completion;
-using CompleteFn = void (BubblePuzzle::*)(BubbleWidget*, std::int32_t);
-
-// A completion that reaches the controller only while it lives.
-Completion Bind(BubblePuzzle* puzzle, CompleteFn fn) {
-    return [self = engine::Ref<BubblePuzzle>(puzzle), fn](BubbleWidget* handler, std::int32_t score) {
+BubbleWidget::Completion BubblePuzzle::BindComplete(CompleteFunc fn) {
+    return [self = engine::Ref<BubblePuzzle>(this), fn](BubbleWidget* handler, std::int32_t score) {
         if (BubblePuzzle* p = self.Get()) (p->*fn)(handler, score);
     };
 }
-
-}  // namespace
 
 // ---- Match -----------------------------------------------------------------------------------
 
@@ -168,11 +160,11 @@ void BubblePuzzle::Match() {
         if (cover && cover->mBubbleInfo->t == BubbleType::Leaves) {
             board->DestroyCover(cell.x, cell.y);
             RoutineToolX::X_StartBoostRoutine(cover, "CoAnimationLeaves",
-                                              cover->CoAnimationLeaves(0, 1, true, Bind(this, &BubblePuzzle::CoAnimationLeavesCompleteFunc)));
+                                              cover->CoAnimationLeaves(0, 1, true, BindComplete(&BubblePuzzle::CoAnimationLeavesCompleteFunc)));
         } else if (cover && cover->mBubbleInfo->t == BubbleType::WaterFog) {
             board->DestroyCover(cell.x, cell.y);
             RoutineToolX::X_StartBoostRoutine(cover, "CoAnimationWaterFog",
-                                              cover->CoAnimationOvergo(1, false, Bind(this, &BubblePuzzle::CoAnimationLeavesCompleteFunc)));
+                                              cover->CoAnimationOvergo(1, false, BindComplete(&BubblePuzzle::CoAnimationLeavesCompleteFunc)));
         }
         const std::int32_t t = n->mBubbleInfo->t;
         if (IsMatchableWithoutColor(t)) {
@@ -207,28 +199,21 @@ void BubblePuzzle::Match() {
     }
 
     board->SetRemainGhost();
-    {
-        ScopedList<BubbleWidget*> unlinked;
-        board->GetUnLinkBubble(*unlinked, mParkingState.mParkingPoint.y);
-        std::vector<BubbleWidget*> list;
-        list.reserve(static_cast<std::size_t>(unlinked->Count()));
-        for (std::int32_t i = 0; i < unlinked->Count(); ++i) list.push_back(unlinked->Item(i));
-        mMatchPump->SetUnlinkBubbles(list);
-    }
+    SetUnlinkBubbles();
     const std::int32_t count = static_cast<std::int32_t>(matched.size());
     mMatchPump->matchCount = count;
     if (count >= 12)
-        BubbleSound::Play(604);
+        PlaySound(604);
     else if (count >= 7)
-        BubbleSound::Play(603);
+        PlaySound(603);
     else if (count >= 3)
-        BubbleSound::Play(601);
+        PlaySound(601);
 
     if (count != 0) {
         mShooterAwardCount = 0;
     } else {
         if (shot->mBubbleState == BubbleState::Spike)
-            BubbleSound::Play(BubbleSound::SPIKE_POP);
+            PlaySound(BubbleSound::SPIKE_POP);
         else
             BubbleSound::RandomParking();
         if (AwardTickNow() > mRadishAwardTick) {
@@ -248,7 +233,7 @@ engine::Routine BubblePuzzle::CoSpikeBubble() {
     if (!shot) co_return;
     RoutineToolX::X_StartBoostRoutine(
         shot, "CoAnimationSpike",
-        shot->CoAnimationMatch(0, false, shot->mBubbleInfo->c, Bind(this, &BubblePuzzle::CoAnimationMatch3CompleteFunc)));
+        shot->CoAnimationMatch(0, false, shot->mBubbleInfo->c, BindComplete(&BubblePuzzle::CoAnimationMatch3CompleteFunc)));
     if (board) {
         const BlockPoint at = shot->GetIsPoint();
         board->Destroy(at.x, at.y, false);
@@ -264,7 +249,7 @@ void BubblePuzzle::MatchCreator(BubbleWidget* bubble, std::int32_t x, std::int32
     board->DestroyCreator(x, y);
     RoutineToolX::X_StartBoostRoutine(
         creator, "CoAnimationEtc",
-        creator->CoAnimationEtc(bubble->effectTime, true, Bind(this, &BubblePuzzle::CoAnimationMatchCompleteFunc)));
+        creator->CoAnimationEtc(bubble->effectTime, true, BindComplete(&BubblePuzzle::CoAnimationMatchCompleteFunc)));
 }
 
 bool BubblePuzzle::MatchCover(BubbleWidget* bubble, std::int32_t x, std::int32_t y) {
@@ -282,7 +267,7 @@ bool BubblePuzzle::MatchCover(BubbleWidget* bubble, std::int32_t x, std::int32_t
         board->DestroyCover(x, y);
         RoutineToolX::X_StartBoostRoutine(
             cover, "CoAnimationCoverMatch",
-            cover->CoAnimationCoverMatch(bubble->effectTime, true, Bind(this, &BubblePuzzle::CoAnimationMatchCompleteFunc)));
+            cover->CoAnimationCoverMatch(bubble->effectTime, true, BindComplete(&BubblePuzzle::CoAnimationMatchCompleteFunc)));
     }
     return true;
 }
@@ -318,11 +303,11 @@ void UnlinkFootprint(BubblePuzzle* puzzle, BubbleWidget* anchor, std::int32_t ki
         if (kind == BubbleType::BoxingIceCube)
             RoutineToolX::X_StartBoostRoutine(
                 w, "CoAnimationIceCube",
-                w->CoAnimationIceCube(w->effectTime, 0, false, Bind(puzzle, &BubblePuzzle::CoAnimationMatchCompleteFunc)));
+                w->CoAnimationIceCube(w->effectTime, 0, false, puzzle->BindComplete(&BubblePuzzle::CoAnimationMatchCompleteFunc)));
         else
             RoutineToolX::X_StartBoostRoutine(
                 w, "CoAnimationMatch",
-                w->CoAnimationMatch(w->effectTime, false, 0, Bind(puzzle, &BubblePuzzle::CoAnimationMatch3CompleteFunc)));
+                w->CoAnimationMatch(w->effectTime, false, 0, puzzle->BindComplete(&BubblePuzzle::CoAnimationMatch3CompleteFunc)));
         board->Destroy(p.x, p.y, false);
     }
 }
@@ -350,9 +335,9 @@ engine::Routine BubblePuzzle::CoMatchEffect(BubbleVec& WaveMatchBubbles, std::in
     CrossBoard* board = Board();
     BubbleVec& pending = WaveMatchBubbles;
     BubbleVec& matched = matchBubbles;
-    const Completion match = Bind(this, &BubblePuzzle::CoAnimationMatchCompleteFunc);
-    const Completion match2 = Bind(this, &BubblePuzzle::CoAnimationMatch2CompleteFunc);
-    const Completion leaves = Bind(this, &BubblePuzzle::CoAnimationLeavesCompleteFunc);
+    const BubbleWidget::Completion match = BindComplete(&BubblePuzzle::CoAnimationMatchCompleteFunc);
+    const BubbleWidget::Completion match2 = BindComplete(&BubblePuzzle::CoAnimationMatch2CompleteFunc);
+    const BubbleWidget::Completion leaves = BindComplete(&BubblePuzzle::CoAnimationLeavesCompleteFunc);
     while (board && !pending.empty()) {
         BubbleWidget* b = pending.front();
         pending.erase(pending.begin());
@@ -427,11 +412,11 @@ engine::Routine BubblePuzzle::CoMatchEffect(BubbleVec& WaveMatchBubbles, std::in
             RoutineToolX::X_StartBoostRoutine(b, "CoAnimationGoldKey", b->CoAnimationOvergo(1, false, match));
         } else if (t == BubbleType::IceCube && b->mBrokenState > BrokenState::Damage) {
             // Cracks one step and stays (its look follows the damage state).
-            BubbleSound::Play(BubbleSound::ICE_CUBE);
+            PlaySound(BubbleSound::ICE_CUBE);
             RemoveFrom(mComboScore.matchBubbles, b);
             b->mBrokenState -= 1;
         } else if (t == BubbleType::IceCube) {
-            BubbleSound::Play(BubbleSound::ICE_CUBE);
+            PlaySound(BubbleSound::ICE_CUBE);
             if (b->mBubbleInfo->c >= 1) SetGridUnlinkIceCube(b);
             board->Destroy(x, y, false);
             RoutineToolX::X_StartBoostRoutine(b, "CoAnimationIceCube",

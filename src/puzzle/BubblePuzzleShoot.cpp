@@ -50,13 +50,13 @@ engine::Routine BubblePuzzle::CoShoot(float parkTime) {
     const std::int32_t type = shot->mBubbleInfo->t;
     if (type == BubbleType::Rocket) {
         // The rocket's shock effect along the aim starts here once it exists.
-        BubbleSound::Play(BubbleSound::LAUNCH_ROCKET);
+        PlaySound(BubbleSound::LAUNCH_ROCKET);
         shot->mBubbleInfo->x = -1;
         shot->mBubbleInfo->y = -1;
         mShooterState = ShooterState::Park;
         co_return;
     }
-    BubbleSound::Play(type == BubbleType::Bomb      ? BubbleSound::LAUNCH_BOMB
+    PlaySound(type == BubbleType::Bomb      ? BubbleSound::LAUNCH_BOMB
                       : type == BubbleType::Rainbow ? BubbleSound::LAUNCH_RAINBOW
                                                     : BubbleSound::LAUNCH_BUBBLE);
     ScopedList<BubbleWidget*> crossed;
@@ -76,7 +76,7 @@ engine::Routine BubblePuzzle::CoShoot(float parkTime) {
         if (!shot) break;
         const engine::Vector3 point = mLeadMovePath[static_cast<std::size_t>(i)];
         shot->transform().SetPosition(point);
-        if (std::find(mBounceSound.begin(), mBounceSound.end(), i) != mBounceSound.end()) BubbleSound::Play(BubbleSound::EDGE);
+        if (std::find(mBounceSound.begin(), mBounceSound.end(), i) != mBounceSound.end()) PlaySound(BubbleSound::EDGE);
         if (!blocked) {
             engine::Vector3 q = top ? top->InverseTransformPoint(point) : point;
             q.z = 0;
@@ -88,8 +88,9 @@ engine::Routine BubblePuzzle::CoShoot(float parkTime) {
                 const BlockPoint cell(bubble->mBubbleInfo->x, bubble->mBubbleInfo->y);
                 RemoveCover(*board, cell, bubble);
                 board->Destroy(cell.x, cell.y, false);
-                // The pop's completion (score and effects) comes with match resolution.
-                bubble->StartRoutine(bubble->CoAnimationOvergo(1, true, {}), "CoAnimationOvergo");
+                bubble->StartRoutine(
+                    bubble->CoAnimationOvergo(1, true, BindComplete(&BubblePuzzle::CoAnimationMatchCompleteFunc)),
+                    "CoAnimationOvergo");
             }
         }
         while (elapsed < interval * static_cast<float>(i)) {
@@ -113,7 +114,9 @@ engine::Routine BubblePuzzle::CoShoot(float parkTime) {
         if (b && (CrossBoard::IsReplaceableType(nullptr, b) || CrossBoard::IsOvergoType(nullptr, b))) {
             if (b->mBubbleInfo->t != BubbleType::GhostDisable) {
                 RemoveCover(*board, cell, b);
-                b->StartRoutine(b->CoAnimationOvergo(1, true, {}), "CoAnimationOvergoParking");
+                b->StartRoutine(
+                    b->CoAnimationOvergo(1, true, BindComplete(&BubblePuzzle::CoAnimationMatch3CompleteFunc)),
+                    "CoAnimationOvergoParking");
                 board->Destroy(cell.x, cell.y, false);
             }
             board->Set(cell, shot);

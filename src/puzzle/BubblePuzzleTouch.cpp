@@ -63,12 +63,14 @@ void BubblePuzzle::CONTROL_T::OnTouchEnd(int fingerId, engine::Vector2 pos) {
     mPuzzle->mTouchTime = 0;
     // The shooter's bob restarts here once it exists; the figure goes home.
     if (engine::SceneObject* upDown = mPuzzle->kShooterUpDown.Get()) upDown->transform().SetLocalPosition({0, 0, 0});
+    mPuzzle->AnimateTitleBoardFade(true);
     mPuzzle->SetShine();
 }
 
 void BubblePuzzle::OnMouseButtonDown() {
     if (remainCount <= 0) return;
     SetShine();
+    AnimateTitleBoardFade(false);
     mTouchTime = 0;
 }
 

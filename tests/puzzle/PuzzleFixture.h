@@ -16,6 +16,7 @@
 #include "app/UiEvents.h"
 #include "assets/AssetBundleManager.h"
 #include "assets/TemplateManager.h"
+#include "board/BubbleSound.h"
 #include "board/BubbleWidget.h"
 #include "board/BubblesFooter.h"
 #include "board/CrossBoard.h"
@@ -84,7 +85,7 @@ protected:
             for (const FormatArg& arg : args) event.args.push_back(FWStringBuilder::Format("{0}", {&arg, 1}));
             mEvents.push_back(std::move(event));
         });
-        BubblePuzzle::SetSoundPlayer([this](std::int32_t id) { mSounds.push_back(id); });
+        BubbleSound::SetPlayer([this](std::int32_t id) { mSounds.push_back(id); });
         Plumo::AssetBundleManager::Init();
         TemplateManager::Init();
     }
@@ -93,7 +94,7 @@ protected:
         if (mHolder) engine::Object::DestroyImmediate(mHolder);
         mHolder = nullptr;
         CrossBoard::RegisterPuzzleContext(nullptr, nullptr);
-        BubblePuzzle::SetSoundPlayer({});
+        BubbleSound::SetPlayer({});
         UiEvents::SetSink({});
         if (TemplateManager::mInstance) engine::Object::DestroyImmediate(&TemplateManager::mInstance->sceneObject());
         engine::AssetBundle::UnloadAllAssetBundles(true);
