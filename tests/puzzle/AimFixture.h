@@ -5,10 +5,10 @@
 // default metrics (pitch 60, ball radius 32). There is no UI camera, so a screen point is
 // its world point. `Level1` puts the reds of demo level 1 on the board.
 //
-// The controller's own frame dispatch is not part of these operations; `Dispatch`, run by
-// a component on the controller's object (created after the touch dispatcher, so it
-// updates after it in every frame), stands in for its shooter states: the touch time and
-// MouseTouch while Stay, Shoot or back to Stay on Move, Park on Park.
+// The controller's own frame dispatch runs the shooter states (its object is created after
+// the touch dispatcher, so it updates after it in every frame). A probe component on the
+// controller's object runs after it in each frame; each booked shot is noted in `mNotes`
+// as the level runner notes it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ public:
     }
 };
 
-// Runs the stand-in dispatch once a frame.
+// Runs `onUpdate` once a frame, after the controller.
 class DispatchProbe : public engine::Component {
 public:
     std::function<void()> onUpdate;
@@ -89,7 +89,11 @@ protected:
         condition.startColor = {0, 1};
         condition.color = {0, 1};
         mProbe = object->AddComponent<DispatchProbe>();
-        mProbe->onUpdate = [this] { Dispatch(); };
+        // Park books the shot, then reports the moves left: the note of the booked shot.
+        pc->OnMoveLeft = [this](std::int32_t left) {
+            mNotes.push_back(BubblePuzzle::ShotNote(pc->mParkingState.mParkingPoint, pc->mLeadMovePath.size(), left));
+            pc->OnMoveLeftCallback(left);
+        };
         // Past the clock's first frame (which samples the input of its own count) and the
         // components' start.
         Frames(1);
@@ -111,32 +115,6 @@ protected:
     void Level1() {
         Put(4, 0, 0, BubbleType::Normal);
         Put(5, 0, 0, BubbleType::Normal);
-    }
-
-    // The stand-in for the controller's dispatch of the shooter states.
-    void Dispatch() {
-        switch (pc->mShooterState) {
-            case ShooterState::Stay:
-                if (!pc->mShooter && !pc->mItemShooter) return;
-                if (pc->mShooterDirection == pc->prevShooterDirection) pc->mTouchTime += engine::Time::deltaTime();
-                pc->MouseTouch();
-                break;
-            case ShooterState::Move:
-                if (pc->mShooter && pc->mTouchCtrl->mIsTouchArea) {
-                    pc->Shoot();
-                } else {
-                    pc->mShooterState = pc->mShooter ? ShooterState::Stay : ShooterState::None;
-                }
-                break;
-            case ShooterState::Park:
-                if (mBookPark) {
-                    mNotes.push_back(BubblePuzzle::ShotNote(pc->mParkingState.mParkingPoint, pc->mLeadMovePath.size(),
-                                                            pc->remainCount - 1 < 0 ? 0 : pc->remainCount - 1));
-                    pc->Park();
-                }
-                break;
-            default: break;
-        }
     }
 
     // A finger event in the next frame (`frame` frames on).
@@ -175,7 +153,6 @@ protected:
     BubblePuzzle* pc = nullptr;
     DispatchProbe* mProbe = nullptr;
     ScriptedInput* mInput = nullptr;
-    bool mBookPark = true;
     std::vector<std::string> mNotes;
 };
 

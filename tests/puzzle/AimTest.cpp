@@ -82,7 +82,6 @@ TEST_F(AimTest, AFlickCancelsTheShotAndAnEarlierAimFires) {
         Touch(0, Action::Began, AimPoint(c.first));
         Touch(0, Action::Moved, AimPoint(c.last), 2);
         Touch(0, Action::Ended, AimPoint(c.last), 3);
-        mBookPark = false;
         Frames(3);
         EXPECT_EQ(pc->remainCount, 3);
         if (c.fires) {

@@ -224,13 +224,16 @@ TEST_F(LevelEndTest, ContinueWithFiveMovesAndThreeBoostersAddsSeven) {
     mPuzzle->remainCount = 0;
     mPuzzle->mShooterState = ShooterState::Stay;
     mPuzzle->mIsEnabledPump = true;
+    mPuzzle->mInitCount = 3;  // the level had moves: its idle step waits for the shot
     mPuzzle->ContinueGame(5, 3);
     EXPECT_EQ(mPuzzle->mIsGameState, BubblePuzzle::GAME_STATE::PLAY);
     EXPECT_EQ(mPuzzle->mCurrentPump, mPuzzle->mIdlePump.get());
-    EXPECT_FALSE(mPuzzle->mIsEnabledPump);
+    // The old loop's flag was cleared, so the restarted loop runs and holds it.
+    EXPECT_TRUE(mPuzzle->mIsEnabledPump);
     EXPECT_EQ(mPuzzle->remainCount, 5);
     EXPECT_EQ(mPuzzle->mShooterState, ShooterState::Wait);
-    Frames(3);
+    // Each rocket's push into the queue is animated; the next waits for it.
+    for (int i = 0; i < 200 && mPuzzle->mShooterState == ShooterState::Wait; ++i) Frames(1);
     EXPECT_EQ(mPuzzle->remainCount, 7) << "two rockets at most, one move each";
     EXPECT_EQ(mPuzzle->mShooterState, ShooterState::Stay);
 }

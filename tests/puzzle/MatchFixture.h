@@ -51,6 +51,11 @@ protected:
         }
         return frames;
     }
+    // Whether the bubble lost its hold: a key of the match step's drop map.
+    bool Falls(const BubbleWidget* bubble) const {
+        const puzzle::DropMap& map = mPc->mMatchPump->mDropBubbles;
+        return std::any_of(map.begin(), map.end(), [bubble](const auto& entry) { return entry.first.Get() == bubble; });
+    }
     bool Has(std::int32_t id) const { return std::find(mSounds.begin(), mSounds.end(), id) != mSounds.end(); }
 
     engine::SceneObject* mOwner = nullptr;

@@ -172,8 +172,9 @@ TEST_F(MatchTest, BombNeighbourBlastsItsRingsWoodIncluded) {
     EXPECT_EQ(mBoard->Get(6, 1), nullptr);
     EXPECT_EQ(blue->mBubbleState, BubbleState::BombMatch);
     EXPECT_EQ(mBoard->Get(4, 1), nullptr);  // the shot is within the rings
-    EXPECT_EQ(mBoard->Get(5, 1), ice);      // cracked
+    // Cracked, not popped; with every bubble around it blasted it no longer hangs and falls.
     EXPECT_EQ(ice->mBrokenState, BrokenState::Crack);
+    EXPECT_TRUE(Falls(ice));
     EXPECT_EQ(mBoard->Get(9, 0), far);
     EXPECT_TRUE(Has(629));
     RunUntilStable();
@@ -195,6 +196,7 @@ TEST_F(MatchTest, WaterBombSpreadsItsRingAStepLater) {
 TEST_F(MatchTest, ColourMinePeelsItsColourOffATwoColourBubble) {
     At(5, 0, 1, BubbleType::ColorMine);
     BubbleWidget* two = At(8, 0, 23);  // colours 1 and 3
+    At(9, 0, 4);                       // its hold while it is being peeled
     BubbleWidget* plain = At(0, 0, 1);
     Land(4, 1, 4);
     mPc->Match();
@@ -214,6 +216,7 @@ TEST_F(MatchTest, CoversCreatorsLeavesAndFogOfTheMatch) {
     Put(6, 0, 0, BubbleType::Leaves);  // beside the match: the leaves go, the bubble stays
     BubbleWidget* green = At(3, 1, 2);
     Put(3, 1, 0, BubbleType::WaterFog);  // beside the landing cell
+    At(3, 0, 4);                         // the green's hold
     Land(4, 1, 0);
     mPc->Match();
     EXPECT_EQ(mPc->mMatchPump->matchCount, 3);
@@ -231,6 +234,7 @@ TEST_F(MatchTest, RopeStaysOverATwoColourBubbleThatKeepsAColour) {
     At(4, 0, 1);
     BubbleWidget* two = At(5, 0, 23);
     Put(5, 0, 0, BubbleType::Rope);
+    At(6, 0, 4);  // a rope holds only a bubble that touches another
     Land(4, 1, 1);
     mPc->Match();
     EXPECT_EQ(mPc->mMatchPump->matchCount, 3);
@@ -244,6 +248,7 @@ TEST_F(MatchTest, WoodBesideAGroupIsNotTouched) {
     At(4, 0, 0);
     At(5, 0, 0);
     BubbleWidget* wood = At(3, 1, 0, BubbleType::Wood);
+    At(3, 0, 4);  // the wood's hold
     Land(4, 1, 0);
     mPc->Match();
     EXPECT_EQ(mPc->mMatchPump->matchCount, 3);
@@ -293,6 +298,11 @@ TEST_F(MatchTest, ColourBottleDyesItsRowAndKeepsIt) {
     BubbleWidget* bottle = At(4, 0, 0, BubbleType::ColorBottle);
     BubbleWidget* a = At(0, 0, 1);
     BubbleWidget* b = At(8, 0, 5);
+    // Dyed, the row is no ceiling hold: a rope-held bubble below each keeps it up.
+    for (const std::int32_t x : {0, 8}) {
+        At(x, 1, 4);
+        Put(x, 1, 0, BubbleType::Rope);
+    }
     Land(4, 1, 2);
     mPc->Match();
     EXPECT_EQ(bottle->matchedColor, 2);

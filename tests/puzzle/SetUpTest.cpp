@@ -1,6 +1,7 @@
 // Level set-up on the demo puzzle scene: the highest row and the row parity, gatekeepers,
 // silver keys, creatures, the record checks, the moves label and its hooks, and the
 // state a loaded level waits in.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "PuzzleFixture.h"
@@ -146,7 +147,10 @@ TEST_F(SetUpTest, ALevelWithoutMovesRunsNoTurnAndFailsOncePlayStarts) {
     mPuzzle->GameStart();
     Frames(3);
     EXPECT_EQ(mPuzzle->mCurrentPump->State(), PUMP_STATE::FAIL);
-    EXPECT_EQ(mPuzzle->mIsGameState, BubblePuzzle::GAME_STATE::FINAL);
+    // With no move left the fail is final: the game is over and the fail event raised once.
+    EXPECT_EQ(mPuzzle->mIsGameState, BubblePuzzle::GAME_STATE::OVER);
+    const std::vector<std::string> names = EventNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "ZANDOR_PUZZLE_FAIL"), 1);
 }
 
 TEST_F(SetUpTest, TheFrameDispatchFollowsTheShooterStateUntilNoMovesAreLeft) {
@@ -155,13 +159,21 @@ TEST_F(SetUpTest, TheFrameDispatchFollowsTheShooterStateUntilNoMovesAreLeft) {
     mPuzzle->GameStart();
     Frames(1);
     ASSERT_EQ(mPuzzle->mShooterState, ShooterState::Stay);
-    // A release without a shooter goes back to None; the time scale returns to 1 there.
+    // A release outside the aiming zone goes back to Stay with a shooter, to None without
+    // one; the time scale returns to 1 there.
+    mPuzzle->mShooterState = ShooterState::Move;
+    Frames(1);
+    EXPECT_EQ(mPuzzle->mShooterState, ShooterState::Stay);
+    const BubblePuzzle::WidgetRef shooter = mPuzzle->mShooter;
+    ASSERT_TRUE(shooter);
+    mPuzzle->mShooter = {};
     mPuzzle->mShooterState = ShooterState::Move;
     Frames(1);
     EXPECT_EQ(mPuzzle->mShooterState, ShooterState::None);
     engine::Time::SetTimeScale(2);
     Frames(1);
     EXPECT_EQ(engine::Time::timeScale(), 1);
+    mPuzzle->mShooter = shooter;
     // With no moves left nothing is dispatched.
     mPuzzle->remainCount = 0;
     mPuzzle->mShooterState = ShooterState::Move;

@@ -17,7 +17,6 @@ protected:
     // Shoots the current aim and runs frames until the shot is booked or `limit` frames
     // passed; the frames run.
     int FlyUntilPark(int limit = 200) {
-        mBookPark = false;
         pc->Shoot();
         int frames = 0;
         while (pc->mShooterState != ShooterState::Park && frames < limit) {
@@ -40,7 +39,6 @@ TEST_F(ShootTest, LevelOneStraightUpLandsAtFourOneAfterTwentyTwoNinetieths) {
     EXPECT_EQ(Count(BubbleSound::LAUNCH_BUBBLE), 1);
     EXPECT_EQ(mBoard->Get(4, 1), shot);
     EXPECT_EQ(pc->moveShooter.Get(), shot);
-    mBookPark = true;
     Frames(1);
     EXPECT_EQ(pc->mShooterState, ShooterState::None);
     EXPECT_EQ(pc->remainCount, 2);
@@ -135,7 +133,6 @@ TEST_F(ShootTest, AnOccupiedLandingCellRecyclesTheShot) {
     Aim(90);
     pc->SetParkingPosition();
     BubbleWidget* shot = pc->mShooter.Get();
-    mBookPark = false;
     pc->Shoot();
     BubbleWidget* taker = Put(4, 1, 1, BubbleType::Normal);
     while (pc->mShooterState != ShooterState::Park) Frames(1);

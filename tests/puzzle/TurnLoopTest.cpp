@@ -2,6 +2,8 @@
 // turn loop does, and the turn loop "CoPump" itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PuzzleFixture.h"
 #include "engine/RoutineScheduler.h"
 
@@ -17,6 +19,9 @@ protected:
         mPuzzle->remainCount = 3;
         mPuzzle->mInitCount = 3;
         mPuzzle->mIsGameState = BubblePuzzle::GAME_STATE::PLAY;
+        // One bubble left on the board, so no turn end finds the level cleared.
+        mBoard->Init();
+        mBoard->Create(BubbleData::Bubble(4, 0, 0, 0), {}, false, 0, 0);
     }
     // One frame, then the current step's Next, as the turn loop runs it.
     PUMP_STATE Step() {
@@ -126,9 +131,22 @@ TEST_F(TurnLoopTest, NoMovesLeftLeadsToTheFailStep) {
     mPump = mPuzzle->mEndPump.get();
     Step();
     EXPECT_EQ(Step(), PUMP_STATE::FAIL);
+    // With no move left the fail step's ExecuteFail ends the game at once.
+    EXPECT_EQ(Step(), PUMP_STATE::FAIL);
+    EXPECT_EQ(mPuzzle->mIsGameState, BubblePuzzle::GAME_STATE::OVER);
+    EXPECT_EQ(std::count(mSounds.begin(), mSounds.end(), 702), 1);
+    EXPECT_EQ(Step(), PUMP_STATE::IDLE);
+}
+
+TEST_F(TurnLoopTest, TheFailStepHoldsFinalWhileAMoveIsLeft) {
+    mPuzzle->remainCount = 1;
+    mPuzzle->mFailPump->ResetPump();
+    mPump = mPuzzle->mFailPump.get();
     EXPECT_EQ(Step(), PUMP_STATE::FAIL);
     EXPECT_EQ(mPuzzle->mIsGameState, BubblePuzzle::GAME_STATE::FINAL);
     EXPECT_EQ(Step(), PUMP_STATE::FAIL);
+    EXPECT_EQ(mPuzzle->mIsGameState, BubblePuzzle::GAME_STATE::FINAL);
+    EXPECT_TRUE(mSounds.empty());
     mPuzzle->mIsGameState = BubblePuzzle::GAME_STATE::OVER;
     EXPECT_EQ(Step(), PUMP_STATE::IDLE);
 }
