@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-#include "board/BoardFixture.h"
+#include "puzzle/PuzzleFixture.h"
 #include "board/BubbleState.h"
 #include "board/BubbleType.h"
 #include "engine/Input.h"
@@ -52,12 +52,12 @@ protected:
     }
 };
 
-class AimFixture : public board_test::BoardFixture {
+class AimFixture : public BoardPuzzleFixture {
 protected:
     static constexpr float kRowY = 418;
 
-    void SetUp() override {
-        BoardFixture::SetUp();
+    // The touch dispatcher exists before the controller's object, so it updates first.
+    void BeforeController() override {
         const std::filesystem::path guide =
             std::filesystem::path(TARVEL_DEMO_CONTENT) / "Resources" / "addons" / "pembies" / "ColorGuide.tpl";
         Resource("addons/pembies/ColorGuide.tpl", board_test::ReadFile(guide));
@@ -65,14 +65,17 @@ protected:
         mInput = input.get();
         engine::Input::SetSource(std::move(input));
         TouchInputProvider::Init();
+    }
+
+    void SetUp() override {
+        BoardPuzzleFixture::SetUp();
+        pc = mPc;
+        engine::SceneObject* object = mOwner;
         mTop = engine::SceneObject::Create("TopSticker");
         mBoard->TopSticker = mTop;
         mBoard->transform().SetLocalPosition({0, kRowY, 0});
         mBoard->mDrawArea = {-320, -448, 640, 898};
         mBoard->Init();
-        engine::SceneObject* object = engine::SceneObject::Create("puzzle");
-        pc = object->AddComponent<BubblePuzzle>();
-        pc->grid = mBoard;
         pc->kCurrentPosition = Child("kCurrentPosition", mTop, {0, -300, 0});
         pc->kNextPosition = Child("kNextPosition", mTop, {-120, -330, 0});
         pc->kShooterBoard = Child("kShooterBoard", mTop, {0, 0, 0});
@@ -99,10 +102,11 @@ protected:
         Frames(1);
     }
     void TearDown() override {
+        DestroyController();
         TouchInputProvider::Reset();
         engine::Input::Reset();
         engine::Time::SetTimeScale(1);
-        BoardFixture::TearDown();
+        BoardPuzzleFixture::TearDown();
     }
 
     static engine::SceneObject* Child(const char* name, engine::SceneObject* parent, engine::Vector3 at) {
@@ -144,10 +148,6 @@ protected:
     }
     // The shooters from the level's start colours.
     void Shooters() { pc->GenerateShooter(true, true); }
-
-    std::int32_t Count(std::int32_t sound) const {
-        return static_cast<std::int32_t>(std::count(mSounds.begin(), mSounds.end(), sound));
-    }
 
     engine::SceneObject* mTop = nullptr;
     BubblePuzzle* pc = nullptr;

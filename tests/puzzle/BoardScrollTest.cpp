@@ -105,10 +105,11 @@ TEST_F(BoardScrollTest, TitlePanelsFadeOnlyWhileTheAnchorIsAwayFromItsRest) {
     FramesUntil([&] { return !mEvents.empty(); });
     mPuzzle->GameStart();
     engine::UiPanel* combo = mRoot->Find("combo")->GetComponent<engine::UiPanel>();
-    mPuzzle->AnimateTitleBoardFade(false);
+    // A tracked finger going down fades them out; any finger lifted fades them in.
+    mPuzzle->OnMouseButtonDown();
     Frames(40);
     EXPECT_NEAR(combo->alpha(), 0.12f, 1e-4);
-    mPuzzle->AnimateTitleBoardFade(true);
+    mPuzzle->mTouchCtrl->OnTouchEnd(0, {0, 0});
     Frames(90);
     EXPECT_NEAR(combo->alpha(), 1.0f, 1e-4);
     // At rest (a board that fits) the panels stay at 1.

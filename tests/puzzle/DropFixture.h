@@ -1,6 +1,5 @@
-// A puzzle controller over the board fixture, for the drop, the combos, the star bar and
-// the level end: the controller on its own object (the live controller, registered as the
-// board's puzzle context), its drop, effect and next-shooter anchors, a star bar, and the
+// The controller over the board fixture (BoardPuzzleFixture), for the drop, the combos,
+// the star bar and the level end: its drop, effect and next-shooter anchors, a star bar, and the
 // UI events it raises recorded as "NAME" or "NAME arg". Sounds go to mSounds; the clock
 // runs at 100 frames a second.
 #pragma once
@@ -12,25 +11,22 @@
 #include <vector>
 
 #include "app/UiEvents.h"
-#include "board/BoardFixture.h"
 #include "board/BubbleType.h"
 #include "engine/UiProgressBar.h"
 #include "engine/UiSprite.h"
 #include "puzzle/BubblePuzzle.h"
 #include "puzzle/BubbleProgress.h"
+#include "puzzle/PuzzleFixture.h"
 
 namespace puzzle_test {
 
-class DropFixture : public board_test::BoardFixture {
+class DropFixture : public BoardPuzzleFixture {
 protected:
     void SetUp() override {
-        BoardFixture::SetUp();
+        BoardPuzzleFixture::SetUp();
         Resource("addons/pembies/StarExplosion.tpl", R"({"components": []})");
         Resource("addons/pembies/PS_StarABTrail.tpl", R"({"components": []})");
-        mBoard->Init();
-        mOwner = engine::SceneObject::Create("puzzle");
-        mPuzzle = mOwner->AddComponent<BubblePuzzle>();
-        mPuzzle->grid = mBoard;
+        mPuzzle = mPc;
         mPuzzle->kDropPosition = engine::SceneObject::Create("drop", mOwner);
         mPuzzle->kEffectBoard = engine::SceneObject::Create("effects", mOwner);
         mPuzzle->kGreatBoard = engine::SceneObject::Create("labels", mOwner);
@@ -38,7 +34,6 @@ protected:
         mPuzzle->kRibbonControl = engine::SceneObject::Create("ribbon", mOwner);
         mPuzzle->kRibbonControl->SetActive(false);
         mPuzzle->mIsGameState = BubblePuzzle::GAME_STATE::PLAY;
-        CrossBoard::RegisterPuzzleContext(&mPuzzle->mContext, mOwner);
         UiEvents::SetSink([this](std::string_view name, UiEvents::Args args) {
             std::string line(name);
             for (const FormatArg& arg : args)
@@ -48,11 +43,7 @@ protected:
     }
     void TearDown() override {
         UiEvents::SetSink({});
-        CrossBoard::RegisterPuzzleContext(nullptr, nullptr);
-        // The pools go first: pooled bubbles under the controller's anchors are theirs.
-        if (TemplateManager::mInstance) engine::Object::DestroyImmediate(&TemplateManager::mInstance->sceneObject());
-        engine::Object::DestroyImmediate(mOwner);
-        BoardFixture::TearDown();
+        BoardPuzzleFixture::TearDown();
     }
 
     // The star bar under the controller, with three markers and three star objects.
@@ -84,15 +75,11 @@ protected:
                       [this](float t) { mReported = t; });
     }
 
-    std::int32_t Count(std::int32_t sound) const {
-        return static_cast<std::int32_t>(std::count(mSounds.begin(), mSounds.end(), sound));
-    }
     std::int32_t CountEvents(const std::string& line) const {
         return static_cast<std::int32_t>(std::count(mEvents.begin(), mEvents.end(), line));
     }
 
-    engine::SceneObject* mOwner = nullptr;
-    BubblePuzzle* mPuzzle = nullptr;
+    BubblePuzzle* mPuzzle = nullptr;  // the controller (mPc)
     std::vector<std::string> mEvents;
     float mReported = -1;
 };

@@ -62,7 +62,9 @@ TEST_F(MatchFindTest, OnlyFiveKindsJoinAndEachIsAColourAndDestroyType) {
         w->mBubbleInfo->t = t;
         const bool kind = t == 0 || t == 4 || t == 14 || t == 23 || t == 40;
         EXPECT_EQ(BubblePuzzle::IsMatchTarget(w, 2), kind) << t;
-        if (kind) EXPECT_TRUE(CrossBoard::IsColorType(t) && BubblePuzzle::IsDestroyType(t)) << t;
+        if (kind) {
+            EXPECT_TRUE(CrossBoard::IsColorType(t) && BubblePuzzle::IsDestroyType(t)) << t;
+        }
     }
 }
 

@@ -1,34 +1,25 @@
-// A puzzle controller over a fixture board on the virtual clock: the board of the board
-// tests, a BubblePuzzle on an object of its own that owns the board as its `grid` and is
-// registered as the board's puzzle context. Sounds go to `mSounds` (through the board's
-// sound route). Cells are placed by board row, as the controller's set-up places them.
+// The match tests' controller over the board fixture (BoardPuzzleFixture), its drawing area
+// tall enough for every row the tests fill. Cells are placed by board row, as the
+// controller's set-up places them.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
-#include "board/BoardFixture.h"
+#include "puzzle/PuzzleFixture.h"
 #include "board/BubbleType.h"
 #include "puzzle/BubblePuzzle.h"
 
 namespace puzzle_test {
 
-class MatchFixture : public board_test::BoardFixture {
+class MatchFixture : public BoardPuzzleFixture {
 protected:
     void SetUp() override {
-        BoardFixture::SetUp();
-        mOwner = engine::SceneObject::Create("puzzle");
-        mPc = mOwner->AddComponent<BubblePuzzle>();
-        mBoard->Init();
+        BoardPuzzleFixture::SetUp();
         mBoard->mDrawArea.height = 2000;  // every row the tests fill is on screen
-        mPc->grid = mBoard;
         mPc->mShooterState = ShooterState::Park;
-        CrossBoard::RegisterPuzzleContext(&mPc->mContext, mOwner);
-    }
-    void TearDown() override {
-        CrossBoard::RegisterPuzzleContext(nullptr, nullptr);
-        BoardFixture::TearDown();
     }
 
     // A bubble of type t and colour c on column x, board row `row`.
@@ -57,9 +48,6 @@ protected:
         return std::any_of(map.begin(), map.end(), [bubble](const auto& entry) { return entry.first.Get() == bubble; });
     }
     bool Has(std::int32_t id) const { return std::find(mSounds.begin(), mSounds.end(), id) != mSounds.end(); }
-
-    engine::SceneObject* mOwner = nullptr;
-    BubblePuzzle* mPc = nullptr;
 };
 
 }  // namespace puzzle_test

@@ -1,11 +1,18 @@
-// The puzzle on the demo content: the demo asset index and template pools, the demo puzzle
-// scene ("templates/puzzle") instantiated with its board stretched to 640, the controller
-// and its board. UI events raised go to `mEvents`, puzzle sounds to `mSounds`; the define
-// rows 521 (moves-left warning) and 522 (silver-key cap) have fixture values.
+// The puzzle fixtures.
+//
+// PuzzleFixture: the puzzle on the demo content: the demo asset index and template pools,
+// the demo puzzle scene ("templates/puzzle") instantiated with its board stretched to 640,
+// the controller and its board. UI events raised go to `mEvents`, puzzle sounds to
+// `mSounds`; the define rows 521 (moves-left warning) and 522 (silver-key cap) have fixture
+// values.
+//
+// BoardPuzzleFixture: a controller over the board fixture (tests/board/BoardFixture.h),
+// the base of the match, aim and drop fixtures.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,6 +23,7 @@
 #include "app/UiEvents.h"
 #include "assets/AssetBundleManager.h"
 #include "assets/TemplateManager.h"
+#include "board/BoardFixture.h"
 #include "board/BubbleSound.h"
 #include "board/BubbleWidget.h"
 #include "board/BubblesFooter.h"
@@ -201,6 +209,42 @@ protected:
 private:
     Coordinate mSavedCoordinate;
     std::vector<float> mSavedFooter;
+};
+
+// A controller over the board fixture, on the virtual clock: the controller on an object of
+// its own ("puzzle") owning the board as its `grid`; its Awake makes it the live controller
+// and the board's puzzle context. Sounds go to `mSounds` (the bubble sounds' route).
+class BoardPuzzleFixture : public board_test::BoardFixture {
+protected:
+    void SetUp() override {
+        BoardFixture::SetUp();
+        BeforeController();
+        mBoard->Init();
+        mOwner = engine::SceneObject::Create("puzzle");
+        mPc = mOwner->AddComponent<BubblePuzzle>();
+        mPc->grid = mBoard;
+    }
+    void TearDown() override {
+        DestroyController();
+        BoardFixture::TearDown();
+    }
+    // What must exist before the controller's object (objects update in creation order).
+    virtual void BeforeController() {}
+    // The template pools go first: pooled bubbles under the controller's anchors are theirs.
+    void DestroyController() {
+        CrossBoard::RegisterPuzzleContext(nullptr, nullptr);
+        if (TemplateManager::mInstance) engine::Object::DestroyImmediate(&TemplateManager::mInstance->sceneObject());
+        if (mOwner) engine::Object::DestroyImmediate(mOwner);
+        mOwner = nullptr;
+        mPc = nullptr;
+    }
+
+    std::int32_t Count(std::int32_t sound) const {
+        return static_cast<std::int32_t>(std::count(mSounds.begin(), mSounds.end(), sound));
+    }
+
+    engine::SceneObject* mOwner = nullptr;
+    BubblePuzzle* mPc = nullptr;
 };
 
 }  // namespace puzzle_test
