@@ -95,8 +95,12 @@ TEST_F(ShootTest, CrossedPassThroughBubblesGoUntilAStopper) {
     EXPECT_EQ(pc->mParkingState.mParkingPoint, BlockPoint(4, 1));
     FlyUntilPark();
     EXPECT_EQ(mBoard->Get(4, 5), nullptr);
-    EXPECT_NE(early, nullptr);
     EXPECT_EQ(mBoard->Get(4, 3), late);
+    // The crossed coin pops through the match's completion (a coin scores nothing) and goes
+    // back to its pool.
+    Frames(60);
+    EXPECT_FALSE(early->sceneObject().activeSelf());
+    EXPECT_EQ(pc->mComboScore.score, 0);
 }
 
 TEST_F(ShootTest, LandingOnAReplaceableCellOrAGhost) {
@@ -107,6 +111,10 @@ TEST_F(ShootTest, LandingOnAReplaceableCellOrAGhost) {
     FlyUntilPark();  // an empty path lands at once in the previous landing cell
     EXPECT_EQ(mBoard->Get(4, 1), shot);
     EXPECT_NE(mBoard->Get(4, 1), cloud);
+    Frames(60);
+    // The replaced cloud goes back to its pool without score.
+    EXPECT_FALSE(cloud->sceneObject().activeSelf());
+    EXPECT_EQ(pc->mComboScore.score, 0);
 
     mBoard->Init();
     Level1();
