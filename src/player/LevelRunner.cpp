@@ -99,6 +99,10 @@ void LevelRunner::Begin() {
     UiEvents::SetSink([self](std::string_view name, UiEvents::Args args) {
         std::string line = "event " + std::string(name);
         for (const FormatArg& arg : args) line += " " + FWStringBuilder::Format("{0}", {&arg, 1});
+        // A star event shows the score that reached it.
+        if (name == "ZANDOR_GAINSTAR")
+            if (auto* puzzle = self.Get() ? dynamic_cast<BubblePuzzle*>(self.Get()->mPuzzle.Get()) : nullptr)
+                line += " (score " + std::to_string(puzzle->mComboScore.score) + ")";
         Note(line);
         M5UI2DParent::CallOnEvent(name, args);
         if (name == "ZANDOR_PUZZLE_READY" || name == "ZANDOR_INIT_TUTORIAL") {
@@ -145,11 +149,24 @@ void LevelRunner::Begin() {
     BubbleGlobal::LevelIndex = spec.index;
     Note("level " + std::to_string(spec.number) + " (index " + std::to_string(spec.index) + ")");
     puzzle->LoadLevel(spec.number - 1, false);
+    mLastMoves = puzzle->moveCount;
+    mLastScore = puzzle->mComboScore.score;
 }
 
 void LevelRunner::NoteStates() {
     auto* puzzle = dynamic_cast<BubblePuzzle*>(mPuzzle.Get());
     if (!puzzle) return;
+    // A shot that Park has booked: its landing cell, its path and the moves left.
+    if (puzzle->moveCount != mLastMoves) {
+        mLastMoves = puzzle->moveCount;
+        Note(BubblePuzzle::ShotNote(puzzle->mParkingState.mParkingPoint, puzzle->mLeadMovePath.size(),
+                                    puzzle->remainCount));
+    }
+    if (puzzle->mComboScore.score != mLastScore) {
+        const std::int32_t added = puzzle->mComboScore.score - mLastScore;
+        mLastScore = puzzle->mComboScore.score;
+        Note("score " + std::to_string(mLastScore) + " (" + (added > 0 ? "+" : "") + std::to_string(added) + ")");
+    }
     const int state = static_cast<int>(puzzle->mIsGameState);
     const int shooter = static_cast<int>(puzzle->mShooterState);
     if (state == mLastState && shooter == mLastShooter) return;
@@ -164,7 +181,8 @@ void LevelRunner::NoteEnd() {
     auto* puzzle = dynamic_cast<BubblePuzzle*>(mPuzzle.Get());
     if (puzzle && puzzle->mHasLevel)
         Note(std::string("end: state ") + StateName(puzzle->mIsGameState) + ", moves " +
-             std::to_string(puzzle->remainCount) + ", score " + std::to_string(puzzle->mComboScore.score));
+             std::to_string(puzzle->remainCount) + ", score " + std::to_string(puzzle->mComboScore.score) + " \"" +
+             BubblePuzzle::StrComboScore(puzzle->mComboScore, true) + "\"");
     else
         Note("end: no level played");
     // What the audio sources played, with the frame each started in.

@@ -5,8 +5,10 @@
 // tutorial event is raised.
 //
 // It logs every UI event (wrapping the UI root's delivery, which stays as it was), every
-// sound the puzzle plays, each change of the game and shooter state, all with their frame,
-// and at the end the final state, moves and score. A package that cannot be read or a
+// sound the puzzle and its bubbles play, each change of the game and shooter state, each
+// shot once Park has booked it (landing cell, path points, moves left) and each change of
+// the score, all with their frame, and at the end the final state, moves and score (also
+// as the score label writes it). A package that cannot be read or a
 // level it does not hold is logged as an error; the frames still run.
 #pragma once
 
@@ -49,6 +51,8 @@ private:
     engine::Ref<engine::Component> mPuzzle;
     int mLastState = -1;
     int mLastShooter = -1;
+    std::int32_t mLastMoves = 0;
+    std::int32_t mLastScore = 0;
 };
 
 }  // namespace player

@@ -1,3 +1,3 @@
 {
-  "components": [{"type": "UiSprite", "fields": {"width": 20, "height": 20, "depth": 30}}]
+  "components": [{"type": "UiSprite", "fields": {"atlas": {"asset": "ui/puzzle"}, "width": 20, "height": 20, "depth": 30}}]
 }

@@ -1,0 +1,236 @@
+// The worked runs of the demo levels with scripted touches (720x1280 screen, origin bottom
+// left): the shooter sits at screen x 360, so a tap there shoots straight up. The taps come
+// at frame 90, once the opening slide has ended and row 0 lies at y 418 of the board-top
+// frame. Each run is checked by the runner's notes ("[tarvel] level: frame N: text"): the
+// exact texts in their order, the whole list of UI events, and the frames where the timing
+// is the point.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "RunTarvel.h"
+
+namespace {
+
+struct LevelNote {
+    int frame = -1;
+    std::string text;
+};
+
+// The runner's notes of a run, in order.
+std::vector<LevelNote> Notes(const std::string& output) {
+    static const std::string kHead = "[tarvel] level: frame ";
+    std::vector<LevelNote> notes;
+    for (std::size_t at = output.find(kHead); at != std::string::npos; at = output.find(kHead, at + 1)) {
+        const std::size_t end = output.find('\n', at);
+        const std::string line = output.substr(at + kHead.size(), end == std::string::npos ? end : end - at - kHead.size());
+        const std::size_t colon = line.find(": ");
+        if (colon == std::string::npos) continue;
+        notes.push_back({std::stoi(line.substr(0, colon)), line.substr(colon + 2)});
+    }
+    return notes;
+}
+
+std::vector<std::string> Texts(const std::vector<LevelNote>& notes, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const LevelNote& n : notes)
+        if (n.text.rfind(prefix, 0) == 0) out.push_back(n.text);
+    return out;
+}
+
+// Each text is a whole note, and they come in this order.
+::testing::AssertionResult NotesInOrder(const std::vector<LevelNote>& notes, const std::vector<std::string>& texts,
+                                        const std::string& output) {
+    std::size_t at = 0;
+    for (const std::string& text : texts) {
+        while (at < notes.size() && notes[at].text != text) ++at;
+        if (at == notes.size()) return ::testing::AssertionFailure() << "missing in order: " << text << "\n" << output;
+        ++at;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The frame of the first note with this text, -1 when there is none.
+int FrameOf(const std::vector<LevelNote>& notes, const std::string& text) {
+    for (const LevelNote& n : notes)
+        if (n.text == text) return n.frame;
+    return -1;
+}
+
+class PuzzleWorkedRun : public e2e::ScratchRun {
+protected:
+    // Runs `--level demo:LEVEL:5` for `frames` frames with the touches given as input lines.
+    e2e::Result Run(int level, const std::vector<std::string>& touches, int frames = 300) {
+        const std::filesystem::path input = mDir / "input.txt";
+        {
+            std::ofstream file(input);
+            for (const std::string& line : touches) file << line << "\n";
+        }
+        std::filesystem::remove_all(Data());
+        return e2e::RunTarvel({"--frames", std::to_string(frames), "--data", Data(), "--log", "--level",
+                               "demo:" + std::to_string(level) + ":5", "--input", input.string()});
+    }
+};
+
+const std::vector<std::string> kTapStraightUp{"90 touch 0 began 360 900", "92 touch 0 ended 360 900"};
+
+TEST_F(PuzzleWorkedRun, LevelOneShotStraightUpPopsThreeScoresThirtyAndClearsAt1030) {
+    const e2e::Result run = Run(1, kTapStraightUp);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<LevelNote> notes = Notes(run.output);
+    // The shot: launch 643, the match sound, the landing with the whole path; then the three
+    // pops of 10 each, and the bonus flights of the two moves left at 500 each.
+    EXPECT_TRUE(NotesInOrder(notes,
+                             {
+                                 "event ZANDOR_PUZZLE_READY 700",
+                                 "GameStart",
+                                 "state PLAY, shooter Stay",
+                                 "state PLAY, shooter Move",
+                                 "sound 643",
+                                 "state PLAY, shooter None",
+                                 "state PLAY, shooter Park",
+                                 "sound 601",
+                                 "shot landed (4,1) path 23 points, moves left 2",
+                                 "score 10 (+10)",
+                                 "score 20 (+10)",
+                                 "score 30 (+10)",
+                                 "state PLAY, shooter Stay",
+                                 "event ZANDOR_PUZZLE_CLEARSTART",
+                                 "sound 608",
+                                 "state FINAL, shooter Stay",
+                                 "score 530 (+500)",
+                                 "event ZANDOR_PUZZLE_CLEARED",
+                                 "score 1030 (+500)",
+                                 "end: state FINAL, moves 0, score 1030 \"1,030\"",
+                             },
+                             run.output));
+    EXPECT_EQ(Texts(notes, "event ZANDOR_"), (std::vector<std::string>{
+                                                 "event ZANDOR_PUZZLE_READY 700",
+                                                 "event ZANDOR_GAINSTAR 1 (score 10)",
+                                                 "event ZANDOR_GAINSTAR 1 (score 20)",
+                                                 "event ZANDOR_GAINSTAR 2 (score 20)",
+                                                 "event ZANDOR_GAINSTAR 1 (score 30)",
+                                                 "event ZANDOR_GAINSTAR 2 (score 30)",
+                                                 "event ZANDOR_GAINSTAR 3 (score 30)",
+                                                 "event ZANDOR_PUZZLE_CLEARSTART",
+                                                 "event ZANDOR_GAINSTAR 1 (score 530)",
+                                                 "event ZANDOR_GAINSTAR 2 (score 530)",
+                                                 "event ZANDOR_GAINSTAR 3 (score 530)",
+                                                 "event ZANDOR_GAINSTAR 1 (score 1030)",
+                                                 "event ZANDOR_GAINSTAR 2 (score 1030)",
+                                                 "event ZANDOR_GAINSTAR 3 (score 1030)",
+                                                 "event ZANDOR_PUZZLE_CLEARED",
+                                             }))
+        << run.output;
+    EXPECT_EQ(Texts(notes, "shot landed"), std::vector<std::string>{"shot landed (4,1) path 23 points, moves left 2"});
+    EXPECT_EQ(Texts(notes, "sound 643").size(), 1u) << run.output;
+    // The release in frame 92 is shot by the dispatch of the next frame.
+    EXPECT_EQ(FrameOf(notes, "state PLAY, shooter Move"), 93) << run.output;
+    EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("[Warning]"), std::string::npos) << run.output;
+}
+
+TEST_F(PuzzleWorkedRun, TwoIdenticalRunsGiveTheSameBytes) {
+    const e2e::Result a = Run(1, kTapStraightUp);
+    const e2e::Result b = Run(1, kTapStraightUp);
+    ASSERT_EQ(a.status, 0) << a.output;
+    ASSERT_EQ(b.status, 0) << b.output;
+    EXPECT_NE(a.output.find("shot landed (4,1)"), std::string::npos) << a.output;
+    EXPECT_EQ(a.output, b.output);
+}
+
+TEST_F(PuzzleWorkedRun, AFlickFiresNothingAndANearFlickFiresAlongTheEarlierAim) {
+    // Up, then 38 degrees to the right and released within 0.15 s: cancelled.
+    const e2e::Result flick = Run(1,
+                                  {"90 touch 0 began 360 900", "92 touch 0 moved 360 900", "94 touch 0 moved 600 700",
+                                   "95 touch 0 ended 600 700"},
+                                  200);
+    ASSERT_EQ(flick.status, 0) << flick.output;
+    const std::vector<LevelNote> cancelled = Notes(flick.output);
+    EXPECT_TRUE(Texts(cancelled, "sound 643").empty()) << flick.output;
+    EXPECT_TRUE(Texts(cancelled, "shot landed").empty()) << flick.output;
+    EXPECT_TRUE(Texts(cancelled, "state PLAY, shooter Move").empty()) << flick.output;
+    EXPECT_TRUE(NotesInOrder(cancelled, {"state PLAY, shooter Stay", "end: state PLAY, moves 3, score 0 \"0\""},
+                             flick.output));
+
+    // The same end point tapped on its own fires there ...
+    const e2e::Result aimed = Run(1, {"90 touch 0 began 600 700", "92 touch 0 ended 600 700"}, 200);
+    ASSERT_EQ(aimed.status, 0) << aimed.output;
+    EXPECT_EQ(Texts(Notes(aimed.output), "shot landed"),
+              std::vector<std::string>{"shot landed (7,0) path 29 points, moves left 2"})
+        << aimed.output;
+
+    // ... and a quick turn of 10 degrees fires along the earlier, straight-up aim.
+    const e2e::Result near = Run(1,
+                                 {"90 touch 0 began 360 900", "92 touch 0 moved 360 900", "94 touch 0 moved 450 900",
+                                  "95 touch 0 ended 450 900"},
+                                 200);
+    ASSERT_EQ(near.status, 0) << near.output;
+    EXPECT_EQ(Texts(Notes(near.output), "shot landed"),
+              std::vector<std::string>{"shot landed (4,1) path 23 points, moves left 2"})
+        << near.output;
+}
+
+TEST_F(PuzzleWorkedRun, LevelTwoMissesWithItsOneMoveAndFails) {
+    // A shot to the left wall lands at (8,0), away from the reds: no match, no move left.
+    const e2e::Result run = Run(2, {"90 touch 0 began 100 560", "92 touch 0 ended 100 560"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<LevelNote> notes = Notes(run.output);
+    EXPECT_TRUE(NotesInOrder(notes,
+                             {
+                                 "event ZANDOR_PUZZLE_READY 700",
+                                 "sound 643",
+                                 "sound 627",
+                                 "shot landed (8,0) path 36 points, moves left 0",
+                                 "sound 702",
+                                 "event ZANDOR_PUZZLE_FAIL",
+                                 "state OVER, shooter Stay",
+                                 "end: state OVER, moves 0, score 0 \"0\"",
+                             },
+                             run.output));
+    EXPECT_EQ(Texts(notes, "event ZANDOR_"),
+              (std::vector<std::string>{"event ZANDOR_PUZZLE_READY 700", "event ZANDOR_PUZZLE_FAIL"}))
+        << run.output;
+    EXPECT_TRUE(Texts(notes, "score ").empty()) << run.output;
+    // "Game Over !!!" before the fail sound and event; the loop ends in the next frame.
+    const std::size_t over = run.output.find("Game Over !!!");
+    ASSERT_NE(over, std::string::npos) << run.output;
+    EXPECT_LT(over, run.output.find("level: frame " + std::to_string(FrameOf(notes, "sound 702")) + ": sound 702"));
+    EXPECT_EQ(FrameOf(notes, "state OVER, shooter Stay"), FrameOf(notes, "event ZANDOR_PUZZLE_FAIL") + 1)
+        << run.output;
+}
+
+TEST_F(PuzzleWorkedRun, LevelThreePopsThreeDropsFiveAndWaitsWithOneMoveLeft) {
+    const e2e::Result run = Run(3, kTapStraightUp);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<LevelNote> notes = Notes(run.output);
+    // The three reds pop (601 with the match), the five greens lose their hold and fall:
+    // the fall's count sound 601 once they are down, 20 points each, the first star reached
+    // by the fourth fall (110) and raised again by the fifth (130).
+    EXPECT_TRUE(NotesInOrder(notes,
+                             {
+                                 "sound 643",
+                                 "sound 601",
+                                 "shot landed (4,1) path 23 points, moves left 1",
+                                 "score 10 (+10)",
+                                 "score 20 (+10)",
+                                 "score 30 (+10)",
+                                 "state PLAY, shooter Stay",
+                                 "sound 601",
+                                 "event ZANDOR_GAINSTAR 1 (score 110)",
+                                 "event ZANDOR_GAINSTAR 1 (score 130)",
+                                 "end: state PLAY, moves 1, score 130 \"130\"",
+                             },
+                             run.output));
+    EXPECT_EQ(Texts(notes, "event ZANDOR_"),
+              (std::vector<std::string>{"event ZANDOR_PUZZLE_READY 700", "event ZANDOR_GAINSTAR 1 (score 110)",
+                                        "event ZANDOR_GAINSTAR 1 (score 130)"}))
+        << run.output;
+    EXPECT_EQ(Texts(notes, "sound 601").size(), 2u) << run.output;
+    EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
+}
+
+}  // namespace
