@@ -11,8 +11,6 @@
 #include "foundation/log/FWDebugUtil.h"
 #include "app/GameApp.h"
 #include "assets/AssetBundleManager.h"
-#include "board/BubbleWidget.h"
-#include "board/CrossBoard.h"
 #include "elements/CopyCrackerHandler.h"
 #include "engine/Application.h"
 #include "engine/AwakeNote.h"
@@ -30,14 +28,10 @@
 #include "engine/Time.h"
 #include "engine/UiEventNote.h"
 #include "engine/UiSpriteAnimation.h"
-#include "ui/widgets/M3UIScrollObjects.h"
-#include "ui/widgets/M3UIScrollView.h"
-#include "ui/widgets/StretchedSticker.h"
 #include "engine/UiToolkit.h"
 #include "platform/Activity.h"
 #include "player/AppWiring.h"
 #include "player/LevelRunner.h"
-#include "puzzle/BubbleProgress.h"
 #include "puzzle/BubblePuzzle.h"
 #include "script/LuaToAddonMgr.h"
 #include "scriptapi/LuaToLoadAddon.h"
@@ -177,18 +171,11 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         // The fade overlay: made from the content's overlay template on the first fade.
         engine::RawImage::Register();
         engine::SpriteRenderer::Register();
-        // The board, its bubble widgets and the copy-colour burst: template component types.
-        BubbleWidget::Register();
-        CrossBoard::Register();
+        // The puzzle screen's types (the board, its bubble widgets and placement parts, the
+        // controller and its star bar), the copy-colour burst and the creatures' frame animation.
+        BubblePuzzle::RegisterSceneTypes();
         CopyCrackerHandler::Register();
-        // The board object's placement parts and the creatures' frame animation.
-        StretchedSticker::Register();
-        M3UIScrollView::Register();
-        M3UIScrollObjects::Register();
         engine::UiSpriteAnimation::Register();
-        // The puzzle controller and its star bar.
-        BubblePuzzle::Register();
-        BubbleProgress::Register();
         if (GameApp* app = GameApp::mInstance.Get()) {
             app->kFadeTemplate = engine::StrongRef<engine::Template>(
                 engine::Resources::Load<engine::Template>(kFadeTemplatePath));

@@ -20,6 +20,9 @@
 #include "puzzle/PuzzleRecordCheck.h"
 #include "ui/tools/TouchInputProvider.h"
 #include "ui/tools/TweenExtension.h"
+#include "ui/widgets/M3UIScrollObjects.h"
+#include "ui/widgets/M3UIScrollView.h"
+#include "ui/widgets/StretchedSticker.h"
 
 namespace {
 
@@ -46,6 +49,16 @@ BubblePuzzle::~BubblePuzzle() {
 }
 
 void BubblePuzzle::Register() { engine::FieldTable::RegisterComponent<BubblePuzzle>(kTypeName); }
+
+void BubblePuzzle::RegisterSceneTypes() {
+    BubbleWidget::Register();
+    CrossBoard::Register();
+    StretchedSticker::Register();
+    M3UIScrollView::Register();
+    M3UIScrollObjects::Register();
+    Register();
+    BubbleProgress::Register();
+}
 
 void BubblePuzzle::RegisterFields(engine::FieldTable& table) {
     table.Add("kShooterBoard", &BubblePuzzle::kShooterBoard);

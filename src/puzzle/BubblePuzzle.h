@@ -108,6 +108,9 @@ public:
 
     static void Register();
     static void RegisterFields(engine::FieldTable& table);
+    // Registers the component types of a puzzle screen's templates: the board, its bubble
+    // widgets and placement parts, the controller and its star bar.
+    static void RegisterSceneTypes();
 
     // ---- Life, level set-up, frame dispatch, hooks (BubblePuzzle.cpp) ------------------
     SceneRef kShooterBoard;

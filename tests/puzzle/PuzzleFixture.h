@@ -43,12 +43,9 @@
 #include "masterdata/MBData.h"
 #include "platform/Jux3BundleArchive.h"
 #include "puzzle/BubbleGlobal.h"
-#include "puzzle/BubbleProgress.h"
 #include "puzzle/BubblePuzzle.h"
 #include "support/DemoContent.h"
 #include "support/TestSupport.h"
-#include "ui/widgets/M3UIScrollObjects.h"
-#include "ui/widgets/M3UIScrollView.h"
 #include "ui/widgets/StretchedSticker.h"
 
 namespace puzzle_test {
@@ -73,14 +70,8 @@ protected:
         jux::Jux3BundleArchive::Install();
         engine::UiToolkit::Register();
         engine::SpriteRenderer::Register();
-        BubbleWidget::Register();
-        CrossBoard::Register();
+        BubblePuzzle::RegisterSceneTypes();
         CopyCrackerHandler::Register();
-        StretchedSticker::Register();
-        M3UIScrollView::Register();
-        M3UIScrollObjects::Register();
-        BubblePuzzle::Register();
-        BubbleProgress::Register();
         mSavedCoordinate = BubblesFooter::coordinate;
         mSavedFooter = {BubblesFooter::PixelF, BubblesFooter::PixelSizeF, BubblesFooter::k_PixelF,
                         BubblesFooter::k_PixelSizeF, BubblesFooter::zoom};
