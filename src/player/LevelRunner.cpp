@@ -101,13 +101,13 @@ void LevelRunner::Begin() {
         for (const FormatArg& arg : args) line += " " + FWStringBuilder::Format("{0}", {&arg, 1});
         // A star event shows the score that reached it.
         if (name == "ZANDOR_GAINSTAR")
-            if (auto* puzzle = self.Get() ? dynamic_cast<BubblePuzzle*>(self.Get()->mPuzzle.Get()) : nullptr)
+            if (auto* puzzle = self.Get() ? self.Get()->mPuzzle.Get() : nullptr)
                 line += " (score " + std::to_string(puzzle->mComboScore.score) + ")";
         Note(line);
         M5UI2DParent::CallOnEvent(name, args);
         if (name == "ZANDOR_PUZZLE_READY" || name == "ZANDOR_INIT_TUTORIAL") {
             LevelRunner* runner = self.Get();
-            if (auto* puzzle = runner ? dynamic_cast<BubblePuzzle*>(runner->mPuzzle.Get()) : nullptr) {
+            if (auto* puzzle = runner ? runner->mPuzzle.Get() : nullptr) {
                 puzzle->GameStart();
                 Note("GameStart");
             }
@@ -126,7 +126,7 @@ void LevelRunner::Begin() {
         FWDebugUtil::LogError("[tarvel] level: no puzzle scene {0}", kPuzzleTemplate);
         return;
     }
-    mPuzzle = engine::Ref<engine::Component>(puzzle);
+    mPuzzle = engine::Ref<BubblePuzzle>(puzzle);
     // The level screen lays the board out at its container's width.
     if (engine::SceneObject* container = copy->Find("Container"))
         if (auto* sticker = container->GetComponent<StretchedSticker>()) sticker->Stretch(sticker->rawWidth);
@@ -154,7 +154,7 @@ void LevelRunner::Begin() {
 }
 
 void LevelRunner::NoteStates() {
-    auto* puzzle = dynamic_cast<BubblePuzzle*>(mPuzzle.Get());
+    auto* puzzle = mPuzzle.Get();
     if (!puzzle) return;
     // A shot that Park has booked: its landing cell, its path and the moves left.
     if (puzzle->moveCount != mLastMoves) {
@@ -178,7 +178,7 @@ void LevelRunner::NoteStates() {
 void LevelRunner::NoteEnd() {
     if (mEnded || !mStarted) return;
     mEnded = true;
-    auto* puzzle = dynamic_cast<BubblePuzzle*>(mPuzzle.Get());
+    auto* puzzle = mPuzzle.Get();
     if (puzzle && puzzle->mHasLevel)
         Note(std::string("end: state ") + StateName(puzzle->mIsGameState) + ", moves " +
              std::to_string(puzzle->remainCount) + ", score " + std::to_string(puzzle->mComboScore.score) + " \"" +

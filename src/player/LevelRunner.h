@@ -18,6 +18,8 @@
 
 #include "engine/Component.h"
 
+class BubblePuzzle;
+
 namespace player {
 
 struct LevelSpec {
@@ -48,7 +50,7 @@ private:
 
     bool mStarted = false;
     bool mEnded = false;
-    engine::Ref<engine::Component> mPuzzle;
+    engine::Ref<BubblePuzzle> mPuzzle;
     int mLastState = -1;
     int mLastShooter = -1;
     std::int32_t mLastMoves = 0;

@@ -4,7 +4,6 @@
 #include <set>
 #include <string>
 
-#include "app/GameApp.h"
 #include "app/UiEvents.h"
 #include "assets/RoutineToolX.h"
 #include "assets/TemplatePoolExtensions.h"
@@ -240,7 +239,7 @@ void BubblePuzzle::Init() {
     commonShootCount = 0;
     mShooterAwardCount = 0;
     ShowAwardRadishBoard(false);
-    mRadishAwardTick = GameApp::GetTickCount();
+    mRadishAwardTick = AwardTickNow();
     mShooterBubbleCreateCount = 0;
     mLoggedNoColor = false;  // the queue's warning is logged once per level
     mBallChangeState = BallChangeState::None;
@@ -367,8 +366,7 @@ void BubblePuzzle::CoGenerateBoardCompleteFunc() {
     if (engine::SceneObject* form = itemForm.Get()) form->SetActive(true);
     if (engine::SceneObject* change = itemChange.Get()) change->SetActive(true);
     GenerateShooter(true, true);
-    if (mBoardRoutine) StopRoutine(mBoardRoutine);
-    mBoardRoutine = StartRoutine(CoBoardPosition(mIsStart, [](float) {}), "CoBoardPosition");
+    BoardPosition(mIsStart, nullptr);
     GameGoMatch();
 }
 
@@ -379,6 +377,10 @@ void BubblePuzzle::GameGoMatch() {
     mFailPump->ResetPump();
     mMatchPump->Init();
     mCurrentPump = mIdlePump.get();
+    RestartTurnLoops();
+}
+
+void BubblePuzzle::RestartTurnLoops() {
     StopRoutine("CoPump");
     mIsEnabledPump = false;  // the loop just stopped held it
     StartRoutine(CoPump(), "CoPump");

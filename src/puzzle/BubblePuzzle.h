@@ -173,6 +173,9 @@ public:
     engine::Routine CoGenerateBoard(std::function<void()> callback);
     void CoGenerateBoardCompleteFunc();
     void GameGoMatch();
+    // Stops and starts the turn loop "CoPump" (clearing the flag the stopped one held) and
+    // the wheel routine "CoRotaryWheelPump".
+    void RestartTurnLoops();
     void GameStart();
     bool GetIsGameStart() const { return mIsGameState == GAME_STATE::PLAY; }
     bool GetIsGamePending() const { return mIsGameState == GAME_STATE::PENDING; }
@@ -254,6 +257,8 @@ public:
     static constexpr const char* kGuideTemplate = "addons/pembies/ColorGuide";
 
     void BubbleControlInit();
+    // Makes the touch listener and registers it with the touch dispatcher, once.
+    void EnsureTouchCtrl();
     // A guide dot from its pool under `parent`.
     static engine::SceneObject* CreateGuideBall(engine::SceneObject* parent);
     void ConstraitTouchBoard();

@@ -66,8 +66,7 @@ engine::Routine BubblePuzzle::CoPopComboAnimation(TimeCallback) {
     // The combo number at `position` and the graded compliment (with sound 701) are
     // effects of the board elements: nothing is made here yet, so 701 does not play.
     mComboScore.score += bonus;
-    if (BubbleProgress* progress = mBubProgress.Get()) progress->SetProgress(mComboScore);
-    if (engine::UiLabel* label = mComboText.Get()) label->SetText(StrComboScore(mComboScore, false));
+    RefreshScore();
 }
 
 engine::Routine BubblePuzzle::CoDropComboAnimation(float offsetTime) {

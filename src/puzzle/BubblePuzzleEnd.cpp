@@ -115,7 +115,7 @@ BubbleWidget* BubblePuzzle::TakeClearBubble() {
         palette.empty() ? 0 : palette[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(palette.size())))];
     bubble->sceneObject().SetName("bubble");
     bubble->SetData(std::make_shared<BubbleData::Bubble>(0, 0, color, BubbleType::Normal), 0, 0);
-    const float scale = mNextScale * BubblesFooter::zoom * BubblesFooter::zoomTree;
+    const float scale = GetIsNextScale();
     bubble->transform().SetLocalScale(engine::Vector3{scale, scale, scale});
     if (engine::SceneObject* next = kNextPosition.Get()) bubble->transform().SetPosition(next->transform().position());
     return bubble;
@@ -253,13 +253,9 @@ engine::Routine BubblePuzzle::CoExecuteFail() {
 
 void BubblePuzzle::ContinueGame(std::int32_t moves, std::int32_t rockets) {
     mIsRotaryWheelPump = false;
-    mIsEnabledPump = false;
     mCurrentPump = mIdlePump.get();
     mIsGameState = GAME_STATE::PLAY;
-    StopRoutine("CoPump");
-    StartRoutine(CoPump(), "CoPump");
-    StopRoutine("CoRotaryWheelPump");
-    StartRoutine(CoRotaryWheelPump(), "CoRotaryWheelPump");
+    RestartTurnLoops();
     AddMove(moves);
     if (rockets > 0) RoutineToolX::X_StartBoostRoutine(this, "CoContinueAddItem", CoContinueAddItem(rockets));
 }

@@ -93,8 +93,7 @@ void BubblePuzzle::SortByEffectTime(BubbleVec& list) {
 void BubblePuzzle::CoAnimationMatch2CompleteFunc(BubbleWidget* handler, std::int32_t score) {
     RemoveFrom(mComboScore.matchBubbles, handler);
     mComboScore.score += score;
-    if (engine::UiLabel* label = mComboText.Get()) label->SetText(StrComboScore(mComboScore, false));
-    if (BubbleProgress* progress = mBubProgress.Get()) progress->SetProgress(mComboScore);
+    RefreshScore();
 }
 
 void BubblePuzzle::CoAnimationMatchCompleteFunc(BubbleWidget* handler, std::int32_t score) {

@@ -72,8 +72,11 @@ engine::Routine BubblePuzzle::CoShoot(float parkTime) {
     float elapsed = 0;
     bool blocked = false;
     for (std::int32_t i = 0; i < n; ++i) {
+        // The board and its top frame are read again after every wait: either may be gone.
         shot = moveShooter.Get();
-        if (!shot) break;
+        board = grid.Get();
+        top = TopFrame();
+        if (!shot || !board) break;
         const engine::Vector3 point = mLeadMovePath[static_cast<std::size_t>(i)];
         shot->transform().SetPosition(point);
         if (std::find(mBounceSound.begin(), mBounceSound.end(), i) != mBounceSound.end()) PlaySound(BubbleSound::EDGE);
@@ -99,7 +102,8 @@ engine::Routine BubblePuzzle::CoShoot(float parkTime) {
         }
     }
     shot = moveShooter.Get();
-    if (!shot) {
+    board = grid.Get();
+    if (!shot || !board) {
         mShooterState = ShooterState::Park;
         co_return;
     }

@@ -18,11 +18,6 @@ constexpr float kMoveSeconds = 0.3f;
 constexpr float kGrowSeconds = 0.2f;
 constexpr std::int32_t kSoundChange = 602;
 
-bool IsBooster(const BubbleWidget* b) {
-    const std::int32_t t = b->mBubbleInfo->t;
-    return t == BubbleType::Bomb || t == BubbleType::Rainbow || t == BubbleType::Rocket;
-}
-
 engine::Vector3 WorldOf(const engine::Ref<engine::SceneObject>& object) {
     return object ? object->transform().position() : engine::Vector3{};
 }
@@ -50,7 +45,7 @@ void CopyColors(const CrossBoard::ColorList& list, std::vector<std::int32_t>& ou
 
 }  // namespace
 
-float BubblePuzzle::GetIsShootScale() { return BubblesFooter::zoom * BubblesFooter::zoomTree; }
+float BubblePuzzle::GetIsShootScale() { return BubbleWidget::GetIsShootScale(); }
 float BubblePuzzle::GetIsNextScale() const { return mNextScale * BubblesFooter::zoom * BubblesFooter::zoomTree; }
 
 void BubblePuzzle::InitShooter() {
@@ -187,7 +182,7 @@ void BubblePuzzle::CreateShooter(bool startGame, const std::vector<std::int32_t>
         mBallChangeState = BallChangeState::Change;
         const std::string id = next->SceneObjectUniqueIDStr;
         engine::Tweens::Complete(id);
-        engine::Sequence* sequence = engine::Tweens::CreateSequence()->SetId(id);
+        engine::Sequence* sequence = engine::Tweens::CreateSequence()->SetId(id)->SetLink(this);
         AppendMove(sequence, next, WorldOf(kNextPosition), WorldOf(kCurrentPosition), {-0.05f, 0.05f},
                    GetIsShootScale(), false);
         sequence->OnComplete([this, isChangeBallState] {
@@ -243,7 +238,7 @@ void BubblePuzzle::CheckRemainColorShooter() {
 void BubblePuzzle::CheckActiveShooter() {
     if (BubbleWidget* current = mShooter.Get()) {
         current->sceneObject().SetName("shooter");
-        if (IsBooster(current)) {
+        if (current->GetIsItemSpecial()) {
             if (itemCancel) itemCancel->SetActive(false);
             if (itemForm) itemForm->SetActive(false);
         } else if (itemForm) {
@@ -262,7 +257,7 @@ void BubblePuzzle::PushShooter(const BubbleData::Bubble& record) {
         mNextShooter = current;
         mBallChangeState = BallChangeState::Change;
         const std::string id = current->SceneObjectUniqueIDStr;
-        engine::Sequence* sequence = engine::Tweens::CreateSequence()->SetId(id);
+        engine::Sequence* sequence = engine::Tweens::CreateSequence()->SetId(id)->SetLink(this);
         AppendMove(sequence, current, WorldOf(kCurrentPosition), WorldOf(kNextPosition), {-0.02f, -0.02f},
                    GetIsShootScale(), false);
         SetReadyEffect(current, true);
@@ -282,7 +277,7 @@ void BubblePuzzle::PushShooter(const BubbleData::Bubble& record) {
 
 void BubblePuzzle::BallChange(bool isForce) {
     BubbleWidget* current = mShooter.Get();
-    if (mItemShooter || !current || IsBooster(current)) return;
+    if (mItemShooter || !current || current->GetIsItemSpecial()) return;
     if (mIsGameState != GAME_STATE::PLAY && !isForce) return;
     PlaySound(kSoundChange);
     const std::string id = std::to_string(sceneObject().GetInstanceID()) + "Change";
@@ -294,7 +289,7 @@ void BubblePuzzle::BallChange(bool isForce) {
     mBallChangeState = BallChangeState::Change;
     mShooter = next;
     mNextShooter = current;
-    engine::Sequence* sequence = engine::Tweens::CreateSequence()->SetId(id);
+    engine::Sequence* sequence = engine::Tweens::CreateSequence()->SetId(id)->SetLink(this);
     AppendMove(sequence, next, WorldOf(kNextPosition), WorldOf(kCurrentPosition), {-0.05f, 0.05f}, GetIsShootScale(),
                false);
     AppendMove(sequence, current, WorldOf(kCurrentPosition), WorldOf(kNextPosition), {0.05f, -0.05f}, GetIsNextScale(),

@@ -76,11 +76,14 @@ void BubblePuzzle::OnMouseButtonDown() {
 
 // ---- Set-up ---------------------------------------------------------------------------------
 
+void BubblePuzzle::EnsureTouchCtrl() {
+    if (mTouchCtrl) return;
+    mTouchCtrl = std::make_unique<CONTROL_T>(this);
+    TouchInputProvider::RegisterTouch(mTouchCtrl.get());
+}
+
 void BubblePuzzle::BubbleControlInit() {
-    if (!mTouchCtrl) {
-        mTouchCtrl = std::make_unique<CONTROL_T>(this);
-        TouchInputProvider::RegisterTouch(mTouchCtrl.get());
-    }
+    EnsureTouchCtrl();
     mDirectionCount = 0;
     if (mLeadDirections.empty()) {
         mLeadDirections.reserve(kGuideDotCount);
@@ -102,7 +105,7 @@ engine::SceneObject* BubblePuzzle::CreateGuideBall(engine::SceneObject* parent) 
 }
 
 void BubblePuzzle::ConstraitTouchBoard() {
-    if (!mTouchCtrl) mTouchCtrl = std::make_unique<CONTROL_T>(this);
+    EnsureTouchCtrl();
     const BoardRect area = grid ? grid->mDrawArea : BoardRect{};
     const auto x = static_cast<float>(area.x), y = static_cast<float>(area.y);
     const auto w = static_cast<float>(area.width), h = static_cast<float>(area.height);

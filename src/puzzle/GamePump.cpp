@@ -52,9 +52,8 @@ GamePump* MatchPump::Next() {
         mBossDeadTime -= engine::Time::deltaTime();
         return this;
     }
-    const bool finished = mIsFinished;
-    if (!mIsBossDeadOver) mIsBossDeadOver = true;
-    if (finished) {
+    mIsBossDeadOver = true;
+    if (mIsFinished) {
         pc->mCloudPump->ResetPump();
         return pc->mCloudPump.get();
     }
