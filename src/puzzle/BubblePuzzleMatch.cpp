@@ -29,6 +29,14 @@ bool InList(const puzzle::WidgetList& list, const BubbleWidget* bubble) {
     return std::any_of(list.begin(), list.end(), [bubble](const puzzle::WidgetRef& r) { return r.Get() == bubble; });
 }
 
+// Counts a bubble into the turn's pops once: its burst is awaited, its points and place kept.
+void AddToPop(ComboPopScore& score, BubbleWidget* bubble) {
+    if (InList(score.matchBubbles, bubble)) return;
+    score.matchBubbles.emplace_back(bubble);
+    score.popScore += bubble->mMatchScore;
+    score.popComboPositions.push_back(bubble->transform().position());
+}
+
 void RemoveFrom(puzzle::WidgetList& list, const BubbleWidget* bubble) {
     const auto it =
         std::find_if(list.begin(), list.end(), [bubble](const puzzle::WidgetRef& r) { return r.Get() == bubble; });
@@ -142,12 +150,8 @@ void BubblePuzzle::Match() {
     if (matchable || IsMatchableWithoutColor(shot->mBubbleInfo->t)) {
         area = GetMatchArea(shot, shot->mBubbleInfo->c, 0, true, pending);
         for (const auto& level : area)
-            for (BubbleWidget* b : level) {
-                if (b->mBubbleInfo->t == BubbleType::Rocket || InList(mComboScore.matchBubbles, b)) continue;
-                mComboScore.matchBubbles.emplace_back(b);
-                mComboScore.popScore += b->mMatchScore;
-                mComboScore.popComboPositions.push_back(b->transform().position());
-            }
+            for (BubbleWidget* b : level)
+                if (b->mBubbleInfo->t != BubbleType::Rocket) AddToPop(mComboScore, b);
     } else {
         area.emplace_back();
     }
@@ -371,10 +375,7 @@ engine::Routine BubblePuzzle::CoMatchEffect(BubbleVec& WaveMatchBubbles, std::in
                     if (a == b || Contains(pending, a) || Contains(matched, a)) continue;
                     a->mHitBubble = b;
                     pending.push_back(a);
-                    if (InList(mComboScore.matchBubbles, a)) continue;
-                    mComboScore.matchBubbles.emplace_back(a);
-                    mComboScore.popScore += a->mMatchScore;
-                    mComboScore.popComboPositions.push_back(a->transform().position());
+                    AddToPop(mComboScore, a);
                 }
             SortByEffectTime(pending);
             continue;
