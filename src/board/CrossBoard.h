@@ -20,6 +20,7 @@
 // The running puzzle registers itself as the puzzle context (PC). Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -310,9 +311,17 @@ private:
     mutable std::vector<BoardSpaceLink> mSpaceLinks;
     mutable BoardSpaceMap mTopToBoard;
     mutable BoardSpaceMap mDrawToTop;
-    mutable std::vector<std::pair<BubbleWidget*, BlockPoint>> mFlood;
-    mutable std::vector<BubbleWidget*> mScanned;
+    // The unlink flood's scratch, kept from call to call: the cells to expand, each scanned
+    // cell's widget and its flood code.
+    mutable std::vector<std::int32_t> mFlood;
     mutable std::vector<BubbleWidget*> mCellCache;
+    mutable std::vector<std::uint8_t> mUnlinkMarks;
+    // Six cell indices per cell (-1 past the last neighbour): the neighbours that pass the
+    // validity test, in GetNeighborPoints order; made again when the board or the geometry
+    // changes (the key: board width and height, geometry width, whether row 0 is full).
+    const std::vector<std::int32_t>& NeighborCells() const;
+    mutable std::vector<std::int32_t> mNeighborCells;
+    mutable std::array<std::int32_t, 4> mNeighborKey{};
     mutable std::vector<std::uint32_t> mVisitStamps;
     mutable std::vector<std::uint32_t> mListedStamps;
     mutable std::uint32_t mVisitEpoch = 0;
