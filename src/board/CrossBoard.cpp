@@ -70,19 +70,6 @@ std::vector<CrossBoard::WidgetRef>& CrossBoard::Cells(Layer layer) {
     return grid;
 }
 
-bool CrossBoard::IsValidPoint(std::int32_t x, std::int32_t y) const {
-    return x >= 0 && y >= 0 && y < mBoardHeight && x < BubblesFooter::coordinate.RowWidth(y);
-}
-
-BubbleWidget* CrossBoard::GetSlot(const std::vector<WidgetRef>& cells, std::int32_t x, std::int32_t y) const {
-    if (x < 0 || x >= mBoardWidth || y < 0 || y >= mBoardHeight || cells.empty()) return nullptr;
-    return cells[Index(x, y)].Get();
-}
-
-BubbleWidget* CrossBoard::Read(const std::vector<WidgetRef>& cells, std::int32_t x, std::int32_t y) const {
-    return IsValidPoint(x, y) ? GetSlot(cells, x, y) : nullptr;
-}
-
 bool CrossBoard::AcceptCell(std::int32_t x, std::int32_t y, const char* what) const {
     if (grid.empty()) {
         FWDebugUtil::LogError("[CrossBoard] {0} {1}: the board has no grids before Init", what, CellText(x, y));

@@ -32,6 +32,7 @@
 #include "board/BlockPoint.h"
 #include "board/Bubble.h"
 #include "board/BubbleWidget.h"
+#include "board/BubblesFooter.h"
 #include "board/IPuzzleContext.h"
 #include "engine/Component.h"
 #include "engine/FieldTable.h"
@@ -354,3 +355,17 @@ private:
     static void Remove(WidgetList& list, BubbleWidget* widget);
     static std::string CellName(std::int32_t x, std::int32_t y);
 };
+
+// The cell getters, inline: the board's queries and the puzzle's turn read cells in loops.
+inline bool CrossBoard::IsValidPoint(std::int32_t x, std::int32_t y) const {
+    return x >= 0 && y >= 0 && y < mBoardHeight && x < BubblesFooter::coordinate.RowWidth(y);
+}
+
+inline BubbleWidget* CrossBoard::GetSlot(const std::vector<WidgetRef>& cells, std::int32_t x, std::int32_t y) const {
+    if (x < 0 || x >= mBoardWidth || y < 0 || y >= mBoardHeight || cells.empty()) return nullptr;
+    return cells[Index(x, y)].Get();
+}
+
+inline BubbleWidget* CrossBoard::Read(const std::vector<WidgetRef>& cells, std::int32_t x, std::int32_t y) const {
+    return IsValidPoint(x, y) ? GetSlot(cells, x, y) : nullptr;
+}

@@ -464,32 +464,39 @@ void CrossBoard::GetUnLinkBubble(BubbleList& unLinklist, std::int32_t parkingY) 
     // Marking: every cell of the scanned rows gets a code (UnlinkMark) and keeps its widget
     // for the sweep; anchors are Link, everything else but matched bubbles Unlink. The
     // flood and the sweep then read the codes, not the widgets: each cell's handle is read
-    // once. The scan visits every cell of its rows in order from (0, 0): the cell is counted
-    // along instead of divided out of the index.
+    // once. The handles are read in a pass of their own, which keeps the reads of many
+    // cells in flight at once; the marking pass then reads the widgets.
     if (mUnlinkMarks.size() != grid.size()) mUnlinkMarks.assign(grid.size(), 0);
     if (mCellCache.size() != grid.size()) mCellCache.assign(grid.size(), nullptr);
     std::uint8_t* marks = mUnlinkMarks.data();
     BubbleWidget** widgets = mCellCache.data();
-    std::vector<std::int32_t>& linked = mFlood;
-    linked.clear();
-    std::int32_t x = -1, y = 0;
     std::size_t scannedCells = 0;
     ScanRowsAt(grid, 0, limit, [&](BubbleWidget* w, std::size_t index) {
-        if (++x == mBoardWidth) {
+        widgets[index] = w;
+        scannedCells = index + 1;
+        // The marking reads the record next: ask for it now.
+        if (w) __builtin_prefetch(w->mBubbleInfo.get());
+    });
+    std::vector<std::int32_t>& linked = mFlood;
+    linked.clear();
+    const bool covers = gridCover.size() == grid.size();
+    // The scan covers whole rows from (0, 0): the cell is counted along instead of divided
+    // out of the index.
+    std::int32_t x = 0, y = 0;
+    for (std::size_t index = 0; index < scannedCells; ++index, ++x) {
+        if (x == mBoardWidth) {
             x = 0;
             ++y;
         }
-        scannedCells = index + 1;
-        widgets[index] = w;
+        BubbleWidget* w = widgets[index];
         if (!w) {
             marks[index] = UnlinkMark::kNone;
-            return;
+            continue;
         }
         // The slot past a short row's end is marked like any cell, but no neighbour reads it
         // (the neighbour table leaves it out) and no cover of it counts.
-        const bool inRow = x < geometry.RowWidth(y);
         const std::int32_t t = w->mBubbleInfo->t;
-        const BubbleWidget* cover = inRow && index < gridCover.size() ? gridCover[index].Get() : nullptr;
+        const BubbleWidget* cover = covers && x < geometry.RowWidth(y) ? gridCover[index].Get() : nullptr;
         const bool roped = cover && cover->mBubbleInfo->t == BubbleType::Rope;
         std::uint8_t mark = roped ? UnlinkMark::kRoped : 0;
         if (w->mBrokenState == BrokenState::Damage && IsBoxingBubble(t)) mark |= UnlinkMark::kBlocked;
@@ -502,7 +509,7 @@ void CrossBoard::GetUnLinkBubble(BubbleList& unLinklist, std::int32_t parkingY) 
             mark |= w->mBubbleState != BubbleState::Match ? UnlinkMark::kUnlink : UnlinkMark::kKeep;
         }
         marks[index] = mark;
-    });
+    }
     // Flood: an index loop, since the list grows while it is walked. A neighbour counts as
     // touching unless it is a damaged boxing piece; only Unlink neighbours are taken.
     for (std::size_t i = 0; i < linked.size(); ++i) {
