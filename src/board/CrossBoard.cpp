@@ -379,9 +379,12 @@ void CrossBoard::Remove(WidgetList& list, BubbleWidget* widget) {
     if (it != list.end()) list.erase(it);
 }
 
+std::array<CrossBoard::WidgetList*, 6> CrossBoard::SideLists() {
+    return {&mCopyBubbles, &mCloudBubbles, &mGhostBubbles, &mWaterBombBubbles, &mSpikeBubbles, &mRotaryWheels};
+}
+
 void CrossBoard::RemoveFromSideLists(BubbleWidget* widget, bool creatures) {
-    for (WidgetList* list :
-         {&mCopyBubbles, &mCloudBubbles, &mGhostBubbles, &mWaterBombBubbles, &mSpikeBubbles, &mRotaryWheels})
+    for (WidgetList* list : SideLists())
         if (!list->empty()) Remove(*list, widget);
     if (creatures) Remove(mBossAIBubbles, widget);
 }
@@ -389,11 +392,18 @@ void CrossBoard::RemoveFromSideLists(BubbleWidget* widget, bool creatures) {
 void CrossBoard::ClearCell(Layer layer, std::int32_t x, std::int32_t y, const char* what) {
     if (!AcceptCell(x, y, what)) return;
     std::vector<WidgetRef>& cells = Cells(layer);
-    BubbleWidget* widget = GetSlot(cells, x, y);
-    if (!widget) return;
-    // Every side list: a widget's type may have changed since it was filed.
-    if (layer != Layer::Creator) RemoveFromSideLists(widget, false);
-    cells[Index(x, y)] = nullptr;
+    if (y >= mBoardHeight || cells.empty()) return;
+    WidgetRef& cell = cells[Index(x, y)];
+    // Every side list: a widget's type may have changed since it was filed. With all of them
+    // empty the widget need not be read: a cell that reads none reads none once cleared.
+    const auto lists = SideLists();
+    const bool listed = std::any_of(lists.begin(), lists.end(), [](const WidgetList* l) { return !l->empty(); });
+    if (layer != Layer::Creator && listed) {
+        BubbleWidget* widget = cell.Get();
+        if (!widget) return;
+        RemoveFromSideLists(widget, false);
+    }
+    cell = nullptr;
 }
 
 void CrossBoard::Destroy(std::int32_t x, std::int32_t y, bool /*isDrop*/) { ClearCell(Layer::Bubble, x, y, "Destroy"); }

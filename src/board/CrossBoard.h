@@ -352,6 +352,8 @@ private:
     // (the creature list excepted).
     void ClearCell(Layer layer, std::int32_t x, std::int32_t y, const char* what);
     void RemoveFromSideLists(BubbleWidget* widget, bool creatures);
+    // The side lists every bubble or cover leaves when its cell is cleared.
+    std::array<WidgetList*, 6> SideLists();
     static void Remove(WidgetList& list, BubbleWidget* widget);
     static std::string CellName(std::int32_t x, std::int32_t y);
 };

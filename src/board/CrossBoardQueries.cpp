@@ -40,6 +40,7 @@ constexpr std::uint8_t kKeep = 3;    // a matched bubble: left as it is
 constexpr std::uint8_t kState = 3;
 constexpr std::uint8_t kBlocked = 4;  // a damaged boxing piece: no neighbour reaches it
 constexpr std::uint8_t kRoped = 8;    // under a rope
+constexpr std::uint8_t kStay = 16;    // the widget is in play state Stay already
 }  // namespace UnlinkMark
 
 }  // namespace
@@ -499,6 +500,7 @@ void CrossBoard::GetUnLinkBubble(BubbleList& unLinklist, std::int32_t parkingY) 
         const BubbleWidget* cover = covers && x < geometry.RowWidth(y) ? gridCover[index].Get() : nullptr;
         const bool roped = cover && cover->mBubbleInfo->t == BubbleType::Rope;
         std::uint8_t mark = roped ? UnlinkMark::kRoped : 0;
+        if (w->mBubbleState == BubbleState::Stay) mark |= UnlinkMark::kStay;
         if (w->mBrokenState == BrokenState::Damage && IsBoxingBubble(t)) mark |= UnlinkMark::kBlocked;
         const bool anchor = (y == 0 && IsStayOrFly(w)) || roped || t == BubbleType::BoxingAI ||
                             t == BubbleType::Worm || t == BubbleType::Cloud;
@@ -533,14 +535,15 @@ void CrossBoard::GetUnLinkBubble(BubbleList& unLinklist, std::int32_t parkingY) 
     }
     linked.clear();
     // Sweep, over the cells of the marking's rows in scan order (the grid has not changed):
-    // linked and unlinked widgets end in Stay, matched ones keep their state.
+    // linked and unlinked widgets end in Stay (a widget in Stay already is not touched),
+    // matched ones keep their state.
     for (std::size_t index = 0; index < scannedCells; ++index) {
+        const std::uint8_t mark = marks[index];
+        const std::uint8_t state = mark & UnlinkMark::kState;
+        if (state == UnlinkMark::kNone || state == UnlinkMark::kKeep) continue;
         BubbleWidget* w = widgets[index];
-        if (!w) continue;
-        const std::uint8_t state = marks[index] & UnlinkMark::kState;
-        if (state == UnlinkMark::kKeep) continue;
         if (state == UnlinkMark::kUnlink) unLinklist.Add(w);
-        w->mBubbleState = BubbleState::Stay;
+        if (!(mark & UnlinkMark::kStay)) w->mBubbleState = BubbleState::Stay;
     }
 }
 
