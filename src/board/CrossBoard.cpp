@@ -71,6 +71,13 @@ std::vector<CrossBoard::WidgetRef>& CrossBoard::Cells(Layer layer) {
 }
 
 bool CrossBoard::AcceptCell(std::int32_t x, std::int32_t y, const char* what) const {
+    // The common case first, so that the cell operations inline it.
+    if (!grid.empty() && x >= 0 && x < mBoardWidth && y >= 0) [[likely]]
+        return true;
+    return RefuseCell(x, y, what);
+}
+
+bool CrossBoard::RefuseCell(std::int32_t x, std::int32_t y, const char* what) const {
     if (grid.empty()) {
         FWDebugUtil::LogError("[CrossBoard] {0} {1}: the board has no grids before Init", what, CellText(x, y));
         return false;

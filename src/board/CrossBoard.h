@@ -334,6 +334,8 @@ private:
     BubbleWidget* Read(const std::vector<WidgetRef>& cells, std::int32_t x, std::int32_t y) const;
     // Logs and refuses a column outside the grid's width, a negative row or a missing grid.
     bool AcceptCell(std::int32_t x, std::int32_t y, const char* what) const;
+    // AcceptCell's refusal: logs why, false.
+    [[gnu::cold, gnu::noinline]] bool RefuseCell(std::int32_t x, std::int32_t y, const char* what) const;
     // Grows until `row` fits; false (logged) when it cannot.
     bool EnsureRow(std::int32_t row);
     // Recycles every widget of the grids.
