@@ -79,6 +79,9 @@ void MatchPump::SetUnlinkBubbles(const std::vector<BubbleWidget*>& bubbles) {
         puzzle::WidgetList* riders = nullptr;
         if (cover) {
             riders = &map.emplace_back(puzzle::WidgetRef(u), puzzle::WidgetList{puzzle::WidgetRef(cover)}).second;
+        } else if (t == BubbleType::Normal) {
+            // The common kind first: a Normal is neither a wing, a boss nor an item-plus kind.
+            riders = &map.emplace_back(puzzle::WidgetRef(u), puzzle::WidgetList{}).second;
         } else if (t == BubbleType::Wing) {
             mWingBubbles.emplace_back(u);
         } else if (CrossBoard::IsBossAIBubble(info)) {
