@@ -70,20 +70,14 @@ std::vector<CrossBoard::WidgetRef>& CrossBoard::Cells(Layer layer) {
     return grid;
 }
 
-bool CrossBoard::IsValidPoint(std::int32_t x, std::int32_t y) const {
-    return x >= 0 && y >= 0 && y < mBoardHeight && x < BubblesFooter::coordinate.RowWidth(y);
-}
-
-BubbleWidget* CrossBoard::GetSlot(const std::vector<WidgetRef>& cells, std::int32_t x, std::int32_t y) const {
-    if (x < 0 || x >= mBoardWidth || y < 0 || y >= mBoardHeight || cells.empty()) return nullptr;
-    return cells[Index(x, y)].Get();
-}
-
-BubbleWidget* CrossBoard::Read(const std::vector<WidgetRef>& cells, std::int32_t x, std::int32_t y) const {
-    return IsValidPoint(x, y) ? GetSlot(cells, x, y) : nullptr;
-}
-
 bool CrossBoard::AcceptCell(std::int32_t x, std::int32_t y, const char* what) const {
+    // The common case first, so that the cell operations inline it.
+    if (!grid.empty() && x >= 0 && x < mBoardWidth && y >= 0) [[likely]]
+        return true;
+    return RefuseCell(x, y, what);
+}
+
+bool CrossBoard::RefuseCell(std::int32_t x, std::int32_t y, const char* what) const {
     if (grid.empty()) {
         FWDebugUtil::LogError("[CrossBoard] {0} {1}: the board has no grids before Init", what, CellText(x, y));
         return false;
@@ -392,9 +386,12 @@ void CrossBoard::Remove(WidgetList& list, BubbleWidget* widget) {
     if (it != list.end()) list.erase(it);
 }
 
+std::array<CrossBoard::WidgetList*, 6> CrossBoard::SideLists() {
+    return {&mCopyBubbles, &mCloudBubbles, &mGhostBubbles, &mWaterBombBubbles, &mSpikeBubbles, &mRotaryWheels};
+}
+
 void CrossBoard::RemoveFromSideLists(BubbleWidget* widget, bool creatures) {
-    for (WidgetList* list :
-         {&mCopyBubbles, &mCloudBubbles, &mGhostBubbles, &mWaterBombBubbles, &mSpikeBubbles, &mRotaryWheels})
+    for (WidgetList* list : SideLists())
         if (!list->empty()) Remove(*list, widget);
     if (creatures) Remove(mBossAIBubbles, widget);
 }
@@ -402,11 +399,18 @@ void CrossBoard::RemoveFromSideLists(BubbleWidget* widget, bool creatures) {
 void CrossBoard::ClearCell(Layer layer, std::int32_t x, std::int32_t y, const char* what) {
     if (!AcceptCell(x, y, what)) return;
     std::vector<WidgetRef>& cells = Cells(layer);
-    BubbleWidget* widget = GetSlot(cells, x, y);
-    if (!widget) return;
-    // Every side list: a widget's type may have changed since it was filed.
-    if (layer != Layer::Creator) RemoveFromSideLists(widget, false);
-    cells[Index(x, y)] = nullptr;
+    if (y >= mBoardHeight || cells.empty()) return;
+    WidgetRef& cell = cells[Index(x, y)];
+    // Every side list: a widget's type may have changed since it was filed. With all of them
+    // empty the widget need not be read: a cell that reads none reads none once cleared.
+    const auto lists = SideLists();
+    const bool listed = std::any_of(lists.begin(), lists.end(), [](const WidgetList* l) { return !l->empty(); });
+    if (layer != Layer::Creator && listed) {
+        BubbleWidget* widget = cell.Get();
+        if (!widget) return;
+        RemoveFromSideLists(widget, false);
+    }
+    cell = nullptr;
 }
 
 void CrossBoard::Destroy(std::int32_t x, std::int32_t y, bool /*isDrop*/) { ClearCell(Layer::Bubble, x, y, "Destroy"); }

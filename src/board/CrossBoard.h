@@ -20,6 +20,7 @@
 // The running puzzle registers itself as the puzzle context (PC). Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -31,6 +32,7 @@
 #include "board/BlockPoint.h"
 #include "board/Bubble.h"
 #include "board/BubbleWidget.h"
+#include "board/BubblesFooter.h"
 #include "board/IPuzzleContext.h"
 #include "engine/Component.h"
 #include "engine/FieldTable.h"
@@ -310,9 +312,17 @@ private:
     mutable std::vector<BoardSpaceLink> mSpaceLinks;
     mutable BoardSpaceMap mTopToBoard;
     mutable BoardSpaceMap mDrawToTop;
-    mutable std::vector<std::pair<BubbleWidget*, BlockPoint>> mFlood;
-    mutable std::vector<BubbleWidget*> mScanned;
+    // The unlink flood's scratch, kept from call to call: the cells to expand, each scanned
+    // cell's widget and its flood code.
+    mutable std::vector<std::int32_t> mFlood;
     mutable std::vector<BubbleWidget*> mCellCache;
+    mutable std::vector<std::uint8_t> mUnlinkMarks;
+    // Six cell indices per cell (-1 past the last neighbour): the neighbours that pass the
+    // validity test, in GetNeighborPoints order; made again when the board or the geometry
+    // changes (the key: board width and height, geometry width, whether row 0 is full).
+    const std::vector<std::int32_t>& NeighborCells() const;
+    mutable std::vector<std::int32_t> mNeighborCells;
+    mutable std::array<std::int32_t, 4> mNeighborKey{};
     mutable std::vector<std::uint32_t> mVisitStamps;
     mutable std::vector<std::uint32_t> mListedStamps;
     mutable std::uint32_t mVisitEpoch = 0;
@@ -324,6 +334,8 @@ private:
     BubbleWidget* Read(const std::vector<WidgetRef>& cells, std::int32_t x, std::int32_t y) const;
     // Logs and refuses a column outside the grid's width, a negative row or a missing grid.
     bool AcceptCell(std::int32_t x, std::int32_t y, const char* what) const;
+    // AcceptCell's refusal: logs why, false.
+    [[gnu::cold, gnu::noinline]] bool RefuseCell(std::int32_t x, std::int32_t y, const char* what) const;
     // Grows until `row` fits; false (logged) when it cannot.
     bool EnsureRow(std::int32_t row);
     // Recycles every widget of the grids.
@@ -342,6 +354,22 @@ private:
     // (the creature list excepted).
     void ClearCell(Layer layer, std::int32_t x, std::int32_t y, const char* what);
     void RemoveFromSideLists(BubbleWidget* widget, bool creatures);
+    // The side lists every bubble or cover leaves when its cell is cleared.
+    std::array<WidgetList*, 6> SideLists();
     static void Remove(WidgetList& list, BubbleWidget* widget);
     static std::string CellName(std::int32_t x, std::int32_t y);
 };
+
+// The cell getters, inline: the board's queries and the puzzle's turn read cells in loops.
+inline bool CrossBoard::IsValidPoint(std::int32_t x, std::int32_t y) const {
+    return x >= 0 && y >= 0 && y < mBoardHeight && x < BubblesFooter::coordinate.RowWidth(y);
+}
+
+inline BubbleWidget* CrossBoard::GetSlot(const std::vector<WidgetRef>& cells, std::int32_t x, std::int32_t y) const {
+    if (x < 0 || x >= mBoardWidth || y < 0 || y >= mBoardHeight || cells.empty()) return nullptr;
+    return cells[Index(x, y)].Get();
+}
+
+inline BubbleWidget* CrossBoard::Read(const std::vector<WidgetRef>& cells, std::int32_t x, std::int32_t y) const {
+    return IsValidPoint(x, y) ? GetSlot(cells, x, y) : nullptr;
+}

@@ -1,6 +1,7 @@
 // The board's queries: cells and neighbours, depth and counts, the row-scanned lists, the
 // colours the shooter offers, the shot tests, the landing cells and the unlink flood.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -29,6 +30,18 @@ bool SharesColor(std::int32_t f, std::int32_t c) {
 void AddOnce(CrossBoard::ColorList& list, std::int32_t color) {
     if (!list.Contains(color)) list.Add(color);
 }
+
+// The code of a cell in the unlink flood: a state in the low bits, and two flags.
+namespace UnlinkMark {
+constexpr std::uint8_t kNone = 0;    // no widget
+constexpr std::uint8_t kUnlink = 1;  // not (yet) joined to an anchor
+constexpr std::uint8_t kLink = 2;    // an anchor, or joined to one
+constexpr std::uint8_t kKeep = 3;    // a matched bubble: left as it is
+constexpr std::uint8_t kState = 3;
+constexpr std::uint8_t kBlocked = 4;  // a damaged boxing piece: no neighbour reaches it
+constexpr std::uint8_t kRoped = 8;    // under a rope
+constexpr std::uint8_t kStay = 16;    // the widget is in play state Stay already
+}  // namespace UnlinkMark
 
 }  // namespace
 
@@ -447,77 +460,108 @@ void CrossBoard::GetEdgeBubblePointsInScreen(PointList& list) const {
 void CrossBoard::GetUnLinkBubble(BubbleList& unLinklist, std::int32_t parkingY) {
     if (grid.empty()) return;
     const std::int32_t limit = std::max(parkingY, mBoardLastCols);
-    const auto roped = [this](BlockPoint p) {
-        BubbleWidget* cover = At(gridCover, p);
-        return cover && cover->mBubbleInfo->t == BubbleType::Rope;
-    };
-    // The list walked while it grows, and every widget the marking met: members, so their
-    // capacity stays from call to call. The marking also keeps each scanned cell's widget
-    // (stamped with this call's epoch) for the flood's neighbour reads.
-    std::vector<std::pair<BubbleWidget*, BlockPoint>>& linked = mFlood;
-    std::vector<BubbleWidget*>& scanned = mScanned;
-    linked.clear();
-    scanned.clear();
-    const std::uint32_t epoch = NewVisitEpoch(mVisitStamps);
-    if (mCellCache.size() != grid.size()) mCellCache.assign(grid.size(), nullptr);
     const Coordinate& geometry = BubblesFooter::coordinate;
-    // Marking: anchors become Link, everything else but matched bubbles Unlink.
-    // The scan visits every cell of its rows in order from (0, 0): the cell is counted
-    // along instead of divided out of the index.
-    std::int32_t x = -1, y = 0;
+    const std::vector<std::int32_t>& neighbors = NeighborCells();
+    // Marking: every cell of the scanned rows gets a code (UnlinkMark) and keeps its widget
+    // for the sweep; anchors are Link, everything else but matched bubbles Unlink. The
+    // flood and the sweep then read the codes, not the widgets: each cell's handle is read
+    // once. The handles are read in a pass of their own, which keeps the reads of many
+    // cells in flight at once; the marking pass then reads the widgets.
+    if (mUnlinkMarks.size() != grid.size()) mUnlinkMarks.assign(grid.size(), 0);
+    if (mCellCache.size() != grid.size()) mCellCache.assign(grid.size(), nullptr);
+    std::uint8_t* marks = mUnlinkMarks.data();
+    BubbleWidget** widgets = mCellCache.data();
+    std::size_t scannedCells = 0;
     ScanRowsAt(grid, 0, limit, [&](BubbleWidget* w, std::size_t index) {
-        if (++x == mBoardWidth) {
+        widgets[index] = w;
+        scannedCells = index + 1;
+        // The marking reads the record next: ask for it now.
+        if (w) __builtin_prefetch(w->mBubbleInfo.get());
+    });
+    std::vector<std::int32_t>& linked = mFlood;
+    linked.clear();
+    const bool covers = gridCover.size() == grid.size();
+    // The scan covers whole rows from (0, 0): the cell is counted along instead of divided
+    // out of the index.
+    std::int32_t x = 0, y = 0;
+    for (std::size_t index = 0; index < scannedCells; ++index, ++x) {
+        if (x == mBoardWidth) {
             x = 0;
             ++y;
         }
-        mVisitStamps[index] = epoch;
-        // The slot past a short row's end is scanned but reads as none.
-        mCellCache[index] = x < geometry.RowWidth(y) ? w : nullptr;
-        if (!w) return;
-        scanned.push_back(w);
+        BubbleWidget* w = widgets[index];
+        if (!w) {
+            marks[index] = UnlinkMark::kNone;
+            continue;
+        }
+        // The slot past a short row's end is marked like any cell, but no neighbour reads it
+        // (the neighbour table leaves it out) and no cover of it counts.
         const std::int32_t t = w->mBubbleInfo->t;
-        const BlockPoint cell(x, y);
-        const bool anchor = (y == 0 && IsStayOrFly(w)) || roped(cell) || t == BubbleType::BoxingAI ||
+        const BubbleWidget* cover = covers && x < geometry.RowWidth(y) ? gridCover[index].Get() : nullptr;
+        const bool roped = cover && cover->mBubbleInfo->t == BubbleType::Rope;
+        std::uint8_t mark = roped ? UnlinkMark::kRoped : 0;
+        if (w->mBubbleState == BubbleState::Stay) mark |= UnlinkMark::kStay;
+        if (w->mBrokenState == BrokenState::Damage && IsBoxingBubble(t)) mark |= UnlinkMark::kBlocked;
+        const bool anchor = (y == 0 && IsStayOrFly(w)) || roped || t == BubbleType::BoxingAI ||
                             t == BubbleType::Worm || t == BubbleType::Cloud;
         if (anchor) {
-            w->mBubbleState = BubbleState::Link;
-            linked.emplace_back(w, cell);
-        } else if (w->mBubbleState != BubbleState::Match) {
-            w->mBubbleState = BubbleState::Unlink;
+            mark |= UnlinkMark::kLink;
+            linked.push_back(static_cast<std::int32_t>(index));
+        } else {
+            mark |= w->mBubbleState != BubbleState::Match ? UnlinkMark::kUnlink : UnlinkMark::kKeep;
         }
-    });
-    const auto neighbour = [&](BlockPoint p) -> BubbleWidget* {
-        if (p.x < 0 || p.y < 0 || p.y >= mBoardHeight || p.x >= geometry.RowWidth(p.y)) return nullptr;
-        const std::size_t index = Index(p.x, p.y);
-        return mVisitStamps[index] == epoch ? mCellCache[index] : At(grid, p);
-    };
-    // Flood: an index loop, since the list grows while it is walked.
-    BlockPoint around[6];
+        marks[index] = mark;
+    }
+    // Flood: an index loop, since the list grows while it is walked. A neighbour counts as
+    // touching unless it is a damaged boxing piece; only Unlink neighbours are taken.
     for (std::size_t i = 0; i < linked.size(); ++i) {
-        const auto [w, cell] = linked[i];
-        const std::int32_t count = BubblesFooter::GetNeighborPoints(cell, around);
+        const std::size_t cell = static_cast<std::size_t>(linked[i]);
+        const std::int32_t* around = &neighbors[cell * 6];
         std::int32_t touching = 0;
-        for (std::int32_t j = 0; j < count; ++j) {
-            BubbleWidget* n = neighbour(around[j]);
-            if (!n) continue;
-            if (n->mBrokenState == BrokenState::Damage && IsBoxingBubble(n->mBubbleInfo->t)) continue;
-            if (n->mBubbleState == BubbleState::Unlink) {
-                n->mBubbleState = BubbleState::Link;
-                linked.emplace_back(n, around[j]);
+        for (std::int32_t j = 0; j < 6; ++j) {
+            const std::int32_t n = around[j];
+            if (n < 0) continue;
+            std::uint8_t& mark = marks[static_cast<std::size_t>(n)];
+            if ((mark & UnlinkMark::kState) == UnlinkMark::kNone || (mark & UnlinkMark::kBlocked)) continue;
+            if ((mark & UnlinkMark::kState) == UnlinkMark::kUnlink) {
+                mark = static_cast<std::uint8_t>((mark & ~UnlinkMark::kState) | UnlinkMark::kLink);
+                linked.push_back(n);
             }
             ++touching;
         }
-        if (touching == 0 && roped(cell)) w->mBubbleState = BubbleState::Unlink;
+        // A roped anchor with nothing around it falls.
+        if (touching == 0 && (marks[cell] & UnlinkMark::kRoped))
+            marks[cell] = static_cast<std::uint8_t>((marks[cell] & ~UnlinkMark::kState) | UnlinkMark::kUnlink);
     }
     linked.clear();
-    // Sweep, over the widgets of the marking's rows in scan order (the grid has not changed).
-    for (BubbleWidget* w : scanned) {
-        if (w->mBubbleState == BubbleState::Link) {
-            w->mBubbleState = BubbleState::Stay;
-        } else if (w->mBubbleState == BubbleState::Unlink) {
-            unLinklist.Add(w);
-            w->mBubbleState = BubbleState::Stay;
-        }
+    // Sweep, over the cells of the marking's rows in scan order (the grid has not changed):
+    // linked and unlinked widgets end in Stay (a widget in Stay already is not touched),
+    // matched ones keep their state.
+    for (std::size_t index = 0; index < scannedCells; ++index) {
+        const std::uint8_t mark = marks[index];
+        const std::uint8_t state = mark & UnlinkMark::kState;
+        if (state == UnlinkMark::kNone || state == UnlinkMark::kKeep) continue;
+        BubbleWidget* w = widgets[index];
+        if (state == UnlinkMark::kUnlink) unLinklist.Add(w);
+        if (!(mark & UnlinkMark::kStay)) w->mBubbleState = BubbleState::Stay;
     }
-    scanned.clear();
+}
+
+const std::vector<std::int32_t>& CrossBoard::NeighborCells() const {
+    const Coordinate& geometry = BubblesFooter::coordinate;
+    const std::size_t cells = static_cast<std::size_t>(mBoardWidth) * static_cast<std::size_t>(mBoardHeight);
+    // The table holds for one board size and one geometry (its width and row parity).
+    const std::array<std::int32_t, 4> key{mBoardWidth, mBoardHeight, geometry.width(), geometry.IsFullRow(0) ? 1 : 0};
+    if (mNeighborKey == key && mNeighborCells.size() == cells * 6) return mNeighborCells;
+    mNeighborCells.assign(cells * 6, -1);
+    mNeighborKey = key;
+    BlockPoint around[6];
+    for (std::int32_t y = 0; y < mBoardHeight; ++y)
+        for (std::int32_t x = 0; x < mBoardWidth; ++x) {
+            const std::int32_t count = BubblesFooter::GetNeighborPoints(BlockPoint(x, y), around);
+            std::int32_t* out = &mNeighborCells[Index(x, y) * 6];
+            for (std::int32_t j = 0; j < count; ++j)
+                if (IsValidPoint(around[j]) && around[j].x < mBoardWidth) *out++ = static_cast<std::int32_t>(Index(around[j].x, around[j].y));
+        }
+    return mNeighborCells;
 }

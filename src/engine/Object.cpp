@@ -25,7 +25,8 @@ struct Table {
     int nextInstanceId = 1;
 };
 
-Table& table() {
+// Inlined into every caller: a handle read (Lookup) is a single call.
+[[gnu::always_inline]] inline Table& table() {
     static Table t;
     return t;
 }

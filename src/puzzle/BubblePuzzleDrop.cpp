@@ -53,9 +53,8 @@ void BubblePuzzle::GetUnlinkBubbles(CrossBoard::BubbleList& list) {
 void BubblePuzzle::SetUnlinkBubbles() {
     ScopedList<BubbleWidget*> list;
     GetUnlinkBubbles(*list);
-    std::vector<BubbleWidget*> bubbles;
-    bubbles.reserve(static_cast<std::size_t>(list->Count()));
-    for (std::int32_t i = 0; i < list->Count(); ++i) bubbles.push_back(list->Item(i));
+    const auto items = list->buffer.first(static_cast<std::size_t>(list->Count()));
+    const std::vector<BubbleWidget*> bubbles(items.begin(), items.end());
     mMatchPump->SetUnlinkBubbles(bubbles);
 }
 
@@ -70,20 +69,25 @@ void MatchPump::SetUnlinkBubbles(const std::vector<BubbleWidget*>& bubbles) {
     map.reserve(map.size() + bubbles.size());
     for (BubbleWidget* u : bubbles) {
         if (!u) continue;
-        const std::int32_t x = u->mBubbleInfo->x;
-        const std::int32_t y = u->mBubbleInfo->y;
+        const BubbleData::Bubble& info = *u->mBubbleInfo;
+        const std::int32_t x = info.x;
+        const std::int32_t y = info.y;
+        const std::int32_t t = info.t;
         BubbleWidget* cover = board->GetCover(x, y);
         BubbleWidget* creator = board->GetCreator(x, y);
         // The riders of u's entry; none when u does not fall.
         puzzle::WidgetList* riders = nullptr;
         if (cover) {
             riders = &map.emplace_back(puzzle::WidgetRef(u), puzzle::WidgetList{puzzle::WidgetRef(cover)}).second;
-        } else if (u->mBubbleInfo->t == BubbleType::Wing) {
+        } else if (t == BubbleType::Normal) {
+            // The common kind first: a Normal is neither a wing, a boss nor an item-plus kind.
+            riders = &map.emplace_back(puzzle::WidgetRef(u), puzzle::WidgetList{}).second;
+        } else if (t == BubbleType::Wing) {
             mWingBubbles.emplace_back(u);
-        } else if (CrossBoard::IsBossAIBubble(*u->mBubbleInfo)) {
+        } else if (CrossBoard::IsBossAIBubble(info)) {
             // A dead boss goes nowhere: it leaves the grid and stays as its death left it.
             if (!CrossBoard::BossAIBubble_IsDead(u)) mWingBubbles.emplace_back(u);
-        } else if (BubblePuzzle::IsItemPlusBubble(u->mBubbleInfo->t)) {
+        } else if (BubblePuzzle::IsItemPlusBubble(t)) {
             mItemPlusBubbles.emplace_back(u);
         } else {
             riders = &map.emplace_back(puzzle::WidgetRef(u), puzzle::WidgetList{}).second;

@@ -167,8 +167,9 @@ BubblePuzzle::MatchLevels BubblePuzzle::GetWaveMatchBubble(BubbleWidget* bubble,
                 const bool copy = !joins && isContainCopyBubble && t == BubbleType::Copy;
                 if ((!joins && !copy) || !OpenForGroup(visited.CoverAt(cells[j]))) continue;
                 if (result.size() <= w) {
+                    // A level holds at most six bubbles per source bubble: one allocation.
                     result.emplace_back();
-                    result.back().reserve(8);
+                    result.back().reserve(6 * frontier.size());
                 }
                 if (joins) next.push_back(cells[j]);
                 result[w].push_back(other);
