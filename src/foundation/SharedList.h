@@ -128,6 +128,11 @@ public:
         return buffer[index];
     }
     T operator[](std::int32_t index) const { return Item(index); }
+    // A copy of the items, in order.
+    std::vector<T> ToVector() const {
+        const std::span<const T> items = std::span<const T>(buffer).first(static_cast<std::size_t>(size));
+        return std::vector<T>(items.begin(), items.end());
+    }
 
     void Add(T item) {
         // Without an array the span is empty and size is 0, so one test covers both cases.

@@ -1,4 +1,5 @@
 #include "puzzle/BubblePuzzle.h"
+#include "puzzle/PuzzleHelpers.h"
 
 #include <algorithm>
 #include <set>
@@ -228,7 +229,7 @@ void BubblePuzzle::Init() {
     for (auto* routines : {&mDropRoutines, &mClearRoutines}) {
         for (auto& [handle, bubble] : *routines) {
             if (handle) StopRoutine(handle);
-            if (BubbleWidget* widget = bubble.Get()) TemplatePoolExtensions::GreenRecycle(&widget->sceneObject());
+            puzzle::Recycle(bubble.Get());
         }
         routines->clear();
     }
@@ -300,7 +301,7 @@ void BubblePuzzle::InitBoard() {
 
 void BubblePuzzle::InitClearBubbles() {
     for (WidgetRef& bubble : mClearBubbles)
-        if (BubbleWidget* widget = bubble.Get()) TemplatePoolExtensions::GreenRecycle(&widget->sceneObject());
+        puzzle::Recycle(bubble.Get());
     mClearBubbles.clear();
 }
 

@@ -15,6 +15,7 @@
 #include "engine/RoutineScheduler.h"
 #include "engine/Runtime.h"
 #include "puzzle/BubblePuzzle.h"
+#include "puzzle/PuzzleHelpers.h"
 
 namespace {
 
@@ -22,9 +23,7 @@ bool IsCountedInDropSound(std::int32_t type) {
     return type == BubbleType::Normal || type == BubbleType::LargeBalloon;
 }
 
-void Recycle(BubbleWidget* bubble) {
-    if (bubble) TemplatePoolExtensions::GreenRecycle(&bubble->sceneObject());
-}
+using puzzle::Recycle;
 
 }  // namespace
 
@@ -53,9 +52,7 @@ void BubblePuzzle::GetUnlinkBubbles(CrossBoard::BubbleList& list) {
 void BubblePuzzle::SetUnlinkBubbles() {
     ScopedList<BubbleWidget*> list;
     GetUnlinkBubbles(*list);
-    const auto items = list->buffer.first(static_cast<std::size_t>(list->Count()));
-    const std::vector<BubbleWidget*> bubbles(items.begin(), items.end());
-    mMatchPump->SetUnlinkBubbles(bubbles);
+    mMatchPump->SetUnlinkBubbles(list->ToVector());
 }
 
 void MatchPump::SetUnlinkBubbles(const std::vector<BubbleWidget*>& bubbles) {

@@ -15,6 +15,7 @@
 #include "engine/Tweens.h"
 #include "foundation/log/FWDebugUtil.h"
 #include "puzzle/BubblePuzzle.h"
+#include "puzzle/PuzzleHelpers.h"
 #include "ui/tools/TweenExtension.h"
 #include "ui/widgets/WimbLazyTexture.h"
 
@@ -23,9 +24,7 @@ namespace {
 constexpr float kGateKeeperClearWait = 0.32f;
 constexpr std::int32_t kSkipScore = 500;
 
-void Recycle(BubbleWidget* bubble) {
-    if (bubble) TemplatePoolExtensions::GreenRecycle(&bubble->sceneObject());
-}
+using puzzle::Recycle;
 
 void KillTweens(BubbleWidget* bubble) {
     engine::Tweens::Kill(engine::TweenId(bubble->SceneObjectUniqueIDStr));
@@ -271,7 +270,7 @@ void BubblePuzzle::AddMove(std::int32_t count) {
         if (CrossBoard* board = Board()) {
             ScopedList<std::int32_t> remain;
             board->GetRemainColor(*remain, mCalculateColorLineCount);
-            for (std::int32_t i = 0; i < remain->Count(); ++i) colors.push_back(remain->Item(i));
+            colors = remain->ToVector();
         }
         if (before == 0 && remainCount > 0) CreateShooter(true, colors, true);
         if (before <= 1 && remainCount > 1) CreateNextShooter(true, colors, false);

@@ -13,12 +13,13 @@
 #include "board/ScopedList.h"
 #include "engine/Time.h"
 #include "puzzle/BubblePuzzle.h"
+#include "puzzle/PuzzleHelpers.h"
 
 namespace {
 
-bool Contains(const BubblePuzzle::BubbleVec& list, const BubbleWidget* bubble) {
-    return std::find(list.begin(), list.end(), bubble) != list.end();
-}
+using puzzle::Contains;
+using puzzle::IsTwoColorCode;
+using puzzle::Recycle;
 
 void Erase(BubblePuzzle::BubbleVec& list, const BubbleWidget* bubble) {
     const auto it = std::find(list.begin(), list.end(), bubble);
@@ -43,8 +44,6 @@ void RemoveFrom(puzzle::WidgetList& list, const BubbleWidget* bubble) {
     if (it != list.end()) list.erase(it);
 }
 
-bool IsTwoColorCode(std::int32_t c) { return c >= 10 && c <= 98; }
-
 bool IsBlastState(std::int32_t state) {
     return state == BubbleState::LightningMatch || state == BubbleState::BombMatch ||
            state == BubbleState::RocketMatch;
@@ -56,10 +55,7 @@ std::int32_t TypeOf(const BubbleWidget* bubble) { return bubble ? bubble->mBubbl
 BubblePuzzle::BubbleVec Neighbours(const CrossBoard& board, BlockPoint at) {
     ScopedList<BubbleWidget*> list;
     board.GetNeighborBubbles(*list, at.x, at.y);
-    BubblePuzzle::BubbleVec out;
-    out.reserve(static_cast<std::size_t>(list->Count()));
-    for (std::int32_t i = 0; i < list->Count(); ++i) out.push_back(list->Item(i));
-    return out;
+    return list->ToVector();
 }
 
 // The placeholder cells around a multi-cell piece's anchor.
@@ -80,9 +76,7 @@ std::vector<BlockPoint> FootprintCells(const BubbleWidget* anchor) {
         BubblesFooter::GetIceCubeTriPoints(*list, at);
     else if (t == BubbleType::IceCube && c == 2)
         BubblesFooter::GetIceCubeDimondPoints(*list, at);
-    std::vector<BlockPoint> cells;
-    for (std::int32_t i = 0; i < list->Count(); ++i) cells.push_back(list->Item(i));
-    return cells;
+    return list->ToVector();
 }
 
 }  // namespace
@@ -106,16 +100,16 @@ void BubblePuzzle::CoAnimationMatch2CompleteFunc(BubbleWidget* handler, std::int
 
 void BubblePuzzle::CoAnimationMatchCompleteFunc(BubbleWidget* handler, std::int32_t score) {
     CoAnimationMatch2CompleteFunc(handler, score);
-    if (handler) TemplatePoolExtensions::GreenRecycle(&handler->sceneObject());
+    Recycle(handler);
 }
 
 void BubblePuzzle::CoAnimationMatch3CompleteFunc(BubbleWidget* handler, std::int32_t) {
     RemoveFrom(mComboScore.matchBubbles, handler);
-    if (handler) TemplatePoolExtensions::GreenRecycle(&handler->sceneObject());
+    Recycle(handler);
 }
 
 void BubblePuzzle::CoAnimationLeavesCompleteFunc(BubbleWidget* handler, std::int32_t) {
-    if (handler) TemplatePoolExtensions::GreenRecycle(&handler->sceneObject());
+    Recycle(handler);
 }
 
 BubbleWidget::Completion BubblePuzzle::BindComplete(CompleteFunc fn) {

@@ -10,22 +10,13 @@
 #include "board/BubblesFooter.h"
 #include "board/ScopedList.h"
 #include "puzzle/BubblePuzzle.h"
+#include "puzzle/PuzzleHelpers.h"
 
 namespace {
 
-// Whether colour code c carries colour k: a one-colour code equals it, a two-colour code
-// (10 to 98) holds it as either colour.
-bool CarriesColor(std::int32_t c, std::int32_t k) {
-    if (c < 10) return c == k;
-    if (c > 98) return false;
-    return k == std::max(c / 10 - 1, 0) || k == c % 10;
-}
-
-bool IsTwoColorCode(std::int32_t c) { return c >= 10 && c <= 98; }
-
-bool Contains(const BubblePuzzle::BubbleVec& list, const BubbleWidget* bubble) {
-    return std::find(list.begin(), list.end(), bubble) != list.end();
-}
+using puzzle::CarriesColor;
+using puzzle::Contains;
+using puzzle::IsTwoColorCode;
 
 // A cover that lets a colour group through: none, or a destroy type other than Leaves.
 bool OpenForGroup(const BubbleWidget* cover) {
@@ -260,10 +251,7 @@ BubblePuzzle::MatchLevels BubblePuzzle::GetMatchArea(BubbleWidget* bubble, std::
     auto points = [&](auto&& fill) {
         ScopedList<BlockPoint> list;
         fill(*list);
-        std::vector<BlockPoint> cells;
-        cells.reserve(static_cast<std::size_t>(list->Count()));
-        for (std::int32_t i = 0; i < list->Count(); ++i) cells.push_back(list->Item(i));
-        return cells;
+        return list->ToVector();
     };
 
     switch (type) {

@@ -11,6 +11,7 @@
 #include "engine/Tweens.h"
 #include "foundation/log/FWDebugUtil.h"
 #include "puzzle/BubblePuzzle.h"
+#include "puzzle/PuzzleHelpers.h"
 
 namespace {
 
@@ -28,19 +29,10 @@ engine::Vector3 LocalOf(const engine::Ref<engine::SceneObject>& object) {
     return p;
 }
 
-void Recycle(puzzle::WidgetRef& ref) {
-    if (BubbleWidget* b = ref.Get()) TemplatePoolExtensions::GreenRecycle(&b->sceneObject());
-    ref = nullptr;
-}
+using puzzle::Recycle;
 
 void Show(BubbleWidget* b, bool show) {
     if (b) b->sceneObject().SetActive(show);
-}
-
-// Copies a pooled colour list into `out`.
-void CopyColors(const CrossBoard::ColorList& list, std::vector<std::int32_t>& out) {
-    out.clear();
-    for (std::int32_t i = 0; i < list.Count(); ++i) out.push_back(list[i]);
 }
 
 }  // namespace
@@ -110,7 +102,7 @@ void BubblePuzzle::GenerateShooter(bool startGame, bool isChangeBallState) {
             bEdge = false;
             board->GetRemainColor(*list, mCalculateColorLineCount);
         }
-        CopyColors(*list, colors);
+        colors = list->ToVector();
     }
     if (colors.empty()) {
         bEdge = false;
@@ -223,10 +215,9 @@ void BubblePuzzle::CheckRemainColorShooter() {
     ScopedList<std::int32_t> remain, edge;
     board->GetRemainColor(*remain, mCalculateColorLineCount);
     board->GetEdgeColors(*edge, mCalculateColorLineCount, false);
-    std::vector<std::int32_t> R, E;
-    CopyColors(*remain, R);
+    std::vector<std::int32_t> R = remain->ToVector();
     if (R.empty()) R = mCurrentLevel.boardCondition.color;
-    CopyColors(*edge, E);
+    std::vector<std::int32_t> E = edge->ToVector();
     if (E.empty()) E = R;
     for (BubbleWidget* b : {mShooter.Get(), mNextShooter.Get()}) {
         if (!b || b->mBubbleInfo->t != BubbleType::Normal) continue;
