@@ -10,12 +10,7 @@
 #include <vector>
 
 #include "AlternateRuns.h"
-#include "board/BubbleWidget.h"
-#include "board/BubblesFooter.h"
-#include "board/CrossBoard.h"
-#include "engine/Runtime.h"
-#include "engine/SceneObject.h"
-#include "puzzle/BubblePuzzle.h"
+#include "PuzzleBenchBoard.h"
 
 namespace {
 
@@ -25,46 +20,22 @@ constexpr std::int32_t kGroupSize = 100;
 
 class GroupBoard {
 public:
-    GroupBoard() : mRuntime(std::make_unique<engine::Runtime>()) {
-        engine::SceneObject* object = engine::SceneObject::Create("board");
-        mBoard = object->AddComponent<CrossBoard>();
-        mBoard->drawBoard = engine::SceneObject::Create("drawBoard", object);
-        mBoard->Init();
-        mBoard->ExtendGrid();
-        mPuzzle = engine::SceneObject::Create("puzzle")->AddComponent<BubblePuzzle>();
-        mPuzzle->grid = mBoard;
+    GroupBoard() : mBench(kRows), mBoard(mBench.board), mPuzzle(mBench.puzzle) {
         const Coordinate& geometry = BubblesFooter::coordinate;
-        mWidth = geometry.width();
-        mColors.assign(static_cast<std::size_t>(mWidth) * kRows, 0xff);
+        mWidth = mBench.width;
+        mColors.assign(mBench.Cells(), 0xff);
         std::int32_t group = 0;
         for (std::int32_t y = 0; y < kRows; ++y)
             for (std::int32_t x = 0; x < geometry.RowWidth(y); ++x) {
                 const bool member = y >= kGroupRow && group < kGroupSize;
                 if (member) ++group;
                 const std::int32_t c = member ? 0 : 1 + (x + y) % 4;
-                engine::SceneObject* bubble = engine::SceneObject::Create("bubble", mBoard->drawBoard.Get());
-                BubbleWidget* widget = bubble->AddComponent<BubbleWidget>();
-                widget->mBubbleInfo->x = x;
-                widget->mBubbleInfo->y = y;
-                widget->mBubbleInfo->c = c;
-                mBoard->Set(BlockPoint(x, y), widget);
+                mBoard->Set(BlockPoint(x, y), mBench.MakeWidget(x, y, c));
                 mColors[Index(x, y)] = static_cast<std::uint8_t>(c);
             }
         mStart = BlockPoint(4, kGroupRow + 5);
         mStartWidget = mBoard->Get(mStart);
-        SharedList<BlockPoint>* list = SharedList<BlockPoint>::GetList();
-        mNeighbors.assign(mColors.size() * 6, -1);
-        for (std::int32_t y = 0; y < kRows; ++y)
-            for (std::int32_t x = 0; x < mWidth; ++x) {
-                list->Clear();
-                BubblesFooter::GetNeighborPoints(BlockPoint(x, y), *list);
-                for (std::int32_t k = 0; k < list->Count(); ++k) {
-                    const BlockPoint n = list->Item(k);
-                    if (geometry.Contains(n) && n.y < kRows)
-                        mNeighbors[Index(x, y) * 6 + static_cast<std::size_t>(k)] = static_cast<std::int32_t>(Index(n.x, n.y));
-                }
-            }
-        SharedList<BlockPoint>::PutList(list);
+        mNeighbors = mBench.NeighborTable();
         mMark.assign(mColors.size(), 0);
         mQueue.reserve(mColors.size());
     }
@@ -99,11 +70,9 @@ public:
     }
 
 private:
-    std::size_t Index(std::int32_t x, std::int32_t y) const {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(mWidth) + static_cast<std::size_t>(x);
-    }
+    std::size_t Index(std::int32_t x, std::int32_t y) const { return mBench.Index(x, y); }
 
-    std::unique_ptr<engine::Runtime> mRuntime;
+    PuzzleBenchBoard mBench;
     CrossBoard* mBoard = nullptr;
     BubblePuzzle* mPuzzle = nullptr;
     std::int32_t mWidth = 0;

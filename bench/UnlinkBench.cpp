@@ -12,14 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "PuzzleBenchBoard.h"
 #include "board/BubbleState.h"
-#include "board/BubbleWidget.h"
-#include "board/BubblesFooter.h"
-#include "board/CrossBoard.h"
-#include "engine/Runtime.h"
-#include "engine/SceneObject.h"
-#include "foundation/SharedList.h"
-#include "puzzle/BubblePuzzle.h"
 
 namespace {
 
@@ -28,51 +22,23 @@ constexpr std::int32_t kCutRow = 75;
 
 class CutBoard {
 public:
-    CutBoard() : mRuntime(std::make_unique<engine::Runtime>()) {
-        engine::SceneObject* object = engine::SceneObject::Create("board");
-        mBoard = object->AddComponent<CrossBoard>();
-        mBoard->drawBoard = engine::SceneObject::Create("drawBoard", object);
-        mBoard->Init();
-        mBoard->ExtendGrid();
-        mPuzzle = engine::SceneObject::Create("puzzle")->AddComponent<BubblePuzzle>();
-        mPuzzle->grid = mBoard;
+    CutBoard() : mBench(kRows), mBoard(mBench.board), mPuzzle(mBench.puzzle) {
         const Coordinate& geometry = BubblesFooter::coordinate;
-        mWidth = geometry.width();
-        mCells = static_cast<std::size_t>(mWidth) * kRows;
+        mWidth = mBench.width;
+        mCells = mBench.Cells();
         mFull.assign(mCells, 0);
         for (std::int32_t y = 0; y < kRows; ++y)
             for (std::int32_t x = 0; x < geometry.RowWidth(y); ++x) {
                 if (y == kCutRow) continue;
-                engine::SceneObject* bubble = engine::SceneObject::Create("bubble", mBoard->drawBoard.Get());
-                BubbleWidget* widget = bubble->AddComponent<BubbleWidget>();
-                widget->mBubbleInfo->x = x;
-                widget->mBubbleInfo->y = y;
-                widget->mBubbleInfo->c = (x * 7 + y * 3) % 5;
-                mWidgets.push_back(widget);
-                mFull[Index(x, y)] = 1;
+                mWidgets.push_back(mBench.MakeWidget(x, y, (x * 7 + y * 3) % 5));
+                mFull[mBench.Index(x, y)] = 1;
             }
-        SharedList<BlockPoint>* list = SharedList<BlockPoint>::GetList();
-        mNeighbors.assign(mCells * 6, -1);
-        for (std::int32_t y = 0; y < kRows; ++y)
-            for (std::int32_t x = 0; x < mWidth; ++x) {
-                list->Clear();
-                BubblesFooter::GetNeighborPoints(BlockPoint(x, y), *list);
-                for (std::int32_t k = 0; k < list->Count(); ++k) {
-                    const BlockPoint n = list->Item(k);
-                    if (geometry.Contains(n) && n.y < kRows)
-                        mNeighbors[Index(x, y) * 6 + k] = static_cast<std::int32_t>(Index(n.x, n.y));
-                }
-            }
-        SharedList<BlockPoint>::PutList(list);
+        mNeighbors = mBench.NeighborTable();
         mGrid = mFull;
         mMark.assign(mCells, 0);
         mQueue.reserve(mCells);
         mLoose.reserve(mCells);
         Restore();
-    }
-    ~CutBoard() {
-        mPuzzle = nullptr;
-        mRuntime.reset();
     }
 
     // The board as the match left it: every widget on its cell in play state Stay.
@@ -122,11 +88,7 @@ public:
     }
 
 private:
-    std::size_t Index(std::int32_t x, std::int32_t y) const {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(mWidth) + static_cast<std::size_t>(x);
-    }
-
-    std::unique_ptr<engine::Runtime> mRuntime;
+    PuzzleBenchBoard mBench;
     CrossBoard* mBoard = nullptr;
     BubblePuzzle* mPuzzle = nullptr;
     std::vector<BubbleWidget*> mWidgets;
