@@ -4,6 +4,7 @@
 // step later starts them all with Drop.
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "assets/TemplatePoolExtensions.h"
 #include "board/BubbleSound.h"
@@ -157,6 +158,28 @@ engine::Vector3 DropComboPosition(float worldX, engine::SceneObject* parent) {
     return engine::Vector3{x, anchor.y + engine::Random::Range(0.2f, 0.4f), anchor.z};
 }
 
+// Starts one bubble's fall with the bubbles that ride on it (its cover and creator), and
+// counts it into the turn's drop points and places. Gives the fall's duration.
+float StartFall(BubblePuzzle& pc, BubbleWidget* u, std::span<BubbleWidget* const> riders, float t0,
+                engine::SceneObject* parent, const BubbleWidget::Completion& callback) {
+    std::erase_if(pc.mComboScore.matchBubbles, [u](const puzzle::WidgetRef& w) { return w.Get() == u; });
+    const FallPlan plan = PlanFall(u, parent);
+    pc.mComboScore.dropComboPositions.push_back(DropComboPosition(u->transform().position().x, parent));
+    pc.mComboScore.dropScore += u->mDropScore;
+    const auto fall = [&](BubbleWidget* a, const char* name) {
+        pc.StartRoutine(pc.CoDropRoutine(a->CoAnimationDrop(t0, plan.animationTime, plan.p1, plan.p2, callback), a),
+                        name);
+    };
+    for (BubbleWidget* a : riders) {
+        if (!a) continue;
+        if (parent) a->sceneObject().SetParent(parent, true);
+        a->ParentHasChanged();
+        fall(a, "CoDropRoutine");
+    }
+    fall(u, "CoDropRoutine2");
+    return plan.animationTime;
+}
+
 }  // namespace
 
 engine::Routine BubblePuzzle::CoDropBubble(puzzle::DropMap& dropBubbles, TimeCallback returnTime) {
@@ -180,21 +203,10 @@ engine::Routine BubblePuzzle::CoDropBubble(puzzle::DropMap& dropBubbles, TimeCal
             --dropCount;
             continue;
         }
-        std::erase_if(mComboScore.matchBubbles, [u](const WidgetRef& w) { return w.Get() == u; });
-        const FallPlan plan = PlanFall(u, parent);
-        wait = plan.animationTime;
-        mComboScore.dropComboPositions.push_back(DropComboPosition(u->transform().position().x, parent));
-        mComboScore.dropScore += u->mDropScore;
-        for (const WidgetRef& rider : entry.second) {
-            BubbleWidget* a = rider.Get();
-            if (!a) continue;
-            if (parent) a->sceneObject().SetParent(parent, true);
-            a->ParentHasChanged();
-            StartRoutine(CoDropRoutine(a->CoAnimationDrop(t0, plan.animationTime, plan.p1, plan.p2, callback), a),
-                         "CoDropRoutine");
-        }
-        StartRoutine(CoDropRoutine(u->CoAnimationDrop(t0, plan.animationTime, plan.p1, plan.p2, callback), u),
-                     "CoDropRoutine2");
+        std::vector<BubbleWidget*> riders;
+        riders.reserve(entry.second.size());
+        for (const WidgetRef& rider : entry.second) riders.push_back(rider.Get());
+        wait = StartFall(*this, u, riders, t0, parent, callback);
         if (!IsCountedInDropSound(u->mBubbleInfo->t)) --dropCount;
         t0 += 0.01f;
     }
@@ -220,30 +232,15 @@ engine::Routine BubblePuzzle::CoDropBubble(puzzle::WidgetList dropBubbles, TimeC
     for (const WidgetRef& ref : dropBubbles) {
         BubbleWidget* u = ref.Get();
         if (!u) continue;
-        std::erase_if(mComboScore.matchBubbles, [u](const WidgetRef& w) { return w.Get() == u; });
+        // The cover and the creator of its cell leave the board and ride with it.
         const std::int32_t x = u->mBubbleInfo->x;
         const std::int32_t y = u->mBubbleInfo->y;
-        const float ux = u->transform().position().x;
-        const FallPlan plan = PlanFall(u, parent);
-        last = std::max(last, plan.animationTime + t0);
-        mComboScore.dropComboPositions.push_back(DropComboPosition(ux, parent));
-        mComboScore.dropScore += u->mDropScore;
-        const auto ride = [&](BubbleWidget* a, const char* name) {
-            if (parent) a->sceneObject().SetParent(parent, true);
-            a->ParentHasChanged();
-            StartRoutine(CoDropRoutine(a->CoAnimationDrop(t0, plan.animationTime, plan.p1, plan.p2, callback), a),
-                         name);
-        };
-        if (BubbleWidget* cover = board ? board->GetCover(x, y) : nullptr) {
-            board->DestroyCover(x, y);
-            ride(cover, "CoDropRoutine");
-        }
-        if (BubbleWidget* creator = board ? board->GetCreator(x, y) : nullptr) {
-            board->DestroyCreator(x, y);
-            ride(creator, "CoDropRoutine2");
-        }
-        StartRoutine(CoDropRoutine(u->CoAnimationDrop(t0, plan.animationTime, plan.p1, plan.p2, callback), u),
-                     "CoDropRoutine3");
+        BubbleWidget* cover = board ? board->GetCover(x, y) : nullptr;
+        if (cover) board->DestroyCover(x, y);
+        BubbleWidget* creator = board ? board->GetCreator(x, y) : nullptr;
+        if (creator) board->DestroyCreator(x, y);
+        BubbleWidget* const riders[2] = {cover, creator};
+        last = std::max(last, StartFall(*this, u, riders, t0, parent, callback) + t0);
         t0 += 0.01f;
     }
     dropBubbles.clear();
