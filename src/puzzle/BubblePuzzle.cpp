@@ -392,7 +392,15 @@ void BubblePuzzle::RestartTurnLoops() {
 void BubblePuzzle::GameStart() { mIsGameState = GAME_STATE::PLAY; }
 
 void BubblePuzzle::SetShine() {}
-void BubblePuzzle::SetReadyEffect(BubbleWidget*, bool) {}
+void BubblePuzzle::SetReadyEffect(BubbleWidget* bubble, bool isActive) {
+    if (!bubble) return;
+    const std::int32_t type = bubble->mBubbleInfo->t;
+    if (type == BubbleType::Bomb || type == BubbleType::Rainbow) {
+        if (engine::SceneObject* etc = bubble->mBubbleEtc.Get()) etc->SetActive(isActive);
+    } else if (type == BubbleType::Rocket) {
+        if (engine::Animator* animator = bubble->animator.Get()) animator->sceneObject().SetActive(isActive);
+    }
+}
 
 engine::Routine BubblePuzzle::CoAnimationWaitDropOver(float offsetTime, std::function<void()> callback) {
     co_await engine::WaitForSeconds{offsetTime};

@@ -125,6 +125,26 @@ TEST_F(ShooterTest, APushAddsAMoveAndPutsTheShooterNextAtFullScale) {
     EXPECT_EQ(current->sceneObject().name(), "nextShooter");
 }
 
+TEST_F(ShooterTest, TheReadyEffectSwitchesTheExtraLayerOfABombOrRainbowOnly) {
+    Level1();
+    pc->GenerateShooter(true, true);
+    BubbleWidget* shooter = pc->mShooter.Get();
+    ASSERT_NE(shooter, nullptr);
+    engine::SceneObject* etc = engine::SceneObject::Create("etc", &shooter->sceneObject());
+    shooter->mBubbleEtc = etc;
+    // A plain bubble's layer is not the ready effect's.
+    pc->SetReadyEffect(shooter, false);
+    EXPECT_TRUE(etc->activeSelf());
+    for (const std::int32_t type : {BubbleType::Bomb, BubbleType::Rainbow}) {
+        shooter->mBubbleInfo->t = type;
+        pc->SetReadyEffect(shooter, false);
+        EXPECT_FALSE(etc->activeSelf()) << type;
+        pc->SetReadyEffect(shooter, true);
+        EXPECT_TRUE(etc->activeSelf()) << type;
+    }
+    pc->SetReadyEffect(nullptr, true);  // nothing for none
+}
+
 TEST_F(ShooterTest, TheSwapAndItsRefusals) {
     Level1();
     pc->GenerateShooter(true, true);
