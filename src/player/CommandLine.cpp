@@ -155,7 +155,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             }
         } else if (arg == "--level") {
             if (!value(v)) return std::nullopt;
-            if (!ParseLevelSpec(v)) {
+            if (!ParseLevelChoice(v)) {
                 error = "--level needs PACKAGE:N[:INDEX] with whole numbers from 1, not '" + v + "'";
                 return std::nullopt;
             }

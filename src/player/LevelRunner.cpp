@@ -62,22 +62,22 @@ const char* ShooterName(ShooterState state) {
 
 }  // namespace
 
-std::optional<LevelSpec> ParseLevelSpec(const std::string& text) {
+std::optional<LevelChoice> ParseLevelChoice(const std::string& text) {
     const std::size_t first = text.find(':');
     if (first == std::string::npos || first == 0) return std::nullopt;
-    LevelSpec spec;
-    spec.package = text.substr(0, first);
+    LevelChoice choice;
+    choice.package = text.substr(0, first);
     const std::string_view rest = std::string_view(text).substr(first + 1);
     const std::size_t second = rest.find(':');
-    if (!ParseWhole(rest.substr(0, second), spec.number)) return std::nullopt;
-    spec.index = spec.number;
-    if (second != std::string_view::npos && !ParseWhole(rest.substr(second + 1), spec.index)) return std::nullopt;
-    return spec;
+    if (!ParseWhole(rest.substr(0, second), choice.number)) return std::nullopt;
+    choice.index = choice.number;
+    if (second != std::string_view::npos && !ParseWhole(rest.substr(second + 1), choice.index)) return std::nullopt;
+    return choice;
 }
 
-LevelRunner* LevelRunner::Install(engine::SceneObject& root, LevelSpec spec) {
+LevelRunner* LevelRunner::Install(engine::SceneObject& root, LevelChoice choice) {
     LevelRunner* runner = root.AddComponent<LevelRunner>();
-    runner->spec = std::move(spec);
+    runner->choice = std::move(choice);
     return runner;
 }
 
@@ -133,22 +133,22 @@ void LevelRunner::Begin() {
     Note("puzzle scene " + std::string(kPuzzleTemplate) + " instantiated");
 
     try {
-        BubbleGlobal::LoadPackage(spec.package);
+        BubbleGlobal::LoadPackage(choice.package);
     } catch (const std::exception& e) {
-        FWDebugUtil::LogError("[tarvel] level: package '{0}' cannot be read: {1}", spec.package,
+        FWDebugUtil::LogError("[tarvel] level: package '{0}' cannot be read: {1}", choice.package,
                               FWDebugUtil::ExceptionText(e));
         return;
     }
     const std::int32_t count = BubbleGlobal::mPackage.GetCount();
-    Note("package " + spec.package + ": " + std::to_string(count) + " levels");
-    if (!BubbleGlobal::mPackage.IsValidLevel(spec.number - 1)) {
-        FWDebugUtil::LogError("[tarvel] level: package '{0}' has no level {1} ({2} levels)", spec.package,
-                              spec.number, count);
+    Note("package " + choice.package + ": " + std::to_string(count) + " levels");
+    if (!BubbleGlobal::mPackage.IsValidLevel(choice.number - 1)) {
+        FWDebugUtil::LogError("[tarvel] level: package '{0}' has no level {1} ({2} levels)", choice.package,
+                              choice.number, count);
         return;
     }
-    BubbleGlobal::LevelIndex = spec.index;
-    Note("level " + std::to_string(spec.number) + " (index " + std::to_string(spec.index) + ")");
-    puzzle->LoadLevel(spec.number - 1, false);
+    BubbleGlobal::LevelIndex = choice.index;
+    Note("level " + std::to_string(choice.number) + " (index " + std::to_string(choice.index) + ")");
+    puzzle->LoadLevel(choice.number - 1, false);
     mLastMoves = puzzle->moveCount;
     mLastScore = puzzle->mComboScore.score;
 }

@@ -22,21 +22,21 @@ class BubblePuzzle;
 
 namespace player {
 
-struct LevelSpec {
+struct LevelChoice {
     std::string package;
     std::int32_t number = 1;  // counted from 1
     std::int32_t index = 1;   // BubbleGlobal::LevelIndex
 };
 
 // PACKAGE:N[:INDEX] with a non-empty package and whole numbers N >= 1, INDEX >= 1.
-std::optional<LevelSpec> ParseLevelSpec(const std::string& text);
+std::optional<LevelChoice> ParseLevelChoice(const std::string& text);
 
 class LevelRunner : public engine::Component {
 public:
-    LevelSpec spec;
+    LevelChoice choice;
 
     // Adds the runner to `root`; the puzzle's component types are registered by the caller.
-    static LevelRunner* Install(engine::SceneObject& root, LevelSpec spec);
+    static LevelRunner* Install(engine::SceneObject& root, LevelChoice choice);
 
 protected:
     void Update() override;

@@ -202,7 +202,7 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         if (options.mode == StartMode::Develop) root->AddComponent<AddonReloaderTick>();
         // --level: the level runner stands in for the level screen.
         if (!options.level.empty())
-            if (std::optional<LevelSpec> spec = ParseLevelSpec(options.level)) LevelRunner::Install(*root, *spec);
+            if (std::optional<LevelChoice> choice = ParseLevelChoice(options.level)) LevelRunner::Install(*root, *choice);
         ran = runtime.Run(frames);
         Note("ran " + std::to_string(ran) + " frames, " + std::to_string(engine::Time::unscaledTimeAsDouble()) +
              " s on the clock");
