@@ -69,20 +69,21 @@ protected:
 
     // Runs a chunk in the update script's state; "" or the error.
     static std::string Run(const std::string& chunk) {
-        lua_State* L = GameUpdater::mBindLuaState;
-        if (!L) return "no state";
-        const int top = lua_gettop(L);
-        const std::string error = RunLua(L, chunk);
-        lua_settop(L, top);
-        return error;
+        return InUpdateState([](lua_State* L, const std::string& c) { return RunLua(L, c); }, chunk);
     }
-    static std::string Eval(const std::string& expression) {
+    // The value of an expression in the update script's state, as text.
+    static std::string Eval(const std::string& expression) { return InUpdateState(EvalLua, expression); }
+
+private:
+    // `call(L, text)` on the update script's state, its stack top kept; "no state" without one.
+    template <class Call>
+    static std::string InUpdateState(Call&& call, const std::string& text) {
         lua_State* L = GameUpdater::mBindLuaState;
         if (!L) return "no state";
         const int top = lua_gettop(L);
-        const std::string text = EvalLua(L, expression);
+        std::string result = call(L, text);
         lua_settop(L, top);
-        return text;
+        return result;
     }
 };
 
