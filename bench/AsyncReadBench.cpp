@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameGlobal.h"
+#include "foundation/shell/GameGlobal.h"
 #include "assets/AssetBundleManager.h"
 #include "assets/AssetBundleWorker.h"
 #include "assets/Request.h"

@@ -12,7 +12,7 @@
 
 #include "ScratchRoots.h"
 #include "app/GameApp.h"
-#include "app/GameAppHooks.h"
+#include "foundation/shell/GameAppHooks.h"
 #include "assets/AssetBundleManager.h"
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"

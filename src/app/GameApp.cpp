@@ -1,14 +1,14 @@
 #include "app/GameApp.h"
 
 #include "foundation/log/FWDebugUtil.h"
-#include "app/GameAppHooks.h"
-#include "app/GameGlobal.h"
+#include "foundation/shell/GameAppHooks.h"
+#include "foundation/shell/GameGlobal.h"
 #include "app/GoogleAdMobMgr.h"
 #include "app/GoogleFirebaseMgr.h"
 #include "app/GoogleGDPRMgr.h"
 #include "app/LowMemoryManager.h"
 #include "app/TcpClient.h"
-#include "app/UiEvents.h"
+#include "foundation/shell/UiEvents.h"
 #include "app/iap.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
@@ -22,8 +22,6 @@
 #include "platform/AnalyticsClient.h"
 
 namespace {
-
-bool gStaticSetUpDone = false;
 
 // Where the quit keys are watched: the phone, the desktop editors, and this platform,
 // which counts as a desktop one.
@@ -39,50 +37,11 @@ bool WatchesQuitKeys(engine::RuntimePlatform platform) {
 
 }  // namespace
 
-const char* GameChooseName(GameChoose mode) {
-    switch (mode) {
-        case GameChoose::Browse: return "Browse";
-        case GameChoose::Develop: return "Develop";
-        case GameChoose::Updater: return "Updater";
-    }
-    return "?";
-}
-
-GameApp::GameApp(GameChoose mode) : gamePlay(mode) { EnsureStaticSetUp(); }
+GameApp::GameApp(GameChoose mode) : GameAppBase(mode) {}
 
 void GameApp::StaticSetUp() {
-    mStartTickCount = engine::Time::SystemTickCount();
-    mSaveFPS = GameGlobal::FPS;
+    GameAppBase::StaticSetUp();
     gFixedTickCnt = 0;
-    gStaticSetUpDone = true;
-}
-
-void GameApp::EnsureStaticSetUp() {
-    if (!gStaticSetUpDone) StaticSetUp();
-}
-
-std::int32_t GameApp::GetTickCount() {
-    EnsureStaticSetUp();
-    // Unsigned arithmetic: the difference stays right across a wrap of the counter.
-    auto now = static_cast<std::uint32_t>(engine::Time::SystemTickCount());
-    return static_cast<std::int32_t>(now - static_cast<std::uint32_t>(mStartTickCount));
-}
-
-engine::SceneObject* GameApp::GetSceneObject() {
-    GameApp* root = mInstance.Get();
-    return root ? &root->sceneObject() : nullptr;
-}
-
-std::int32_t GameApp::GetFPS() { return engine::Application::targetFrameRate(); }
-
-void GameApp::SetFPS(std::int32_t fps) {
-    engine::Application::SetTargetFrameRate(fps);
-    mSaveFPS = fps;
-}
-
-void GameApp::LoadFPS() {
-    engine::Application::SetTargetFrameRate(GameGlobal::FPS);
-    mSaveFPS = engine::Application::targetFrameRate();
 }
 
 void GameApp::PreQualityDoInit() {

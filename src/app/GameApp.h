@@ -3,8 +3,9 @@
 // frame, raises "ZANDOR_GAMEQUIT" while a quit key is held, runs the UI root's frame sweep
 // every 30th fixed step once the game has started, and releases the HTTP queue and the
 // analytics client at quit. Its scene object is the parent of the other managers' objects
-// and the host of the app-wide routines. It also gives every subsystem one millisecond
-// clock, GetTickCount.
+// and the host of the app-wide routines. The root handle, the start mode, the millisecond
+// clock GetTickCount and the saved frame rate are its base's (GameAppBase), which the
+// layers below the shell read.
 //
 // When the root object is created (Awake), in this order: mInstance; nothing more unless
 // the engine is playing; the random generator seeded with the system tick count; the
@@ -24,55 +25,20 @@
 
 #include <cstdint>
 
-#include "engine/Asset.h"
-#include "engine/Component.h"
-#include "engine/Template.h"
+#include "foundation/shell/GameAppBase.h"
 
-// The start mode of the root component.
-enum class GameChoose : std::uint8_t { Browse = 0, Develop = 1, Updater = 2 };
-
-// "Browse", "Develop", "Updater".
-const char* GameChooseName(GameChoose mode);
-
-class GameApp : public engine::Component {
+class GameApp : public GameAppBase {
 public:
-    // The root component: set when the root object is created; reads as none once it is
-    // destroyed.
-    static inline engine::Ref<GameApp> mInstance;
-    // The system tick count taken by the static set-up (milliseconds, wrapping).
-    static inline std::int32_t mStartTickCount = 0;
-    // The frame rate the scene loader restores after a scene load.
-    static inline std::int32_t mSaveFPS = 60;
     // Fixed steps since the last UI sweep, counted only while the game has started.
     static inline std::uint32_t gFixedTickCnt = 0;
     // The sweep runs on every this many fixed steps.
     static constexpr std::uint32_t kSweepSteps = 30;
 
-    // The start mode; set before the component is added (it is read when the root object
-    // is created).
-    GameChoose gamePlay = GameChoose::Develop;
-    // The template of the full-screen fade overlay, set on the root component (the program
-    // sets it from the content's overlay template); the overlay is made from it on first
-    // use (CameraFade).
-    engine::StrongRef<engine::Template> kFadeTemplate;
-
     explicit GameApp(GameChoose mode = GameChoose::Develop);
 
-    // The static set-up: mStartTickCount from the system tick count, mSaveFPS from
-    // GameGlobal::FPS, gFixedTickCnt 0. It runs by itself before the class's first use; a
-    // program session (and a test) runs it again once its clock is set up.
+    // The static set-up: the clock's (GameAppBase::StaticSetUp) and gFixedTickCnt 0.
     static void StaticSetUp();
 
-    // Milliseconds since the static set-up; it wraps with the system counter, so callers
-    // take differences of two readings.
-    static std::int32_t GetTickCount();
-    // The root's scene object, or none.
-    static engine::SceneObject* GetSceneObject();
-    static std::int32_t GetFPS();
-    // Sets the target frame rate and keeps it in mSaveFPS.
-    static void SetFPS(std::int32_t fps);
-    // Target frame rate GameGlobal::FPS, kept in mSaveFPS.
-    static void LoadFPS();
     // Vertical sync 1, target frame rate GameGlobal::FPS, run in the background, the
     // screen never sleeps.
     static void PreQualityDoInit();
@@ -88,7 +54,4 @@ protected:
     void FixedUpdate() override;
     void OnApplicationQuit() override;
     void OnDestroy() override;
-
-private:
-    static void EnsureStaticSetUp();
 };

@@ -5,7 +5,7 @@
 
 #include "app/GameApp.h"
 #include "app/GameAppLoadSteps.h"
-#include "app/GameGlobal.h"
+#include "foundation/shell/GameGlobal.h"
 #include "app/GameResident.h"
 #include "assets/AssetBundleManager.h"
 #include "assets/AssetBundleWorker.h"

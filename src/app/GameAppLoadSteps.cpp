@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/StepHookTable.h"
+#include "foundation/shell/StepHookTable.h"
 #include "foundation/log/FWDebugUtil.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/GameAppHooks.h"
-#include "app/GameGlobal.h"
+#include "foundation/shell/GameAppHooks.h"
+#include "foundation/shell/GameGlobal.h"
 #include "app/GameUpdater.h"
 #include "engine/Application.h"
 #include "engine/PlayerPrefs.h"

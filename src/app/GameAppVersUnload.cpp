@@ -2,7 +2,7 @@
 #include <exception>
 
 #include "app/GameAppVers.h"
-#include "app/GameGlobal.h"
+#include "foundation/shell/GameGlobal.h"
 #include "app/GameUpdater.h"
 #include "assets/RoutineTool.h"
 #include "assets/SceneLoad.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/GameAppLoad.h"
-#include "app/GameGlobal.h"
+#include "foundation/shell/GameGlobal.h"
 #include "app/GameUpdater.h"
 #include "assets/RoutineToolX.h"
 #include "assets/RoutineTool.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "foundation/log/FWDebugUtil.h"
-#include "app/GameGlobal.h"
-#include "app/UiEvents.h"
+#include "foundation/shell/GameGlobal.h"
+#include "foundation/shell/UiEvents.h"
 #include "app/iap.h"
 #include "engine/SceneObject.h"
 #include "foundation/GCOptimize.h"

@@ -11,7 +11,7 @@
 
 #include "app/DebugTcpStream.h"
 #include "foundation/log/FWDebugUtil.h"
-#include "app/GameAppHooks.h"
+#include "foundation/shell/GameAppHooks.h"
 #include "app/TcpClient.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"

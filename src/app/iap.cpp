@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "foundation/log/FWDebugUtil.h"
-#include "app/GameGlobal.h"
+#include "foundation/shell/GameGlobal.h"
 #include "app/GoogleAdMobMgr.h"
 #include "app/GoogleMobileAdsComponent.h"
-#include "app/UiEvents.h"
+#include "foundation/shell/UiEvents.h"
 #include "app/iap_apple.h"
 #include "assets/AssetBundleUri.h"
 #include "engine/Application.h"

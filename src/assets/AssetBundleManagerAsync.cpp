@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "foundation/log/FWDebugUtil.h"
-#include "app/GameGlobal.h"
+#include "foundation/shell/GameGlobal.h"
 #include "assets/AssetBundleManager.h"
 #include "assets/AssetBundleWorker.h"
 #include "assets/AssetRequests.h"

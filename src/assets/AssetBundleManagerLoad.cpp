@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "foundation/log/FWDebugUtil.h"
-#include "app/GameApp.h"
+#include "foundation/shell/GameAppBase.h"
 #include "assets/AssetBundleManager.h"
 #include "assets/AssetBundleUri.h"
 #include "assets/CharData.h"
@@ -112,7 +112,7 @@ Manager::ABStackWrap::ABStackWrap(std::string_view name, std::string_view kind) 
     if (AssetBundleUri::mIsWarnEnable()) {
         foo = kind;
         abName = std::string(name);
-        tick = GameApp::GetTickCount();
+        tick = GameAppBase::GetTickCount();
     } else {
         foo = {};
     }
@@ -120,7 +120,7 @@ Manager::ABStackWrap::ABStackWrap(std::string_view name, std::string_view kind) 
 
 Manager::ABStackWrap::~ABStackWrap() {
     if (!AssetBundleUri::mIsWarnEnable()) return;
-    const auto elapsed = static_cast<std::int32_t>(static_cast<std::uint32_t>(GameApp::GetTickCount()) -
+    const auto elapsed = static_cast<std::int32_t>(static_cast<std::uint32_t>(GameAppBase::GetTickCount()) -
                                                    static_cast<std::uint32_t>(tick));
     FWDebugUtil::LogWarning("Large Asset : {0}ms, {1}, {2}", elapsed, std::string(foo), abName);
 }

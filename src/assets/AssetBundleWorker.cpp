@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "foundation/log/FWDebugUtil.h"
-#include "app/GameApp.h"
+#include "foundation/shell/GameAppBase.h"
 #include "assets/AssetBundleUri.h"
 #include "assets/AssetRequests.h"
 #include "assets/Jux3AssetInfo.h"
@@ -77,12 +77,12 @@ AssetBundleWorker::Jux3WorkFoo::Jux3WorkFoo(std::string_view name, std::string_v
     if (!AssetBundleUri::mIsWarnEnable()) return;
     foo = std::string(kind);
     reqName = std::string(name);
-    tick = GameApp::GetTickCount();
+    tick = GameAppBase::GetTickCount();
 }
 
 AssetBundleWorker::Jux3WorkFoo::~Jux3WorkFoo() {
     if (!AssetBundleUri::mIsWarnEnable()) return;
-    const auto elapsed = static_cast<std::int32_t>(static_cast<std::uint32_t>(GameApp::GetTickCount()) -
+    const auto elapsed = static_cast<std::int32_t>(static_cast<std::uint32_t>(GameAppBase::GetTickCount()) -
                                                    static_cast<std::uint32_t>(tick));
     FWDebugUtil::Log("Big Package Request : {0}ms, {1}, {2}", elapsed, foo, reqName);
 }

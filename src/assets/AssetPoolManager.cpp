@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/GameAppHooks.h"
+#include "foundation/shell/GameAppHooks.h"
 #include "assets/AssetPool_SpriteAnim.h"
 #include "assets/AssetPool_Texture.h"
 #include "assets/SceneLoad.h"

@@ -5,8 +5,8 @@
 #include <exception>
 #include <utility>
 
-#include "app/GameApp.h"
-#include "app/GameGlobal.h"
+#include "foundation/shell/GameAppBase.h"
+#include "foundation/shell/GameGlobal.h"
 #include "assets/AssetBundleManager.h"
 #include "assets/AssetPoolManager.h"
 #include "engine/AudioClip.h"
@@ -44,7 +44,7 @@ void AudioSourceMgr::SetLifeHook(LifeHook hook) {
 
 void AudioSourceMgr::Init() {
     if (mInstance) return;
-    GameApp* app = GameApp::mInstance.Get();
+    GameAppBase* app = GameAppBase::mInstance.Get();
     engine::SceneObject* object = engine::SceneObject::Create(kObjectName, app ? &app->sceneObject() : nullptr);
     mInstance = object->AddComponent<AudioSourceMgr>();
     mAudioNodeRoot = object;

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/GameApp.h"
+#include "foundation/shell/GameAppBase.h"
 #include "assets/AssetBundleManager.h"
 #include "foundation/log/FWDebugUtil.h"
 
@@ -128,10 +128,10 @@ engine::Routine RoutineTool::WaitForUnloadUnusedAssets() {
     if (!Plumo::AssetBundleManager::UnloadUnusedAssetsPosted()) co_return;
     FWDebugUtil::LogNote("[RoutineTool]Waiting for UnloadUnusedAssets");
     // Unsigned differences stay right across a wrap of the tick count.
-    auto tick = static_cast<std::uint32_t>(GameApp::GetTickCount());
+    auto tick = static_cast<std::uint32_t>(GameAppBase::GetTickCount());
     co_await waitForEndOfFrame;
     for (;;) {
-        const auto now = static_cast<std::uint32_t>(GameApp::GetTickCount());
+        const auto now = static_cast<std::uint32_t>(GameAppBase::GetTickCount());
         if (now - tick > kLongUnloadWaitMs) {
             tick = now;
             FWDebugUtil::LogNote("[RoutineTool]Still waiting for UnloadUnusedAssets, active requests: {0}",

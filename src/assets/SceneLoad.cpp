@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "app/GameApp.h"
-#include "app/GameAppHooks.h"
-#include "app/UiEvents.h"
+#include "foundation/shell/GameAppBase.h"
+#include "foundation/shell/GameAppHooks.h"
+#include "foundation/shell/UiEvents.h"
 #include "assets/AssetBundleManager.h"
 #include "assets/AssetBundleWorker.h"
 #include "assets/PkgFunctions.h"
@@ -24,14 +24,14 @@ constexpr int kForceSyncWindowFrames = 5;
 constexpr std::int32_t kCalmLoads = 6;
 constexpr std::uint32_t kForceSyncMaxMs = 5000;
 
-void RestoreFrameRate() { engine::Application::SetTargetFrameRate(GameApp::mSaveFPS); }
+void RestoreFrameRate() { engine::Application::SetTargetFrameRate(GameAppBase::mSaveFPS); }
 
 }  // namespace
 
 bool SceneLoad::IsAssetUnsafe() { return mIsLoadScene || Manager::UnloadUnusedAssetsPosted(); }
 
 void SceneLoad::Load(std::string_view nameId, bool blackFill) {
-    GameApp* app = GameApp::mInstance.Get();
+    GameAppBase* app = GameAppBase::mInstance.Get();
     if (!app) {
         FWDebugUtil::LogError("SceneLoad {0} : no root component, the scene is not loaded", nameId);
         return;
@@ -59,7 +59,7 @@ void SceneLoad::Load(std::string_view nameId, bool blackFill) {
 
 bool SceneLoad::StopRunning() {
     if (!mRoutine) return false;
-    if (GameApp* app = GameApp::mInstance.Get()) app->StopRoutine(mRoutine);
+    if (GameAppBase* app = GameAppBase::mInstance.Get()) app->StopRoutine(mRoutine);
     mRoutine = {};
     // Its requests would otherwise be taken by the next switch as its own.
     SceneLoadInfo::Clear();
@@ -71,8 +71,8 @@ bool SceneLoad::StopRunning() {
 
 engine::Routine SceneLoad::SceneLoadWrap(bool blackFill, std::uint32_t switchId) {
     mIsLoadScene = true;
-    const std::int32_t tick = GameApp::GetTickCount();
-    // The engine's setter: GameApp::SetFPS would overwrite the saved frame rate.
+    const std::int32_t tick = GameAppBase::GetTickCount();
+    // The engine's setter: GameAppBase::SetFPS would overwrite the saved frame rate.
     engine::Application::SetTargetFrameRate(-1);
     std::shared_ptr<SceneLoadInfo> info = std::make_shared<SceneLoadInfo>();
     mLoadInfo = info;
@@ -104,7 +104,7 @@ engine::Routine SceneLoad::SceneLoadWrap(bool blackFill, std::uint32_t switchId)
         co_return;
     }
     Manager::mForceSync = true;
-    const std::int32_t forceTick = GameApp::GetTickCount();
+    const std::int32_t forceTick = GameAppBase::GetTickCount();
     Manager::mForceSyncCount = 0;
     for (;;) {
         for (int i = 0; i < kForceSyncWindowFrames; ++i) co_await RoutineTool::waitForEndOfFrame;

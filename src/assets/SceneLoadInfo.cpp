@@ -4,9 +4,9 @@
 #include <exception>
 #include <utility>
 
-#include "app/GameApp.h"
-#include "app/GameGlobal.h"
-#include "app/UiEvents.h"
+#include "foundation/shell/GameAppBase.h"
+#include "foundation/shell/GameGlobal.h"
+#include "foundation/shell/UiEvents.h"
 #include "assets/AssetBundleManager.h"
 #include "assets/AssetPoolManager.h"
 #include "assets/RoutineTool.h"
@@ -90,7 +90,7 @@ engine::Routine SceneLoadInfo::Load(bool blackScreen) {
 void SceneLoadInfo::StepStart(engine::Routine routine, std::string name, float nextProgress) {
     mStepRoutine = std::move(routine);
     mStepName = std::move(name);
-    mStepTick = GameApp::GetTickCount();
+    mStepTick = GameAppBase::GetTickCount();
     SetNextProgress(nextProgress);
     mStepProgress = 0.0f;
 }
@@ -123,7 +123,7 @@ void SceneLoadInfo::SetAssetProgress(std::int32_t loaded, std::int32_t total) {
 }
 
 std::uint32_t SceneLoadInfo::MsSince(std::int32_t tick) {
-    return static_cast<std::uint32_t>(GameApp::GetTickCount()) - static_cast<std::uint32_t>(tick);
+    return static_cast<std::uint32_t>(GameAppBase::GetTickCount()) - static_cast<std::uint32_t>(tick);
 }
 
 float SceneLoadInfo::progress() const {
@@ -206,7 +206,7 @@ engine::Routine SceneLoadInfo::LoadAssetCallback() {
     all.insert(all.end(), preload.begin(), preload.end());
 
     const std::int32_t budget = SceneLoad::tickLimit;
-    std::int32_t start = GameApp::GetTickCount();
+    std::int32_t start = GameAppBase::GetTickCount();
     std::size_t loaded = 0;
     std::size_t posted = 0;
     const std::size_t total = all.size();
@@ -220,7 +220,7 @@ engine::Routine SceneLoadInfo::LoadAssetCallback() {
         if (queue.front() && !queue.front().IsDone()) {
             SetAssetProgress(static_cast<std::int32_t>(loaded), static_cast<std::int32_t>(total));
             co_await RoutineTool::waitForEndOfFrame;
-            start = GameApp::GetTickCount();
+            start = GameAppBase::GetTickCount();
             continue;
         }
         Plumo::RequestHandle request = std::move(queue.front());
@@ -235,7 +235,7 @@ engine::Routine SceneLoadInfo::LoadAssetCallback() {
         if (MsSince(start) > static_cast<std::uint32_t>(budget)) {
             SetAssetProgress(static_cast<std::int32_t>(loaded), static_cast<std::int32_t>(total));
             co_await RoutineTool::waitForEndOfFrame;
-            start = GameApp::GetTickCount();
+            start = GameAppBase::GetTickCount();
         }
     }
 

@@ -89,7 +89,7 @@ public:
     // mPrevProgress + (mNextProgress - mPrevProgress) * mStepProgress, clamped to 0..1.
     float progress() const;
 
-    // Milliseconds of GameApp::GetTickCount since `tick`, across a wrap of the counter.
+    // Milliseconds of GameAppBase::GetTickCount since `tick`, across a wrap of the counter.
     static std::uint32_t MsSince(std::int32_t tick);
 
 private:

@@ -78,7 +78,7 @@ void MBLoadAssistor::Init() {
     mIsUseTool = false;
     auto self = std::make_shared<MBLoadAssistor>();
     mInstance = self.get();
-    GameApp* root = GameApp::mInstance.Get();
+    GameAppBase* root = GameApp::mInstance.Get();
     RoutineToolX::X_StartBoostRoutine(root, "MBLoadAssistor.LoadAll", LoadAll(self));
     if (!root) self->Finish();  // nothing started: the load is over
 }

@@ -156,7 +156,7 @@ void MBLocalization::TextParserL::AppendLine() {
 
 void MBLocalization::Init() {
     if (Instance()) return;
-    GameApp* root = GameApp::mInstance.Get();
+    GameAppBase* root = GameApp::mInstance.Get();
     if (!root) {
         FWDebugUtil::LogError("[MBLocalization] Init : no root object, the language stays unset");
         return;

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "app/GameApp.h"
-#include "app/GameAppHooks.h"
+#include "foundation/shell/GameAppHooks.h"
 #include "app/GameAppLoad.h"
 #include "app/GameAppLoadSteps.h"
 #include "app/GameAppVers.h"
@@ -34,7 +34,7 @@ namespace {
 // The runtime asks the root component for the root, the start mode and the start tick.
 void InstallRootSource() {
     LuaToAddonMgr::SetRootSource([]() -> std::optional<LuaToAddonMgr::RootFacts> {
-        GameApp* app = GameApp::mInstance.Get();
+        GameAppBase* app = GameApp::mInstance.Get();
         if (!app) return std::nullopt;
         return LuaToAddonMgr::RootFacts{&app->sceneObject(), static_cast<std::int32_t>(app->gamePlay),
                                         GameApp::mStartTickCount};

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/UiEvents.h"
+#include "foundation/shell/UiEvents.h"
 #include "assets/AssetBundleManager.h"
 #include "board/BubbleSound.h"
 #include "board/BubbleSoundAudio.h"

@@ -176,7 +176,7 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         BubblePuzzle::RegisterSceneTypes();
         CopyCrackerHandler::Register();
         engine::UiSpriteAnimation::Register();
-        if (GameApp* app = GameApp::mInstance.Get()) {
+        if (GameAppBase* app = GameApp::mInstance.Get()) {
             app->kFadeTemplate = engine::StrongRef<engine::Template>(
                 engine::Resources::Load<engine::Template>(kFadeTemplatePath));
             if (app->kFadeTemplate)

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/UiEvents.h"
+#include "foundation/shell/UiEvents.h"
 #include "assets/TemplatePoolExtensions.h"
 #include "board/BubbleSound.h"
 #include "engine/FieldTable.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "app/UiEvents.h"
+#include "foundation/shell/UiEvents.h"
 #include "assets/RoutineToolX.h"
 #include "assets/TemplatePoolExtensions.h"
 #include "board/BubbleSound.h"

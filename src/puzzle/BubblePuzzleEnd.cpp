@@ -3,7 +3,7 @@
 // fade-out after the clear.
 #include <memory>
 
-#include "app/GameGlobal.h"
+#include "foundation/shell/GameGlobal.h"
 #include "assets/AudioSourceMgr.h"
 #include "assets/RoutineToolX.h"
 #include "assets/TemplatePoolExtensions.h"

@@ -1,5 +1,5 @@
 // The object bridge: push kinds per program type, and the reads back.
-#include "app/GameGlobal.h"
+#include "foundation/shell/GameGlobal.h"
 #include "engine/Transform.h"
 #include "foundation/log/FWDebugUtil.h"
 #include "script/LuaToAddonMgr.h"

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "app/GameGlobal.h"
+#include "foundation/shell/GameGlobal.h"
 #include "foundation/log/FWDebugUtil.h"
 #include "script/LuaToAddonMgr.h"
 

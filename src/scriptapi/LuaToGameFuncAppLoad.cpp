@@ -4,7 +4,7 @@
 
 #include "app/GameApp.h"
 #include "app/GameAppLoad.h"
-#include "app/GameGlobal.h"
+#include "foundation/shell/GameGlobal.h"
 #include "foundation/log/FWDebugUtil.h"
 #include "script/LuaRgsHelper.h"
 #include "scriptapi/LuaToGameFunc.h"

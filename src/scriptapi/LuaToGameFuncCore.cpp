@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app/GameApp.h"
-#include "app/UiEvents.h"
+#include "foundation/shell/UiEvents.h"
 #include "foundation/TinyPerf.h"
 #include "script/GlobalTimer.h"
 #include "script/LuaRgsHelper.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/GameGlobal.h"
+#include "foundation/shell/GameGlobal.h"
 #include "script/LuaRgsHelper.h"
 #include "scriptapi/ComponentOf.h"
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "foundation/log/FWStringBuilder.h"
-#include "app/GameGlobal.h"
+#include "foundation/shell/GameGlobal.h"
 #include "app/GoogleFirebaseMgr.h"
-#include "app/UiEvents.h"
+#include "foundation/shell/UiEvents.h"
 #include "app/iap.h"
 #include "assets/AssetBundleUri.h"
 #include "engine/Application.h"

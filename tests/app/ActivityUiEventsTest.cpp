@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "foundation/log/FWStringBuilder.h"
-#include "app/UiEvents.h"
+#include "foundation/shell/UiEvents.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameAppHooks.h"
+#include "foundation/shell/GameAppHooks.h"
 #include "app/GameAppVers.h"
 #include "app/GameUpdater.h"
 #include "engine/Application.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "GameAppVersFixture.h"
-#include "app/GameGlobal.h"
+#include "foundation/shell/GameGlobal.h"
 #include "assets/AssetBundleManager.h"
 #include "assets/AssetBundleUri.h"
 #include "engine/Log.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "GameUpdaterFixture.h"
-#include "app/GameGlobal.h"
+#include "foundation/shell/GameGlobal.h"
 #include "engine/Time.h"
 #include "platform/Jux3BundleArchive.h"
 

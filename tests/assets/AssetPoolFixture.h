@@ -6,7 +6,7 @@
 #include <string>
 
 #include "AsyncFixture.h"
-#include "app/GameAppHooks.h"
+#include "foundation/shell/GameAppHooks.h"
 #include "assets/AssetPool.h"
 #include "assets/AssetPoolManager.h"
 #include "assets/AssetPool_SpriteAnim.h"

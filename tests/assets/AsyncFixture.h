@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "AssetIndexFixture.h"
-#include "app/GameGlobal.h"
+#include "foundation/shell/GameGlobal.h"
 #include "assets/AssetBundleWorker.h"
 #include "assets/AssetRequests.h"
 #include "assets/Request.h"

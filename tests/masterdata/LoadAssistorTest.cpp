@@ -9,7 +9,7 @@
 
 #include "MasterDataFixture.h"
 #include "app/GameApp.h"
-#include "app/GameAppHooks.h"
+#include "foundation/shell/GameAppHooks.h"
 #include "assets/AssetBundleWorker.h"
 #include "masterdata/MBContext.h"
 #include "masterdata/MBData.h"
@@ -43,7 +43,7 @@ protected:
         mRoot = engine::SceneObject::Create("root")->AddComponent<GameApp>(GameChoose::Browse);
     }
     void TearDown() override {
-        if (GameApp* root = GameApp::mInstance.Get()) engine::Object::DestroyImmediate(&root->sceneObject());
+        if (GameAppBase* root = GameApp::mInstance.Get()) engine::Object::DestroyImmediate(&root->sceneObject());
         MBLoadAssistor::Reset();
         AssetBundleManager::Free();
         GameAppHooks::Reset();

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/GameApp.h"
-#include "app/GameAppHooks.h"
+#include "foundation/shell/GameAppHooks.h"
 #include "assets/AssetIndexFixture.h"
 #include "foundation/numunit.h"
 #include "masterdata/MBLocalization.h"
@@ -36,7 +36,7 @@ protected:
     }
     void TearDown() override {
         MBLocalization::Free();
-        if (GameApp* root = GameApp::mInstance.Get()) engine::Object::DestroyImmediate(&root->sceneObject());
+        if (GameAppBase* root = GameApp::mInstance.Get()) engine::Object::DestroyImmediate(&root->sceneObject());
         GameAppHooks::Reset();
         AssetIndexFixture::TearDown();
     }

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/UiEvents.h"
+#include "foundation/shell/UiEvents.h"
 #include "board/BubbleType.h"
 #include "engine/UiProgressBar.h"
 #include "engine/UiSprite.h"

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/UiEvents.h"
+#include "foundation/shell/UiEvents.h"
 #include "assets/AssetBundleManager.h"
 #include "assets/TemplateManager.h"
 #include "board/BoardFixture.h"

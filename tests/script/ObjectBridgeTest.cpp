@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ScriptFixture.h"
-#include "app/GameGlobal.h"
+#include "foundation/shell/GameGlobal.h"
 #include "support/TestSupport.h"
 
 namespace scripttest {

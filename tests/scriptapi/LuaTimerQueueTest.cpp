@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/GameGlobal.h"
+#include "foundation/shell/GameGlobal.h"
 #include "engine/Template.h"
 #include "script/ScriptFixture.h"
 #include "scriptapi/GameIndexComponent.h"

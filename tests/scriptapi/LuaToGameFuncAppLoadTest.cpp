@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/GameAppLoad.h"
-#include "app/GameGlobal.h"
+#include "foundation/shell/GameGlobal.h"
 #include "assets/Request.h"
 #include "platform/SocialClient.h"
 #include "TarvelFixture.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GameApp.h"
-#include "app/UiEvents.h"
+#include "foundation/shell/UiEvents.h"
 #include "engine/SceneObject.h"
 #include "script/AddonFixture.h"
 #include "script/GlobalTimer.h"

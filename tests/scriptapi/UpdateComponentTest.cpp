@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/GameGlobal.h"
+#include "foundation/shell/GameGlobal.h"
 #include "script/ScriptFixture.h"
 #include "scriptapi/UpdateComponent.h"
 #include "support/TestSupport.h"

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/GameAppHooks.h"
-#include "app/UiEvents.h"
+#include "foundation/shell/GameAppHooks.h"
+#include "foundation/shell/UiEvents.h"
 #include "app/iap.h"
 #include "assets/SceneLoad.h"
 #include "board/BubblesFooter.h"

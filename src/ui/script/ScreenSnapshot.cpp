@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/GameGlobal.h"
+#include "foundation/shell/GameGlobal.h"
 #include "engine/Application.h"
 #include "engine/Files.h"
 #include "engine/RenderTexture.h"

@@ -30,7 +30,7 @@ std::uint8_t Channel(float value) {
 
 CameraFade* CameraFade::instance() {
     if (CameraFade* fade = mInstance.Get()) return fade;
-    GameApp* app = GameApp::mInstance.Get();
+    GameAppBase* app = GameApp::mInstance.Get();
     engine::Template* overlay = app ? app->kFadeTemplate.Get() : nullptr;
     if (!overlay) return nullptr;
     engine::SceneObject* copy = overlay->Instantiate(&app->sceneObject());

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../AssetPoolFixture.h"
-#include "app/GameGlobal.h"
+#include "foundation/shell/GameGlobal.h"
 #include "assets/AudioSourceMgr.h"
 #include "engine/AudioRecorder.h"
 #include "engine/AudioSource.h"

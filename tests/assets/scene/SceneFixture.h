@@ -10,8 +10,8 @@
 
 #include "assets/AsyncFixture.h"
 #include "app/GameApp.h"
-#include "app/GameAppHooks.h"
-#include "app/UiEvents.h"
+#include "foundation/shell/GameAppHooks.h"
+#include "foundation/shell/UiEvents.h"
 #include "assets/AssetPoolManager.h"
 #include "assets/SceneDataTool.h"
 #include "assets/SceneLoad.h"

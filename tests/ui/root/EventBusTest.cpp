@@ -6,8 +6,8 @@
 #include <vector>
 #include <string>
 
-#include "app/GameAppHooks.h"
-#include "app/UiEvents.h"
+#include "foundation/shell/GameAppHooks.h"
+#include "foundation/shell/UiEvents.h"
 #include "engine/Template.h"
 #include "scriptapi/TarvelFixture.h"
 #include "ui/root/LuaCSFrame.h"

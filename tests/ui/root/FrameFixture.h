@@ -11,8 +11,8 @@
 #include <string>
 
 #include "app/GameApp.h"
-#include "app/GameAppHooks.h"
-#include "app/GameGlobal.h"
+#include "foundation/shell/GameAppHooks.h"
+#include "foundation/shell/GameGlobal.h"
 #include "app/LowMemoryManager.h"
 #include "app/TcpClient.h"
 #include "engine/Component.h"

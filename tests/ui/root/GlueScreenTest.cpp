@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/GameGlobal.h"
+#include "foundation/shell/GameGlobal.h"
 #include "assets/AssetBundleManager.h"
 #include "engine/Application.h"
 #include "engine/EventCamera.h"

@@ -1,8 +1,8 @@
-#include "app/GameAppHooks.h"
+#include "foundation/shell/GameAppHooks.h"
 
 #include <utility>
 
-#include "app/StepHookTable.h"
+#include "foundation/shell/StepHookTable.h"
 #include "foundation/log/FWDebugUtil.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/UiEvents.h"
+#include "foundation/shell/UiEvents.h"
 
 namespace {
 

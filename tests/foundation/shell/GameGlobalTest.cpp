@@ -1,4 +1,4 @@
-#include "app/GameGlobal.h"
+#include "foundation/shell/GameGlobal.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

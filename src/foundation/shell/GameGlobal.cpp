@@ -1,4 +1,4 @@
-#include "app/GameGlobal.h"
+#include "foundation/shell/GameGlobal.h"
 
 #include <cmath>
 #include <limits>
