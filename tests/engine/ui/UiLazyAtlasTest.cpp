@@ -121,6 +121,10 @@ TEST_F(UiLazyAtlasTest, ADrawnLazyAtlasStaysAndAnUndrawnOneUnloadsWithOneNote) {
     EXPECT_TRUE(texture);
     EXPECT_EQ(material->mainTexture(), texture.Get());
     EXPECT_TRUE(notes.empty());
+    // The atlas holds its material only weakly, but its draw call holds it while drawn.
+    Assets::UnloadUnused();
+    EXPECT_TRUE(material);
+    EXPECT_TRUE(texture);
 
     sprite->sceneObject().SetActive(false);
     runtime->RunFrame();
