@@ -53,6 +53,7 @@ void AssetPoolManager::Init() {
     manager->mOwnedPools.push_back(std::move(sounds));
     manager->mOwnedPools.push_back(std::move(textures));
     manager->mOwnedPools.push_back(std::move(clips));
+    AssetPool_Texture::InstallAtlasHooks();
 }
 
 void AssetPoolManager::Clear() {

@@ -1,5 +1,6 @@
 #include "engine/UiAtlas.h"
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -8,6 +9,7 @@
 
 #include "engine/Assets.h"
 #include "engine/Log.h"
+#include "engine/UiDrawCalls.h"
 
 namespace engine {
 
@@ -23,7 +25,8 @@ int WholeNumber(const json& entry, const char* key, int fallback, const std::str
     return it->get<int>();
 }
 
-UiSpriteData ReadSprite(const std::string& name, const json& entry, const Texture& texture) {
+// `texture` is none for a lazy atlas: its size is not known yet.
+UiSpriteData ReadSprite(const std::string& name, const json& entry, const Texture* texture) {
     if (!entry.is_object()) throw std::runtime_error("sprite '" + name + "' is not an object");
     UiSpriteData s;
     s.name = name;
@@ -47,14 +50,76 @@ UiSpriteData ReadSprite(const std::string& name, const json& entry, const Textur
         s.borderRight = b[2];
         s.borderTop = b[3];
     }
-    if (s.x + s.width > texture.width() || s.y + s.height > texture.height())
+    if (texture && (s.x + s.width > texture->width() || s.y + s.height > texture->height()))
         throw std::runtime_error("sprite '" + name + "' lies outside the texture");
     if (s.borderLeft + s.borderRight > s.width || s.borderBottom + s.borderTop > s.height)
         throw std::runtime_error("sprite '" + name + "': its borders are larger than the sprite");
     return s;
 }
 
+struct Hooks {
+    UiAtlas::LazyLoadHook load;
+    UiAtlas::LazyRegisterHook registered;
+    UiAtlas::NoteHook note;
+};
+
+Hooks& TheHooks() {
+    static Hooks hooks;
+    return hooks;
+}
+
 }  // namespace
+
+void UiAtlas::SetLazyLoadHook(LazyLoadHook hook) { TheHooks().load = std::move(hook); }
+void UiAtlas::SetLazyRegisterHook(LazyRegisterHook hook) { TheHooks().registered = std::move(hook); }
+void UiAtlas::SetNoteHook(NoteHook hook) { TheHooks().note = std::move(hook); }
+
+Material* UiAtlas::LoadMaterial() {
+    if (!mLazy) return nullptr;
+    if (Material* material = mWeakMaterial.Get()) return material;
+    // Copies: a hook may replace the hooks.
+    const LazyLoadHook load = TheHooks().load;
+    Material* material = load ? load(*this, mMaterialFile) : nullptr;
+    mWeakMaterial = Ref<Material>(material);
+    if (!material) return nullptr;
+    const LazyRegisterHook registered = TheHooks().registered;
+    if (registered) registered(*this);
+    return mWeakMaterial.Get();
+}
+
+Texture* UiAtlas::DrawTexture() {
+    if (!mLazy) return mTexture.Get();
+    Material* material = LoadMaterial();
+    return material ? material->mainTexture() : nullptr;
+}
+
+Texture* UiAtlas::GetTexture() const {
+    if (!mLazy) return nullptr;
+    const Material* material = mWeakMaterial.Get();
+    return material ? material->mainTexture() : nullptr;
+}
+
+bool UiAtlas::Unload() {
+    if (!mLazy || !mWeakMaterial.Get()) return false;
+    if (UiDrawCalls::CheckActiveTexture(GetTexture())) return false;
+    return UnloadData();
+}
+
+bool UiAtlas::UnloadData() {
+    Material* material = mWeakMaterial.Get();
+    if (!material) return false;
+    Texture* texture = material->mainTexture();
+    const NoteHook note = TheHooks().note;
+    if (note)
+        note(kUnloadDataNote, name());
+    else
+        Log::Info("UIAtlas UnloadData: " + name());
+    mWeakMaterial = nullptr;
+    material->SetMainTexture(nullptr);
+    Assets::Destroy(material);
+    if (texture) Assets::Destroy(texture);
+    return true;
+}
 
 const UiSpriteData* UiAtlas::GetSprite(std::string_view name) const {
     const auto it = mSprites.find(name);
@@ -75,16 +140,33 @@ UiAtlas* UiAtlas::Decode(std::string_view text, const Resolver& resolve) {
         throw std::runtime_error(std::string("not JSON: ") + e.what());
     }
     if (!doc.is_object()) throw std::runtime_error("an atlas is a JSON object");
-    const auto tex = doc.find("texture");
-    if (tex == doc.end() || !tex->is_string()) throw std::runtime_error("\"texture\" is not a texture name");
-    const std::string textureName = tex->get<std::string>();
-    auto* texture = dynamic_cast<Texture*>(resolve ? resolve(textureName) : nullptr);
-    if (!texture) throw std::runtime_error("texture '" + textureName + "' not found");
+    auto atlas = std::unique_ptr<UiAtlas>(new UiAtlas);
+    if (const auto lazy = doc.find("lazy"); lazy != doc.end()) {
+        if (!lazy->is_boolean()) throw std::runtime_error("\"lazy\" is not true or false");
+        atlas->mLazy = lazy->get<bool>();
+    }
+    if (const auto frames = doc.find("unloadFrame"); frames != doc.end()) {
+        if (!frames->is_number_integer() || frames->get<std::int64_t>() < 0 || frames->get<std::int64_t>() > INT32_MAX)
+            throw std::runtime_error("\"unloadFrame\" is not a whole number from 0");
+        atlas->mUnloadFrame = frames->get<std::int32_t>();
+    }
+    Texture* texture = nullptr;
+    if (atlas->mLazy) {
+        const auto mat = doc.find("material");
+        if (mat == doc.end() || !mat->is_string() || mat->get<std::string>().empty())
+            throw std::runtime_error("a lazy atlas's \"material\" is not a material name");
+        atlas->mMaterialFile = mat->get<std::string>();
+    } else {
+        const auto tex = doc.find("texture");
+        if (tex == doc.end() || !tex->is_string()) throw std::runtime_error("\"texture\" is not a texture name");
+        const std::string textureName = tex->get<std::string>();
+        texture = dynamic_cast<Texture*>(resolve ? resolve(textureName) : nullptr);
+        if (!texture) throw std::runtime_error("texture '" + textureName + "' not found");
+    }
     const auto sprites = doc.find("sprites");
     if (sprites == doc.end() || !sprites->is_object()) throw std::runtime_error("\"sprites\" is not an object");
 
-    auto atlas = std::unique_ptr<UiAtlas>(new UiAtlas);
-    for (const auto& [name, entry] : sprites->items()) atlas->mSprites.emplace(name, ReadSprite(name, entry, *texture));
+    for (const auto& [name, entry] : sprites->items()) atlas->mSprites.emplace(name, ReadSprite(name, entry, texture));
     atlas->mTexture = StrongRef<Texture>(texture);
     return static_cast<UiAtlas*>(Assets::Adopt(std::move(atlas)));
 }

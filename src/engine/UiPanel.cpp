@@ -7,6 +7,7 @@
 #include "engine/Screen.h"
 #include "engine/UiFields.h"
 #include "engine/UiRoot.h"
+#include "engine/UiWidget.h"
 
 namespace engine {
 
@@ -63,6 +64,58 @@ void UiPanel::RegisterFields(FieldTable& table) {
     ui::AddEnumField(table, "clipping", &UiPanel::mClipping, UiClipping::Clip, "clipping is 0 (none) or 1 (clip)");
     table.Add("baseClipRegion", &UiPanel::mBaseClipRegion);
     table.Add("clipSoftness", &UiPanel::mClipSoftness);
+}
+
+UiPanel::~UiPanel() { ClearDrawCalls(); }
+
+void UiPanel::CollectWidgets(const SceneObject& object, std::vector<UiWidget*>& out) const {
+    if (!object.activeInHierarchy()) return;
+    for (int i = 0; i < object.componentCount(); ++i)
+        if (auto* widget = dynamic_cast<UiWidget*>(object.GetComponentAt(i)); widget && widget->isVisible())
+            out.push_back(widget);
+    for (int i = 0; i < object.childCount(); ++i) {
+        const SceneObject* child = object.GetChild(i);
+        if (child && !child->GetComponent<UiPanel>()) CollectWidgets(*child, out);
+    }
+}
+
+bool UiPanel::UpdateDrawCalls() {
+    mWidgets.clear();
+    CollectWidgets(sceneObject(), mWidgets);
+    std::stable_sort(mWidgets.begin(), mWidgets.end(),
+                     [](const UiWidget* a, const UiWidget* b) { return a->depth() < b->depth(); });
+    mNext.clear();
+    mTextures.clear();
+    mMaterials.clear();
+    for (UiWidget* widget : mWidgets) {
+        Texture* texture = widget->DrawTexture();
+        mNext.push_back({widget->GetInstanceID(), widget->changeCount(), texture ? texture->GetInstanceID() : 0});
+        if (!texture) continue;
+        const auto at = std::find(mTextures.begin(), mTextures.end(), texture);
+        if (at == mTextures.end()) {
+            mTextures.push_back(texture);
+            mMaterials.push_back(widget->DrawMaterial());
+        } else if (Material*& held = mMaterials[static_cast<std::size_t>(at - mTextures.begin())]; !held) {
+            held = widget->DrawMaterial();
+        }
+    }
+    if (mFilled && mNext == mShown) return false;
+    ClearDrawCalls();
+    mShown.swap(mNext);
+    mFilled = true;
+    for (std::size_t i = 0; i < mTextures.size(); ++i) {
+        mDrawCalls.push_back(std::make_unique<UiDrawCalls>(this, mTextures[i], mMaterials[i]));
+        UiDrawCalls::Activate(mDrawCalls.back().get());
+    }
+    UiDrawCalls::CountRefill();
+    return true;
+}
+
+void UiPanel::ClearDrawCalls() {
+    for (const auto& drawCall : mDrawCalls) UiDrawCalls::Deactivate(drawCall.get());
+    mDrawCalls.clear();
+    mShown.clear();
+    mFilled = false;
 }
 
 }  // namespace engine

@@ -23,17 +23,27 @@
 //     lo - a when a > lo, hi - b when b < hi, else 0.
 // A rectangle already inside (or already covering) gets 0 on that axis.
 //
+// Draw calls: see UiDrawCalls.h. The panel refills its draw calls in its late-frame step
+// (and when a build asks) when what it shows changed, and takes them off the active list
+// when it is disabled, made inactive or destroyed.
+//
 // Template fields: "depth" (integer), "alpha" (number), "clipping" (0 None, 1 Clip),
 // "baseClipRegion" ([cx, cy, w, h]), "clipSoftness" ([x, y]).
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "engine/Component.h"
+#include "engine/UiDrawCalls.h"
 #include "engine/Math.h"
 #include "engine/Vector4.h"
 
 namespace engine {
 
 class FieldTable;
+class UiWidget;
 
 enum class UiClipping : int { None = 0, Clip = 1 };
 
@@ -67,7 +77,40 @@ public:
 
     static void RegisterFields(FieldTable& table);
 
+    // Refills the draw calls when what the panel shows changed since the last fill; true
+    // when it refilled.
+    bool UpdateDrawCalls();
+    // The panel's draw calls (active while the panel is), in order.
+    const std::vector<std::unique_ptr<UiDrawCalls>>& drawCalls() const { return mDrawCalls; }
+
+    ~UiPanel() override;
+
+protected:
+    void LateUpdate() override { UpdateDrawCalls(); }
+    void OnDisable() override { ClearDrawCalls(); }
+    void OnDestroy() override { ClearDrawCalls(); }
+
 private:
+    // One widget as the last fill saw it.
+    struct Shown {
+        int widget = 0;
+        std::uint64_t changes = 0;
+        int texture = 0;
+        bool operator==(const Shown&) const = default;
+    };
+    // The visible widgets down to the next panel, ordered by depth (stable).
+    void CollectWidgets(const SceneObject& object, std::vector<UiWidget*>& out) const;
+    void ClearDrawCalls();
+
+    std::vector<std::unique_ptr<UiDrawCalls>> mDrawCalls;
+    std::vector<Shown> mShown;
+    bool mFilled = false;
+    // Scratch of UpdateDrawCalls, kept to spare allocations.
+    std::vector<UiWidget*> mWidgets;
+    std::vector<Shown> mNext;
+    std::vector<Texture*> mTextures;
+    std::vector<Material*> mMaterials;
+
     int mDepth = 0;
     float mAlpha = 1.0f;
     UiClipping mClipping = UiClipping::None;

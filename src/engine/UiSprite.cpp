@@ -25,6 +25,16 @@ const UiSpriteData* UiSprite::GetAtlasSprite() const {
     return a && !mSpriteName.empty() ? a->GetSprite(mSpriteName) : nullptr;
 }
 
+Texture* UiSprite::DrawTexture() {
+    UiAtlas* a = mAtlas.Get();
+    return a ? a->DrawTexture() : nullptr;
+}
+
+Material* UiSprite::DrawMaterial() {
+    UiAtlas* a = mAtlas.Get();
+    return a && a->mLazy ? a->mWeakMaterial.Get() : nullptr;
+}
+
 bool UiSprite::GetNativeSize(int& width, int& height) const {
     const UiSpriteData* s = GetAtlasSprite();
     if (!s) return false;

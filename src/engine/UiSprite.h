@@ -30,6 +30,10 @@ public:
     const UiSpriteData* GetAtlasSprite() const;
 
     bool hasContent() const override { return GetAtlasSprite() != nullptr; }
+    // The atlas's texture to draw with (UiAtlas::DrawTexture).
+    Texture* DrawTexture() override;
+    // A lazy atlas's material.
+    Material* DrawMaterial() override;
     // The sprite's size in its atlas.
     bool GetNativeSize(int& width, int& height) const override;
 

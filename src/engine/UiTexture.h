@@ -17,6 +17,7 @@ public:
     void SetMainTexture(Texture* texture);
 
     bool hasContent() const override { return mTexture.Get() != nullptr; }
+    Texture* DrawTexture() override { return mTexture.Get(); }
     // The texture's size in pixels.
     bool GetNativeSize(int& width, int& height) const override;
 

@@ -32,6 +32,8 @@
 namespace engine {
 
 class FieldTable;
+class Material;
+class Texture;
 class UiPanel;
 
 enum class UiPivot : int { TopLeft = 0, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
@@ -76,6 +78,12 @@ public:
     // atlas and sprite exist, ...).
     bool isVisible() const { return isActiveAndEnabled() && hasContent(); }
     virtual bool hasContent() const { return true; }
+    // The texture the widget draws with, for its panel's draw calls; none when it draws
+    // with none (the base, a label). A sprite of a lazy atlas loads the atlas's material.
+    virtual Texture* DrawTexture() { return nullptr; }
+    // The material the widget draws with when it must be held while drawn (a lazy atlas's,
+    // which nothing else holds); none otherwise.
+    virtual Material* DrawMaterial() { return nullptr; }
 
     void MarkAsChanged() { ++mChangeCount; }
     std::uint64_t changeCount() const { return mChangeCount; }

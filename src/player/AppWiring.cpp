@@ -12,6 +12,7 @@
 #include "app/GameUpdater.h"
 #include "assets/AssetBundleManager.h"
 #include "assets/AssetBundleUri.h"
+#include "assets/AssetPoolSprite.h"
 #include "board/BubbleSoundAudio.h"
 #include "board/CrossBoard.h"
 #include "engine/Time.h"
@@ -82,6 +83,7 @@ void InstallLoadSteps() {
     LocalizationHooks::makeLangAssetUri = &MBLocalization::MakeLangAssetUri;
     GameAppLoadSteps::Set(GameAppLoadStep::CallAppLoad, [] { LuaToAddonMgr::Call("appload", "Load", {}); });
     GameAppLoadSteps::Set(GameAppLoadStep::TouchInputProviderInit, [] { TouchInputProvider::Init(); });
+    GameAppLoadSteps::Set(GameAppLoadStep::AssetPoolSpriteInit, [] { AssetPoolSprite::Init(); });
 }
 
 }  // namespace

@@ -7,6 +7,12 @@
   ],
   "children": [
     {"name": "sprite", "layer": 11,
-     "components": [{"type": "UiSprite", "fields": {"width": 200, "height": 100, "color": [1, 0, 0, 1]}}]}
+     "components": [{"type": "UiSprite", "fields": {"width": 200, "height": 100, "color": [1, 0, 0, 1]}}]},
+    {"name": "lazy", "layer": 11, "position": [-84, -34, 0],
+     "components": [
+       {"type": "UiSprite", "fields": {"atlas": {"asset": "ui/demo-lazy"}, "spriteName": "badge",
+                                       "width": 32, "height": 32, "depth": 1}},
+       {"type": "LuaCSFrame", "fields": {"m_addon": "demo.hud"}}
+     ]}
   ]
 }
