@@ -4,6 +4,7 @@
 // ScriptDataPath, so it stays inside the persistent data path; files are written whole.
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -28,28 +29,36 @@ bool IsRegularFile(const std::string& path) {
     return fs::is_regular_file(path, ec);
 }
 
-// Creates the file's directories and writes it whole; false and the reason on failure.
-bool WriteWhole(const std::string& path, std::string_view bytes, std::string& why) {
-    try {
-        Plumo::AssetBundleUri::VerifyFileDir(path);
-    } catch (const std::exception& error) {
-        why = error.what();
-        return false;
-    }
-    if (engine::Files::WriteAllAtomic(path, bytes)) return true;
-    why = "the file could not be written";
-    return false;
+// The path of the data file that argument 1 names: below the root, or the path itself
+// when the raw boolean at `flag` is true (0: no flag). A missing, empty or refused name
+// raises `badName`; `given` receives the name as the script gave it.
+std::string NamedPath(lua_State* L, int flag, const char* badName, std::string& given) {
+    if (!RawText(L, 1, given) || given.empty()) luaL_error(L, "%s", badName);
+    std::optional<std::string> path = ScriptDataPath::Of(given, flag != 0 && RawBool(L, flag));
+    if (!path) luaL_error(L, "%s", badName);
+    return *path;
 }
 
-// The whole file; false and the reason when it exists but cannot be read.
-bool ReadWhole(const std::string& path, std::string& bytes, std::string& why) {
-    std::optional<std::string> read = engine::Files::ReadAll(path);
-    if (!read) {
-        why = "the file could not be read";
-        return false;
+// Creates the file's directories and writes it whole (a temporary file renamed over it);
+// a failure raises "fail save file " + path + " : " + the reason.
+void SaveWhole(lua_State* L, const std::string& path, std::string_view bytes) {
+    std::string why = "the file could not be written";
+    try {
+        Plumo::AssetBundleUri::VerifyFileDir(path);
+        if (engine::Files::WriteAllAtomic(path, bytes)) return;
+    } catch (const std::exception& error) {
+        why = error.what();
     }
-    bytes = std::move(*read);
-    return true;
+    luaL_error(L, "%s", ("fail save file " + path + " : " + why).c_str());
+}
+
+// The whole file; none when it does not exist. A read failure raises "fail load file " +
+// `shown` + " : " + the reason.
+std::optional<std::string> LoadWhole(lua_State* L, const std::string& path, const std::string& shown) {
+    if (!IsRegularFile(path)) return std::nullopt;
+    std::optional<std::string> bytes = engine::Files::ReadAll(path);
+    if (!bytes) luaL_error(L, "%s", ("fail load file " + shown + " : the file could not be read").c_str());
+    return bytes;
 }
 
 int PushBool(lua_State* L, bool value) {
@@ -57,10 +66,16 @@ int PushBool(lua_State* L, bool value) {
     return 1;
 }
 
-// Reads the name and the text argument of the two save functions.
-void ReadSaveArgs(lua_State* L, std::string& name, std::string& text) {
-    if (!RawText(L, 1, name) || name.empty()) luaL_error(L, "bad file name");
+int PushText(lua_State* L, const std::string& text) {
+    lua_pushlstring(L, text.data(), text.size());
+    return 1;
+}
+
+// Argument 2 of the two save functions, read raw.
+std::string TextArg(lua_State* L) {
+    std::string text;
     if (!RawText(L, 2, text)) luaL_error(L, "param is not a text");
+    return text;
 }
 
 }  // namespace
@@ -84,60 +99,43 @@ int LuaToGameFunc::VerifyFileDir(lua_State* L) {
     std::string name;
     if (!RawText(L, 1, name) || name.empty()) return PushBool(L, false);
     std::optional<std::string> path = ScriptDataPath::Inside(name);
-    if (!path) return PushBool(L, false);
-    return PushBool(L, Plumo::AssetBundleUri::VerifyFileDir(*path));
+    return PushBool(L, path && Plumo::AssetBundleUri::VerifyFileDir(*path));
 }
 
 int LuaToGameFunc::VerifyDir(lua_State* L) {
     std::string name;
     if (!RawText(L, 1, name) || name.empty()) return PushBool(L, false);
     std::optional<std::string> path = ScriptDataPath::Inside(name);
-    if (!path) return PushBool(L, false);
-    return PushBool(L, Plumo::AssetBundleUri::VerifyDir(*path));
+    return PushBool(L, path && Plumo::AssetBundleUri::VerifyDir(*path));
 }
 
 int LuaToGameFunc::SaveDataText(lua_State* L) {
-    std::string name, text;
-    ReadSaveArgs(L, name, text);
-    std::optional<std::string> path = ScriptDataPath::Of(name, RawBool(L, 3));
-    if (!path) return luaL_error(L, "bad file name");
-    std::string why;
-    if (!WriteWhole(*path, text, why)) return luaL_error(L, "%s", ("fail save file " + *path + " : " + why).c_str());
+    std::string name;
+    const std::string path = NamedPath(L, 3, "bad file name", name);
+    SaveWhole(L, path, TextArg(L));
     return PushBool(L, true);
 }
 
 int LuaToGameFunc::LoadDataText(lua_State* L) {
     std::string name;
-    if (!RawText(L, 1, name) || name.empty()) return luaL_error(L, "bad file name ");
-    std::optional<std::string> path = ScriptDataPath::Of(name, RawBool(L, 2));
-    if (!path) return luaL_error(L, "bad file name ");
-    if (!IsRegularFile(*path)) return PushBool(L, false);
-    std::string bytes, why;
-    if (!ReadWhole(*path, bytes, why)) return luaL_error(L, "%s", ("fail load file " + name + " : " + why).c_str());
-    lua_pushlstring(L, bytes.data(), bytes.size());
-    return 1;
+    const std::string path = NamedPath(L, 2, "bad file name ", name);
+    std::optional<std::string> bytes = LoadWhole(L, path, name);
+    return bytes ? PushText(L, *bytes) : PushBool(L, false);
 }
 
 int LuaToGameFunc::LoadEncryptDataText(lua_State* L) {
     std::string name;
-    if (!RawText(L, 1, name) || name.empty()) return luaL_error(L, "bad file name");
-    std::optional<std::string> path = ScriptDataPath::Of(name, RawBool(L, 2));
-    if (!path) return luaL_error(L, "bad file name");
-    if (!IsRegularFile(*path)) return PushBool(L, false);
-    std::string bytes, why;
-    if (!ReadWhole(*path, bytes, why)) return luaL_error(L, "%s", ("fail load file " + *path + " : " + why).c_str());
+    const std::string path = NamedPath(L, 2, "bad file name", name);
+    std::optional<std::string> bytes = LoadWhole(L, path, path);
     std::string text;
-    Plumo::Encrypt::DecryptString(bytes, text);
-    if (text.empty()) return PushBool(L, false);
-    lua_pushlstring(L, text.data(), text.size());
-    return 1;
+    if (bytes) Plumo::Encrypt::DecryptString(*bytes, text);
+    return text.empty() ? PushBool(L, false) : PushText(L, text);
 }
 
 int LuaToGameFunc::SaveEncryptDataText(lua_State* L) {
-    std::string name, text;
-    ReadSaveArgs(L, name, text);
-    std::optional<std::string> path = ScriptDataPath::Relative(name);
-    if (!path) return luaL_error(L, "bad file name");
+    std::string name;
+    const std::string path = NamedPath(L, 0, "bad file name", name);
+    const std::string text = TextArg(L);
     std::string scrambled;
     std::uint8_t selector = Plumo::Encrypt::EncryptString(text, scrambled);
     std::string bytes;
@@ -146,21 +144,18 @@ int LuaToGameFunc::SaveEncryptDataText(lua_State* L) {
         bytes.push_back(static_cast<char>(selector));
         bytes += scrambled;
     }
-    std::string why;
-    if (!WriteWhole(*path, bytes, why)) return luaL_error(L, "%s", ("fail save file " + *path + " : " + why).c_str());
+    SaveWhole(L, path, bytes);
     return PushBool(L, true);
 }
 
 int LuaToGameFunc::DeleteFile(lua_State* L) {
     std::string name;
-    if (!RawText(L, 1, name) || name.empty()) return luaL_error(L, "bad file name");
-    std::optional<std::string> path = ScriptDataPath::Of(name, RawBool(L, 2));
-    if (!path) return luaL_error(L, "bad file name");
-    if (!IsRegularFile(*path)) return PushBool(L, false);
+    const std::string path = NamedPath(L, 2, "bad file name", name);
+    if (!IsRegularFile(path)) return PushBool(L, false);
     std::error_code ec;
-    fs::remove(*path, ec);
+    fs::remove(path, ec);
     if (ec) {
-        FWDebugUtil::Exception(fs::filesystem_error("cannot delete the file", *path, ec));
+        FWDebugUtil::Exception(fs::filesystem_error("cannot delete the file", path, ec));
         return PushBool(L, false);
     }
     return PushBool(L, true);

@@ -71,6 +71,13 @@ TEST_F(TarvelFilesTest, MissingFilesAndEmptyNames) {
         {"Tarvel.Game_iOSSaveImg2Photo('')", "bad file name "},
     };
     for (const auto& [code, text] : errors) EXPECT_EQ(ErrorOf(code), text) << code;
+    // A write that fails names the path; a directory reads as no file.
+    fs::create_directories(Data() / "taken");
+    for (const char* call : {"SaveDataText", "SaveEncryptDataText"})
+        EXPECT_EQ(ErrorOf(std::string("Tarvel.") + call + "('taken', 'x')").rfind("fail save file " + Root() + "/taken : ", 0),
+                  0u)
+            << call;
+    EXPECT_EQ(Eval("Tarvel.LoadDataText('taken')"), "false");
 }
 
 TEST_F(TarvelFilesTest, PathsThatLeaveTheDataPathAreRefused) {
