@@ -29,6 +29,7 @@ struct AppState {
     SystemLanguage language = SystemLanguage::English;
     std::string version = "1.0.0";
     ThreadPriority loadingPriority = ThreadPriority::BelowNormal;
+    std::vector<std::string> openedURLs;
 };
 
 AppState& State() {
@@ -109,6 +110,10 @@ void Application::SetBackgroundLoadingPriority(ThreadPriority priority) { State(
 
 void Application::Quit() { gQuitRequested.store(true); }
 bool Application::quitRequested() { return gQuitRequested.load(); }
+
+void Application::OpenURL(std::string url) { State().openedURLs.push_back(std::move(url)); }
+
+std::vector<std::string> Application::openedURLs() { return State().openedURLs; }
 
 void Application::Reset() {
     State() = AppState{};

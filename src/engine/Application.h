@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -85,7 +86,12 @@ public:
     static void Quit();
     static bool quitRequested();
 
-    // Restores every default (also clears a quit request).
+    // Opens a URL with the system's handler. On this platform no handler is started: the
+    // URL is only recorded, in call order.
+    static void OpenURL(std::string url);
+    static std::vector<std::string> openedURLs();
+
+    // Restores every default (also clears a quit request and the recorded URLs).
     static void Reset();
 };
 

@@ -43,6 +43,17 @@ public:
     static const std::string& processorType();
     static int systemMemorySize();
 
+    // Graphics and processor facts of a headless device: fixed stand-in values.
+    static constexpr int graphicsDeviceID() { return 0; }
+    static constexpr int graphicsDeviceVendorID() { return 0; }
+    // The number of the null graphics API (nothing is drawn).
+    static constexpr int graphicsDeviceType() { return 4; }
+    static constexpr bool graphicsMultiThreaded() { return false; }
+    static constexpr int graphicsShaderLevel() { return 0; }
+    static constexpr int maxTextureSize() { return 4096; }
+    // MHz.
+    static constexpr int processorFrequency() { return 2000; }
+
     // What the accessors return: the override when one is set, else this machine's facts.
     static const Facts& Current();
     // Makes the report deterministic (tests, recorded runs). Main thread only, and not

@@ -43,6 +43,9 @@ const std::vector<MethodInfo>& Contract() {
         {"CheckForConsent", Result::None, {}},
         {"FB_logAdImpressionEvent", Result::None, {Kind::Text}},
         {"FB_logAchieveLevelEvent", Result::None, {Kind::Text}},
+        {"ShowGDPR", Result::None, {}},
+        // A chooser over a send intent: title, action, type, extra text.
+        {"StartChooser", Result::None, {Kind::Text, Kind::Text, Kind::Text, Kind::Text}},
     };
     return methods;
 }

@@ -14,8 +14,10 @@
 //    SetAdvertisingId, SetCommandAnswer);
 //  - CheckForConsent answers "eea 0" (no consent region) unless SetConsentRegion(true),
 //    which makes it answer "eea 1";
-//  - ad requests and shows, gallery saves and the social event logs are only recorded: no
-//    ad is loaded or shown, nothing is written and no program is ever started. The ad
+//  - ad requests and shows, gallery saves, the social event logs, the consent form
+//    ("ShowGDPR") and the system share chooser ("StartChooser" with the chooser's title,
+//    the intent's action and type and its extra text) are only recorded: no ad is loaded
+//    or shown, nothing is written and no program is ever started. The ad
 //    service's answers come from injected callback texts;
 //  - a method outside the contract throws ActivityError (as calling a missing method of
 //    the real activity does) and is not recorded.
@@ -71,7 +73,8 @@ public:
 
     // ---- Calls from the program ---------------------------------------------------------
     // A method without a result (init_google, save_into_gallery, the Admob* methods,
-    // CheckForConsent, FB_logAdImpressionEvent, FB_logAchieveLevelEvent).
+    // CheckForConsent, FB_logAdImpressionEvent, FB_logAchieveLevelEvent, ShowGDPR,
+    // StartChooser).
     void Call(std::string_view method, std::vector<ActivityArg> args = {});
     // A method with an int32 result (cmd_google).
     std::int32_t CallInt(std::string_view method, std::vector<ActivityArg> args = {});

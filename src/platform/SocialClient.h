@@ -9,6 +9,12 @@
 // callback is kept; ShowGame(shown) calls it as the service does when its own screen hides
 // or shows the game. Activations are counted (ActivateCount()).
 //
+// Its login: LogInWithReadPermissions records the permissions asked for and completes at a
+// later frame boundary (an engine asynchronous operation), never inside the call; the client
+// is then logged in, with the user id of its access token, when the configured login answer
+// says so (SetLoginAnswer; by default: not logged in). GetLoginStatus answers at once from
+// the same configured answer.
+//
 // Main thread only.
 #pragma once
 
@@ -37,7 +43,31 @@ public:
         std::string postId;  // empty: none
     };
 
+    // What a login gives (configured by tests and recorded runs).
+    struct LoginAnswer {
+        bool loggedIn = false;
+        std::string userId;  // the access token's user id when logged in
+        std::string error;   // the status error text; empty: none
+    };
+    // The answer of a login status query.
+    struct LoginStatus {
+        std::string error;  // empty: none
+        bool failed = true;
+        std::string userId;
+    };
+
     static SocialClient& Current();
+
+    // Records the permissions; `done` runs at a later frame boundary, after the client
+    // took the configured answer. A Reset before then drops it.
+    void LogInWithReadPermissions(std::vector<std::string> permissions, std::function<void()> done);
+    const std::vector<std::vector<std::string>>& LoginRequests() const { return mLogins; }
+    void SetLoginAnswer(LoginAnswer answer) { mLoginAnswer = std::move(answer); }
+    bool IsLoggedIn() const { return mLoggedIn; }
+    // The user id of the current access token; empty when not logged in.
+    const std::string& UserId() const { return mUserId; }
+    // Calls `done` at once with the status of the configured answer.
+    void GetLoginStatus(const std::function<void(const LoginStatus&)>& done) const;
 
     // Records the request and calls `done` with the configured result before returning.
     void ShareLink(ShareRequest request, const std::function<void(const ShareResult&)>& done);
@@ -58,8 +88,8 @@ public:
     // Runs the kept hide callback, when there is one.
     void ShowGame(bool shown);
 
-    // Forgets the requests, the configured result and the start (not initialised, no
-    // callbacks, counts 0, Init succeeding).
+    // Forgets the requests, the configured results and the start (not initialised, no
+    // callbacks, counts 0, Init succeeding, not logged in; pending logins dropped).
     void Reset();
 
 private:
@@ -72,6 +102,13 @@ private:
     std::int32_t mInits = 0;
     std::int32_t mActivations = 0;
     std::function<void(bool)> mOnHide;
+    std::vector<std::vector<std::string>> mLogins;
+    LoginAnswer mLoginAnswer;
+    bool mLoggedIn = false;
+    std::string mUserId;
+    std::int32_t mGeneration = 0;
+
+    class LoginOperation;
 };
 
 }  // namespace platform

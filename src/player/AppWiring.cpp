@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "app/GameApp.h"
 #include "foundation/shell/GameAppHooks.h"
@@ -24,6 +25,7 @@
 #include "script/GlobalTimer.h"
 #include "script/LuaToAddonMgr.h"
 #include "scriptapi/LocalizationHooks.h"
+#include "scriptapi/LuaToTarvel.h"
 #include "scriptapi/ScriptApi.h"
 #include "ui/script/UiScriptApi.h"
 #include "ui/tools/TouchInputProvider.h"
@@ -86,6 +88,26 @@ void InstallLoadSteps() {
     GameAppLoadSteps::Set(GameAppLoadStep::AssetPoolSpriteInit, [] { AssetPoolSprite::Init(); });
 }
 
+// Tarvel.CONST reads and writes the farm's four tuning values by name.
+std::int32_t* TuningValue(std::string_view name) {
+    if (name == "CoinsInit") return &GameDefine::CoinsInit;
+    if (name == "CoinsDaily") return &GameDefine::CoinsDaily;
+    if (name == "CoinsAds") return &GameDefine::CoinsAds;
+    if (name == "dragForce") return &GameDefine::dragForce;
+    return nullptr;
+}
+
+void InstallTuningAccess() {
+    LuaToTarvel::SetTuningAccess(
+        [](std::string_view name) {
+            const std::int32_t* value = TuningValue(name);
+            return value ? *value : 0;
+        },
+        [](std::string_view name, std::int32_t value) {
+            if (std::int32_t* stored = TuningValue(name)) *stored = value;
+        });
+}
+
 }  // namespace
 
 void InstallAppWiring() {
@@ -95,6 +117,7 @@ void InstallAppWiring() {
     // Bubble sounds play through the audio manager while it lives.
     BubbleSoundAudio::Install();
     ScriptApi::Install();
+    InstallTuningAccess();
     // The UI's script module "Qvix" and class "LuaCSFrame".
     UiScriptApi::Install();
     InstallRootSteps();
@@ -108,6 +131,7 @@ void ResetAppWiring() {
     GameResident::Reset();
     GameUpdater::Reset();
     LocalizationHooks::Reset();
+    LuaToTarvel::SetTuningAccess({}, {});
     Plumo::MBLoadAssistor::SetScriptStateSource({});
 }
 

@@ -31,12 +31,27 @@
 //   in GlueScreen::glue_conf_s), SceneLoad_GetProgress, SceneLoad_IsLoading,
 //   SceneLoad_Preload, SceneLoad_PreloadClear;
 // - timers: _Internal_CreateTimer (a program error without a driver),
-//   _Internal_GetTimerQueue; _Internal_InsertEvent is LuaToNetwork's.
+//   _Internal_GetTimerQueue; _Internal_InsertEvent is LuaToNetwork's;
+// - data files (LuaToGameFuncFiles.cpp), all below the persistent data path (a path that
+//   would leave it is refused, ScriptDataPath.h) and written whole: IsDir, IsFileExists,
+//   VerifyFileDir, VerifyDir, SaveDataText, LoadDataText, LoadEncryptDataText,
+//   SaveEncryptDataText (a scrambled file is the selector byte and the scrambled bytes; an
+//   empty text gives an empty file), DeleteFile, DeleteFileByType, Game_EncryptString
+//   (built in the shared buffer GxEncryptStringByteBuf), Game_iOSSaveImg2Photo;
+// - texts, device facts and platform services (LuaToGameFuncDevice.cpp): GetPwdMD5,
+//   StringCompress, StringUncompress, GetDeviceID, IsCN, IsJP, GetLang, GetIMEI, IsIOS,
+//   OpenUrl, OpenGDPR, MyShare, FBLogin (the outcome arrives as the UI event "FB_LOGIN" at
+//   a later frame boundary), GetRandomName (through the name source that the program
+//   installs; the empty text without one), Firebase_LogEvent, FirebaseEventLevelUp;
+// - logging (LuaToLogger.h), sound (LuaToPlaySound.h) and the debug link (LuaToGMConfig.h).
 //
 // Main thread only; every function runs inside the script call that invoked it.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/ScriptLua.h"
 
@@ -50,6 +65,14 @@ public:
 
     // The number of functions Register adds.
     static constexpr std::int32_t kFunctionCount = 101;
+
+    // The output buffer of Game_EncryptString: 4096 bytes at static set-up, replaced by
+    // one of 2 x n bytes when a result of n + 1 bytes does not fit; never shrunk.
+    static inline std::vector<std::uint8_t> GxEncryptStringByteBuf = std::vector<std::uint8_t>(4096);
+
+    // The player-name generator behind GetRandomName (the meta features' name parts),
+    // installed by the program; an empty function removes it.
+    static void SetRandomNameSource(std::function<std::string(bool isBoy)> source);
 
     // Add-ons.
     static int LoadModule(lua_State* L);
@@ -90,4 +113,34 @@ public:
     // Assets: the asset of a name loaded into the object cache, as an object handle; nil
     // when nothing loads.
     static int CacheAsset(lua_State* L);
+    // Data files.
+    static int IsDir(lua_State* L);
+    static int IsFileExists(lua_State* L);
+    static int VerifyFileDir(lua_State* L);
+    static int VerifyDir(lua_State* L);
+    static int SaveDataText(lua_State* L);
+    static int LoadDataText(lua_State* L);
+    static int LoadEncryptDataText(lua_State* L);
+    static int SaveEncryptDataText(lua_State* L);
+    static int DeleteFile(lua_State* L);
+    static int DeleteFileByType(lua_State* L);
+    static int Game_EncryptString(lua_State* L);
+    static int Game_iOSSaveImg2Photo(lua_State* L);
+    // Texts, device facts and platform services.
+    static int GetPwdMD5(lua_State* L);
+    static int StringCompress(lua_State* L);
+    static int StringUncompress(lua_State* L);
+    static int GetDeviceID(lua_State* L);
+    static int IsCN(lua_State* L);
+    static int IsJP(lua_State* L);
+    static int GetLang(lua_State* L);
+    static int GetIMEI(lua_State* L);
+    static int IsIOS(lua_State* L);
+    static int OpenUrl(lua_State* L);
+    static int OpenGDPR(lua_State* L);
+    static int MyShare(lua_State* L);
+    static int FBLogin(lua_State* L);
+    static int GetRandomName(lua_State* L);
+    static int Firebase_LogEvent(lua_State* L);
+    static int FirebaseEventLevelUp(lua_State* L);
 };

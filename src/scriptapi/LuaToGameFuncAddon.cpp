@@ -11,19 +11,9 @@
 #include "scriptapi/ComponentOf.h"
 #include "scriptapi/LuaTimerQueue.h"
 #include "scriptapi/LuaToGameFunc.h"
+#include "scriptapi/ScriptArgs.h"
 
-namespace {
-
-// The raw text read: a string or a number (as its text); false for anything else.
-bool RawText(lua_State* L, int index, std::string& text) {
-    if (!lua_isstring(L, index)) return false;
-    std::size_t length = 0;
-    const char* bytes = lua_tolstring(L, index, &length);
-    text.assign(bytes, length);
-    return true;
-}
-
-}  // namespace
+using ScriptApi::RawText;
 
 int LuaToGameFunc::LoadModule(lua_State* L) {
     std::string name;

@@ -6,9 +6,11 @@
 #include "scriptapi/DragDropItem.h"
 #include "scriptapi/GameIndexComponent.h"
 #include "scriptapi/LuaToGameFunc.h"
+#include "scriptapi/LuaToHttpRequest.h"
 #include "scriptapi/LuaToLoadAddon.h"
 #include "scriptapi/LuaToMB.h"
 #include "scriptapi/LuaToSceneObject.h"
+#include "scriptapi/LuaToTarvel.h"
 #include "scriptapi/LuaToVariables.h"
 #include "scriptapi/WimbScriptListener.h"
 
@@ -16,6 +18,8 @@ namespace ScriptApi {
 
 void Install() {
     LuaToAddonMgr::SetRegister(2, &LuaToSceneObject::Register);
+    LuaToAddonMgr::SetRegister(3, &LuaToHttpRequest::Register);
+    LuaToAddonMgr::SetRegister(4, &LuaToTarvel::Register);
     LuaToAddonMgr::SetRegister(5, &LuaToGameFunc::Register);
     LuaToAddonMgr::SetRegister(7, &LuaToMB::Register);
     LuaToAddonMgr::SetLoadAddonInit(&LuaToLoadAddon::Init);

@@ -38,32 +38,30 @@ TEST_F(TarvelTest, RegistersAllFunctionsInOrderAndRestoresTheStack) {
 
 TEST_F(TarvelTest, UnbuiltFunctionsRaiseTheirPlaceholderText) {
     ASSERT_EQ(Run(R"(
-        built, placeholders, wrong = {}, 0, {}
+        placeholders, wrong = {}, {}
         for name, fn in pairs(Tarvel) do
             if type(fn) == 'function' then
                 local ok, err = pcall(fn)
                 local text = 'Tarvel.' .. name .. ' : not available yet'
                 if not ok and type(err) == 'string' and err:find(text, 1, true) then
-                    placeholders = placeholders + 1
+                    placeholders[#placeholders + 1] = name
                     if not err:find('[SafeCall] : exception \n', 1, true) then wrong[#wrong + 1] = name end
-                else
-                    built[#built + 1] = name
                 end
             end
         end
-        table.sort(built)
-        built = table.concat(built, ',')
+        table.sort(placeholders)
+        count = #placeholders
+        placeholders = table.concat(placeholders, ',')
         wrong = table.concat(wrong, ',')
     )"),
               "");
-    EXPECT_EQ(Eval("placeholders"), "72");
     EXPECT_EQ(Eval("wrong"), "");
-    EXPECT_EQ(Eval("built"),
-              "AddonLoadCallback,AddonLoadRetry,AppLoad_GetInstance,AppLoad_PostRequest,AppLoad_SetStarted,"
-              "AppLoad_SetTicker,AppLoad_WaitRequest,CacheAsset,CameraFade_StartAlphaFade,Check,FlushGold,GetPerfTick,GetTickCount,"
-              "GetUpdateTickCount,LoadLangFile,LoadModule,LoadScene,LuaGcSet,MakeLangAssetUri,PCall,PCallLuaFile,"
-              "PoolManager_LoadData,SceneLoad_GetProgress,SceneLoad_IsLoading,SceneLoad_Preload,SceneLoad_PreloadClear,"
-              "_Internal_CreateTimer,_Internal_GetTimerQueue,_Internal_InsertEvent");
+    // What is left for the asset, event, constants-file and ad functions.
+    EXPECT_EQ(Eval("placeholders"),
+              "AdMobClearReward,AdMobCloseBanner,AdMobGetInstance,AdMobInstall,AdMobRequestBanner,"
+              "AdMobRequestInterstitial,AdMobRequestRewardBasedVideo,AdMobReset,AdMobSetStatus,AdMobShowBanner,"
+              "AdMobShowInterstitial,AdMobShowRewardBasedVideo,AdMobStatic,LoadAsset,LoadXCode,UnloadAsset");
+    EXPECT_EQ(Eval("count"), "16");
 }
 
 TEST_F(TarvelTest, PCallGivesTheResultsOrTheErrorAndLogsOneLine) {
