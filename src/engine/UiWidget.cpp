@@ -111,12 +111,15 @@ std::array<Vector3, 4> UiWidget::worldCorners() const {
 
 namespace {
 
-// Folds the world corners of the widgets under `content`, mapped by `map`; false when none.
+// Folds the world corners of the widgets on `object` and below (depth first, in component
+// and child order, as GetComponentsInChildren lists them), mapped by `map`. It walks the
+// tree in place, so that bounds cost no allocation.
 template <class Map>
-bool FoldCorners(const Transform& content, bool includeInactive, Map map, Bounds& out) {
-    bool any = false;
-    for (const UiWidget* w : content.sceneObject().GetComponentsInChildren<UiWidget>(includeInactive)) {
-        if (!includeInactive && !w->enabled()) continue;
+void FoldObject(const SceneObject& object, bool includeInactive, Map& map, Bounds& out, bool& any) {
+    if (!includeInactive && !object.activeInHierarchy()) return;
+    for (int i = 0; i < object.componentCount(); ++i) {
+        const auto* w = dynamic_cast<const UiWidget*>(object.GetComponentAt(i));
+        if (!w || (!includeInactive && !w->enabled())) continue;
         for (const Vector3& corner : w->worldCorners()) {
             const Vector3 p = map(corner);
             if (!any) {
@@ -127,6 +130,15 @@ bool FoldCorners(const Transform& content, bool includeInactive, Map map, Bounds
             }
         }
     }
+    for (int i = 0; i < object.childCount(); ++i)
+        if (const SceneObject* child = object.GetChild(i)) FoldObject(*child, includeInactive, map, out, any);
+}
+
+// Folds the world corners of the widgets under `content`, mapped by `map`; false when none.
+template <class Map>
+bool FoldCorners(const Transform& content, bool includeInactive, Map map, Bounds& out) {
+    bool any = false;
+    FoldObject(content.sceneObject(), includeInactive, map, out, any);
     return any;
 }
 
