@@ -2,9 +2,11 @@
 // momentum and restriction (LateStep) on an object list of 100 items, against a plain loop
 // that moves the list's transform by the same whole-unit steps (the baseline).
 // BM_ScrollView_DragRatio runs both in every iteration and reports "scroll_ratio"
-// (scroll / baseline; the goal is at most 3), the baseline's nanoseconds per operation and
+// (scroll / baseline; the goal is at most 3), the nanoseconds per operation of both, and
 // "allocs_per_frame" (operator new during the scroll case, per drag sample and late frame;
-// the goal is 0).
+// the goal is 0). Each handed-out step clears the view's cached bounds, so a sample and its
+// late frame measure the 100 items' widgets again (up to twice): that, not the steps, is
+// what the scroll case costs.
 #include <benchmark/benchmark.h>
 
 #include <vector>

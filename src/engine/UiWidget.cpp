@@ -134,6 +134,29 @@ void FoldObject(const SceneObject& object, bool includeInactive, Map& map, Bound
         if (const SceneObject* child = object.GetChild(i)) FoldObject(*child, includeInactive, map, out, any);
 }
 
+// Folds the corners of the widgets on `object` and below in the local units of `relativeTo`,
+// an ancestor of them (or their own transform), in FoldObject's order.
+void FoldRelative(const SceneObject& object, const Transform& relativeTo, bool includeInactive, Bounds& out,
+                  bool& any) {
+    if (!includeInactive && !object.activeInHierarchy()) return;
+    for (int i = 0; i < object.componentCount(); ++i) {
+        const auto* w = dynamic_cast<const UiWidget*>(object.GetComponentAt(i));
+        if (!w || (!includeInactive && !w->enabled())) continue;
+        for (Vector3 p : w->localCorners()) {
+            for (const Transform* t = &w->transform(); t && t != &relativeTo; t = t->parent())
+                p = t->localPosition() + t->localRotation() * Vector3::Scale(t->localScale(), p);
+            if (!any) {
+                out = Bounds(p, Vector3());
+                any = true;
+            } else {
+                out.Encapsulate(p);
+            }
+        }
+    }
+    for (int i = 0; i < object.childCount(); ++i)
+        if (const SceneObject* child = object.GetChild(i)) FoldRelative(*child, relativeTo, includeInactive, out, any);
+}
+
 // Folds the world corners of the widgets under `content`, mapped by `map`; false when none.
 template <class Map>
 bool FoldCorners(const Transform& content, bool includeInactive, Map map, Bounds& out) {
@@ -147,9 +170,16 @@ bool FoldCorners(const Transform& content, bool includeInactive, Map map, Bounds
 Bounds UiWidget::CalculateRelativeWidgetBounds(const Transform& relativeTo, const Transform& content,
                                                bool includeInactive) {
     Bounds b;
-    if (!FoldCorners(content, includeInactive, [&](Vector3 w) { return relativeTo.InverseTransformPoint(w); }, b))
-        return Bounds();
-    return b;
+    bool any = false;
+    if (content.sceneObject().IsChildOf(&relativeTo.sceneObject()) || &content == &relativeTo) {
+        // Content at or below relativeTo: each corner goes up the local transforms to it,
+        // without the round trip through world space.
+        FoldRelative(content.sceneObject(), relativeTo, includeInactive, b, any);
+    } else {
+        auto map = [&](Vector3 w) { return relativeTo.InverseTransformPoint(w); };
+        FoldObject(content.sceneObject(), includeInactive, map, b, any);
+    }
+    return any ? b : Bounds();
 }
 
 Bounds UiWidget::CalculateAbsoluteWidgetBounds(const Transform& content, bool includeInactive) {
