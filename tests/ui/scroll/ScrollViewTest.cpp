@@ -43,11 +43,12 @@ TEST_F(ScrollViewTest, MovementIsHandedOutInWholeStepsWithTheFloorCarried) {
 
 TEST_F(ScrollViewTest, RestrictionCountsASmallOffsetAsInsideAndSpringsBackOnlyWithItsContent) {
     Bind();
-    // Content at the top edge plus 0.0005: inside.
-    listObject->transform().SetLocalPosition({0, 0.0005f, 0});
+    // Content past the top edge by 2^-10 (0.00098, exact in floats): inside.
+    listObject->transform().SetLocalPosition({0, 0.0009765625f, 0});
     view->ClearBounds();
     EXPECT_FALSE(view->RestrictWithinBounds(false));
     EXPECT_EQ(viewObject->GetComponent<SpringScroll>(), nullptr);
+    EXPECT_FLOAT_EQ(ListY(), 0.0009765625f);
     // 100 above: not instant, so a spring of strength 13 carries it back in whole steps. Its
     // frames that travel 0.005 or less hand out nothing, so it arrives a few hundredths short.
     listObject->transform().SetLocalPosition({0, 100, 0});
