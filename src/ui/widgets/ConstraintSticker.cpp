@@ -70,9 +70,8 @@ void ConstraintSticker::SetConstraintScroll(std::int32_t W, std::int32_t H, Cons
                 bar->transform().SetLocalPosition({-std::floor(w / 2 - half), 0, 0});
                 bar->SetDimensions(W, 2);
             }
-            tabGo->transform().SetLocalPosition(constraint == Constraint::HorizontalCenter
-                                                    ? engine::Vector3{0, 0, 0}
-                                                    : engine::Vector3{-half, 0, 0});
+            tabGo->transform().SetLocalPosition((code & kCentre) ? engine::Vector3{0, 0, 0}
+                                                                 : engine::Vector3{-half, 0, 0});
             break;
         }
         case 2: {
@@ -86,8 +85,8 @@ void ConstraintSticker::SetConstraintScroll(std::int32_t W, std::int32_t H, Cons
                 bar->SetDimensions(2, H);
             }
             engine::Vector3 at{0, half, 0};
-            if (constraint == Constraint::VerticalBottom) at = {0, -half, 0};
-            if (constraint == Constraint::VerticalCenter) at = {0, 0, 0};
+            if (code & kBottom) at = {0, -half, 0};
+            if (code & kCentre) at = {0, 0, 0};
             tabGo->transform().SetLocalPosition(at);
             break;
         }
