@@ -111,17 +111,17 @@ std::array<Vector3, 4> UiWidget::worldCorners() const {
 
 namespace {
 
-// Folds the world corners of the widgets on `object` and below (depth first, in component
-// and child order, as GetComponentsInChildren lists them), mapped by `map`. It walks the
-// tree in place, so that bounds cost no allocation.
+// Folds the corners of the widgets on `object` and below (depth first, in component and
+// child order, as GetComponentsInChildren lists them), each local corner mapped by
+// `map(widget, corner)`. It walks the tree in place, so that bounds cost no allocation.
 template <class Map>
 void FoldObject(const SceneObject& object, bool includeInactive, Map& map, Bounds& out, bool& any) {
     if (!includeInactive && !object.activeInHierarchy()) return;
     for (int i = 0; i < object.componentCount(); ++i) {
         const auto* w = dynamic_cast<const UiWidget*>(object.GetComponentAt(i));
         if (!w || (!includeInactive && !w->enabled())) continue;
-        for (const Vector3& corner : w->worldCorners()) {
-            const Vector3 p = map(corner);
+        for (const Vector3& corner : w->localCorners()) {
+            const Vector3 p = map(*w, corner);
             if (!any) {
                 out = Bounds(p, Vector3());
                 any = true;
@@ -134,34 +134,12 @@ void FoldObject(const SceneObject& object, bool includeInactive, Map& map, Bound
         if (const SceneObject* child = object.GetChild(i)) FoldObject(*child, includeInactive, map, out, any);
 }
 
-// Folds the corners of the widgets on `object` and below in the local units of `relativeTo`,
-// an ancestor of them (or their own transform), in FoldObject's order.
-void FoldRelative(const SceneObject& object, const Transform& relativeTo, bool includeInactive, Bounds& out,
-                  bool& any) {
-    if (!includeInactive && !object.activeInHierarchy()) return;
-    for (int i = 0; i < object.componentCount(); ++i) {
-        const auto* w = dynamic_cast<const UiWidget*>(object.GetComponentAt(i));
-        if (!w || (!includeInactive && !w->enabled())) continue;
-        for (Vector3 p : w->localCorners()) {
-            for (const Transform* t = &w->transform(); t && t != &relativeTo; t = t->parent())
-                p = t->localPosition() + t->localRotation() * Vector3::Scale(t->localScale(), p);
-            if (!any) {
-                out = Bounds(p, Vector3());
-                any = true;
-            } else {
-                out.Encapsulate(p);
-            }
-        }
-    }
-    for (int i = 0; i < object.childCount(); ++i)
-        if (const SceneObject* child = object.GetChild(i)) FoldRelative(*child, relativeTo, includeInactive, out, any);
-}
-
 // Folds the world corners of the widgets under `content`, mapped by `map`; false when none.
 template <class Map>
 bool FoldCorners(const Transform& content, bool includeInactive, Map map, Bounds& out) {
     bool any = false;
-    FoldObject(content.sceneObject(), includeInactive, map, out, any);
+    auto world = [&](const UiWidget& w, Vector3 corner) { return map(w.transform().TransformPoint(corner)); };
+    FoldObject(content.sceneObject(), includeInactive, world, out, any);
     return any;
 }
 
@@ -174,10 +152,14 @@ Bounds UiWidget::CalculateRelativeWidgetBounds(const Transform& relativeTo, cons
     if (content.sceneObject().IsChildOf(&relativeTo.sceneObject()) || &content == &relativeTo) {
         // Content at or below relativeTo: each corner goes up the local transforms to it,
         // without the round trip through world space.
-        FoldRelative(content.sceneObject(), relativeTo, includeInactive, b, any);
+        auto up = [&](const UiWidget& w, Vector3 p) {
+            for (const Transform* t = &w.transform(); t && t != &relativeTo; t = t->parent())
+                p = t->localPosition() + t->localRotation() * Vector3::Scale(t->localScale(), p);
+            return p;
+        };
+        FoldObject(content.sceneObject(), includeInactive, up, b, any);
     } else {
-        auto map = [&](Vector3 w) { return relativeTo.InverseTransformPoint(w); };
-        FoldObject(content.sceneObject(), includeInactive, map, b, any);
+        any = FoldCorners(content, includeInactive, [&](Vector3 w) { return relativeTo.InverseTransformPoint(w); }, b);
     }
     return any ? b : Bounds();
 }

@@ -14,19 +14,10 @@ void DelegateSticker::RegisterFields(engine::FieldTable& table) {
 }
 
 void DelegateSticker::Awake() {
-    StretchedSticker* sticker = GCOptimize::X_GetComponent<StretchedSticker>(widgetContainer.Get());
-    mSticker = engine::Ref<StretchedSticker>(sticker);
-    if (!sticker) return;
-    if (sticker->GetIsStarted()) {
-        DoSticker();
-        return;
-    }
     engine::Ref<DelegateSticker> self(this);
-    sticker->AddOnStretched(
-        [self] {
-            if (DelegateSticker* s = self.Get()) s->DoSticker();
-        },
-        sticker->runOnlyOnce, this);
+    mSticker = engine::Ref<StretchedSticker>(StretchedSticker::Follow(widgetContainer.Get(), *this, [self] {
+        if (DelegateSticker* s = self.Get()) s->DoSticker();
+    }));
 }
 
 void DelegateSticker::DoSticker() {

@@ -16,19 +16,10 @@ void ResizeBoxSticker::RegisterFields(engine::FieldTable& table) {
 void ResizeBoxSticker::Awake() {
     mWidget = engine::Ref<engine::UiWidget>(GCOptimize::X_GetComponent<engine::UiWidget>(&sceneObject()));
     mBox = engine::Ref<engine::BoxCollider>(GCOptimize::X_GetComponent<engine::BoxCollider>(&sceneObject()));
-    StretchedSticker* sticker = GCOptimize::X_GetComponent<StretchedSticker>(widgetContainer.Get());
-    mSticker = engine::Ref<StretchedSticker>(sticker);
-    if (!sticker) return;
-    if (sticker->GetIsStarted()) {
-        DoSticker();
-        return;
-    }
     engine::Ref<ResizeBoxSticker> self(this);
-    sticker->AddOnStretched(
-        [self] {
-            if (ResizeBoxSticker* s = self.Get()) s->DoSticker();
-        },
-        sticker->runOnlyOnce, this);
+    mSticker = engine::Ref<StretchedSticker>(StretchedSticker::Follow(widgetContainer.Get(), *this, [self] {
+        if (ResizeBoxSticker* s = self.Get()) s->DoSticker();
+    }));
 }
 
 void ResizeBoxSticker::DoSticker() {

@@ -6,6 +6,7 @@
 #include "engine/Application.h"
 #include "engine/FieldTable.h"
 #include "engine/Screen.h"
+#include "foundation/GCOptimize.h"
 
 void StretchedSticker::Register() { engine::FieldTable::RegisterComponent<StretchedSticker>(kTypeName); }
 
@@ -113,4 +114,15 @@ void StretchedSticker::AddOnAfterStretched(std::function<void()> callback, bool 
 
 void StretchedSticker::AddOnAfterStretched(std::function<void()> callback, bool oneShot) {
     AddOnAfterStretched(std::move(callback), oneShot, nullptr);
+}
+
+StretchedSticker* StretchedSticker::Follow(engine::SceneObject* container, engine::Object& owner,
+                                           std::function<void()> apply) {
+    StretchedSticker* sticker = GCOptimize::X_GetComponent<StretchedSticker>(container);
+    if (!sticker) return nullptr;
+    if (sticker->GetIsStarted())
+        apply();
+    else
+        sticker->AddOnStretched(std::move(apply), sticker->runOnlyOnce, &owner);
+    return sticker;
 }

@@ -75,6 +75,12 @@ public:
     // One measure and its listeners (see above).
     void DoStretched();
 
+    // How a sticker follows its container: the container's StretchedSticker (null without
+    // one, and then nothing happens); when it has started, `apply` runs at once, else it is
+    // added to onStretched, one-shot exactly when the sticker runs once, and skipped once
+    // `owner` is gone.
+    static StretchedSticker* Follow(engine::SceneObject* container, engine::Object& owner, std::function<void()> apply);
+
     static void Register();
     static void RegisterFields(engine::FieldTable& table);
 
