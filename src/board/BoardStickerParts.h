@@ -3,6 +3,7 @@
 // view. The UI records implement these; the board finds them as components.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 namespace engine {
@@ -14,8 +15,8 @@ public:
     virtual ~IStretchedSticker() = default;
     // True once the sticker did its start-up stretch.
     virtual bool GetIsStarted() const = 0;
-    // The width the sticker stretched its object to.
-    virtual float GetRawWidth() const = 0;
+    // The width the sticker measured at its last stretch, in UI units.
+    virtual std::int32_t GetRawWidth() const = 0;
     virtual bool GetRunOnlyOnce() const = 0;
     // A callback run after each stretch; a one-shot one is dropped after its first run.
     virtual void AddOnAfterStretched(std::function<void()> callback, bool once) = 0;

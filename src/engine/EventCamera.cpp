@@ -24,6 +24,7 @@ struct Shared {
     EventCamera* camera = nullptr;
     Ref<SceneObject> selected;
     Ref<SceneObject> hovered;
+    Vector3 lastHit{0, 0, 0};
 };
 
 Shared& shared() {
@@ -61,6 +62,7 @@ UiTouch* EventCamera::currentTouch() { return shared().touch; }
 EventCamera* EventCamera::currentCamera() { return shared().camera; }
 SceneObject* EventCamera::selectedObject() { return shared().selected.Get(); }
 SceneObject* EventCamera::hoveredObject() { return shared().hovered.Get(); }
+Vector3 EventCamera::lastHit() { return shared().lastHit; }
 
 BoxCollider* EventCamera::Raycast(Vector2 screen) const {
     const Vector3 world = ScreenToWorldPoint(screen);
@@ -93,7 +95,32 @@ BoxCollider* EventCamera::Raycast(Vector2 screen) const {
             bestDistance = distance;
         }
     }
+    if (best) shared().lastHit = world;
     return best;
+}
+
+void EventCamera::NotifyScroll(SceneObject& target, float delta) {
+    std::vector<Ref<Component>> listeners;
+    for (int i = 0; i < target.componentCount(); ++i)
+        if (Component* c = target.GetComponentAt(i); dynamic_cast<UiEventListener*>(c)) listeners.emplace_back(c);
+    Ref<SceneObject> object(&target);
+    Shared& s = shared();
+    UiTouch* outerTouch = s.touch;
+    EventCamera* outerCamera = s.camera;
+    for (const Ref<Component>& ref : listeners) {
+        if (!object.Get() || Going(object.Get())) break;
+        Component* c = ref.Get();
+        if (!c || Going(c) || !c->isActiveAndEnabled()) continue;
+        s.touch = &mTouch;
+        s.camera = this;
+        try {
+            dynamic_cast<UiEventListener*>(c)->OnUiScroll(delta);
+        } catch (const std::exception& e) {
+            Log::Error("EventCamera: a listener on '" + c->name() + "' failed: " + e.what());
+        }
+        s.touch = outerTouch;
+        s.camera = outerCamera;
+    }
 }
 
 template <class F>
@@ -207,6 +234,10 @@ void EventCamera::Update() {
     const bool touching = !mTracking && Input::touchCount() > 0;
     const BoxCollider* under = touching ? nullptr : Raycast(pointer);
     shared().hovered = Ref<SceneObject>(under ? &under->sceneObject() : nullptr);
+
+    const float wheel = Input::mouseScrollDelta();
+    if (wheel != 0)
+        if (SceneObject* hovered = shared().hovered.Get(); hovered && !Going(hovered)) NotifyScroll(*hovered, wheel);
 }
 
 void EventCamera::OnDisable() {

@@ -33,6 +33,12 @@
 // disabled or inactive is skipped. A listener that throws is logged and the others still
 // get the event.
 //
+// Wheel: in a frame the mouse wheel turns (Input::mouseScrollDelta), OnUiScroll(delta) goes
+// to the listeners of the hovered object, after the pointer's events.
+//
+// lastHit: the world point (on the UI root's plane) of the last hit test that found a
+// collider; a listener of a press reads where the press went down.
+//
 // A camera that is disabled lets its pointer go without events.
 //
 // Template fields: the UI camera's, and "dragThreshold" (pixels, default 10).
@@ -81,6 +87,8 @@ public:
     // under the pointer; none once destroyed.
     static SceneObject* selectedObject();
     static SceneObject* hoveredObject();
+    // The world point of the last hit test that hit a collider (zero before any).
+    static Vector3 lastHit();
 
     // The top collider at a screen pixel (the hit test above); nullptr when none.
     BoxCollider* Raycast(Vector2 screen) const;
@@ -100,6 +108,7 @@ private:
     void Release(Vector2 position);
     template <class F>
     void Notify(F&& call);
+    void NotifyScroll(SceneObject& target, float delta);
 
     UiTouch mTouch;
     bool mTracking = false;

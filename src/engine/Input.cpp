@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -50,6 +51,7 @@ struct State {
     std::vector<TouchState> touches;  // sorted by finger id
     std::array<bool, kMouseButtonCount> mouseHeld{}, mouseDown{}, mouseUp{};
     Vector2 mousePosition;
+    float wheel = 0;
     std::array<bool, kKeyCount> keyHeld{}, keyDown{}, keyUp{};
     std::unique_ptr<InputSource> source;
     int nextFrame = 0;  // first frame whose events have not been delivered
@@ -75,6 +77,7 @@ void Age() {
     }
     gState.mouseDown = {};
     gState.mouseUp = {};
+    gState.wheel = 0;
     gState.keyDown = {};
     gState.keyUp = {};
 }
@@ -136,6 +139,10 @@ void Apply(const InputEvent& e) {
             SetPressed(gState.keyHeld[i], gState.keyDown[i], gState.keyUp[i], e.action == A::Down);
             return;
         }
+        case InputEvent::Kind::Wheel:
+            if (!std::isfinite(e.delta)) throw std::invalid_argument("wheel event with a delta that is not a number");
+            gState.wheel += e.delta;
+            return;
     }
     throw std::invalid_argument("input event of unknown kind");
 }
@@ -204,6 +211,7 @@ bool Input::GetMouseButton(int button) { return gState.mouseHeld[ButtonIndex(but
 bool Input::GetMouseButtonDown(int button) { return gState.mouseDown[ButtonIndex(button)]; }
 bool Input::GetMouseButtonUp(int button) { return gState.mouseUp[ButtonIndex(button)]; }
 Vector2 Input::mousePosition() { return gState.mousePosition; }
+float Input::mouseScrollDelta() { return gState.wheel; }
 
 bool Input::GetKey(KeyCode key) { return KeyFlag(gState.keyHeld, key); }
 bool Input::GetKeyDown(KeyCode key) { return KeyFlag(gState.keyDown, key); }

@@ -48,7 +48,7 @@ struct Touch {
 
 // One input event: a finger, a mouse button or a key changing state.
 struct InputEvent {
-    enum class Kind { Touch, Mouse, Key };
+    enum class Kind { Touch, Mouse, Key, Wheel };
     // Touch: Began, Moved, Ended, Canceled. Mouse: Down, Up, Moved. Key: Down, Up.
     enum class Action { Began, Moved, Ended, Canceled, Down, Up };
 
@@ -58,6 +58,7 @@ struct InputEvent {
     Action action = Action::Down;
     KeyCode key = KeyCode::None;  // keys only
     Vector2 position;             // touch and mouse only
+    float delta = 0;              // wheel only: the wheel's step (positive: up)
 
     bool operator==(const InputEvent&) const = default;
 };
@@ -111,6 +112,9 @@ public:
     static bool GetMouseButtonDown(int button);  // went down this frame
     static bool GetMouseButtonUp(int button);    // went up this frame
     static Vector2 mousePosition();
+    // The mouse wheel's movement in this frame: the sum of the frame's wheel steps (0 when
+    // the wheel did not turn). A wheel step does not move the pointer.
+    static float mouseScrollDelta();
 
     // A `down` for a held key and an `up` for a released one are ignored.
     // KeyCode::None is never held.

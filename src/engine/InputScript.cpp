@@ -54,6 +54,7 @@ constexpr Syntax gSyntax[] = {
     {"touch", 6, "FRAME touch ID began|moved|ended|canceled X Y"},
     {"mouse", 6, "FRAME mouse BUTTON down|up|moved X Y"},
     {"key", 4, "FRAME key NAME down|up"},
+    {"wheel", 3, "FRAME wheel DELTA"},
 };
 
 // Parses the fields of one non-blank, non-comment line; returns what is wrong, or empty.
@@ -66,7 +67,7 @@ std::string ParseLine(const std::vector<std::string_view>& f, InputEvent& e) {
     const Syntax* syntax = nullptr;
     for (const auto& s : gSyntax)
         if (f[1] == s.kind) syntax = &s;
-    if (!syntax) return "unknown event kind " + Quoted(f[1]) + " (expected touch, mouse or key)";
+    if (!syntax) return "unknown event kind " + Quoted(f[1]) + " (expected touch, mouse, key or wheel)";
     if (f.size() < syntax->fieldCount)
         return "too few fields for a " + std::string(syntax->kind) + " event (expected " + syntax->usage + ")";
     if (f.size() > syntax->fieldCount)
@@ -113,6 +114,11 @@ std::string ParseLine(const std::vector<std::string_view>& f, InputEvent& e) {
         else
             return "unknown mouse action " + Quoted(f[3]) + " (expected down, up or moved)";
         position(error);
+    } else if (syntax->kind == "wheel") {
+        e.kind = InputEvent::Kind::Wheel;
+        auto delta = ParseCoordinate(f[2]);
+        if (!delta || *delta == 0) return "bad wheel step " + Quoted(f[2]) + " (expected a number other than 0)";
+        e.delta = *delta;
     } else {
         e.kind = InputEvent::Kind::Key;
         auto key = ParseKeyCode(f[2]);

@@ -3,11 +3,13 @@
 //   FRAME touch ID began|moved|ended|canceled X Y
 //   FRAME mouse BUTTON down|up|moved X Y
 //   FRAME key NAME down|up
+//   FRAME wheel DELTA
 //
 // FRAME is a non-negative integer (0 is the first frame the program runs), ID
 // a non-negative finger id, BUTTON 0, 1 or 2, NAME a key name as ParseKeyCode
 // accepts it (case-insensitive). X and Y are screen pixels, origin
-// bottom-left; fractions are allowed. Fields are separated by spaces or tabs;
+// bottom-left; fractions are allowed. DELTA is the mouse wheel's step (positive
+// turns it up), a number other than 0. Fields are separated by spaces or tabs;
 // blank lines and lines whose first non-blank character is '#' are ignored.
 // Kinds and actions are lowercase. Lines may come in any frame order; the
 // events of one frame keep their file order.

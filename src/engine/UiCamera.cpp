@@ -39,6 +39,14 @@ Vector3 UiCamera::ScreenToWorldPoint(Vector2 screen) const {
     return UiFrame().TransformPoint(ScreenToUiPoint(screen));
 }
 
+Vector3 UiCamera::viewAxis() const { return transform().rotation() * Vector3(0, 0, 1); }
+
+Ray UiCamera::ScreenPointToRay(Vector2 screen) const {
+    const Vector3 axis = viewAxis();
+    const float back = farClipPlane > 0 ? farClipPlane : 1.0f;
+    return Ray(ScreenToWorldPoint(screen) - axis * back, axis);
+}
+
 Vector3 UiCamera::WorldToScreenPoint(Vector3 world) const {
     const Vector3 ui = UiFrame().InverseTransformPoint(world);
     const Vector2 screen = UiToScreenPoint(ui);

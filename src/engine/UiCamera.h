@@ -31,6 +31,7 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/Ray.h"
 
 namespace engine {
 
@@ -65,6 +66,13 @@ public:
     // pixel (x, y) with its root-local z.
     Vector3 ScreenToWorldPoint(Vector2 screen) const;
     Vector3 WorldToScreenPoint(Vector3 world) const;
+
+    // The camera's view axis in world space (its local +z).
+    Vector3 viewAxis() const;
+    // The ray through a screen pixel along the view axis: it starts farClipPlane behind the
+    // pixel's world point on the root's plane (ScreenToWorldPoint), so that it meets every
+    // plane within the depth range ahead of its origin.
+    Ray ScreenPointToRay(Vector2 screen) const;
 
     // True when `layer` is in the culling mask.
     bool SeesLayer(int layer) const;

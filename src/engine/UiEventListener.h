@@ -22,6 +22,9 @@ public:
     virtual void OnUiDrag(Vector2 /*delta*/) {}
     // The dragging touch came up.
     virtual void OnUiDragEnd() {}
+    // The mouse wheel turned by `delta` (Input::mouseScrollDelta) over the object: sent
+    // to the hovered object, once a frame the wheel moves.
+    virtual void OnUiScroll(float /*delta*/) {}
 };
 
 }  // namespace engine

@@ -111,14 +111,17 @@ std::array<Vector3, 4> UiWidget::worldCorners() const {
 
 namespace {
 
-// Folds the world corners of the widgets under `content`, mapped by `map`; false when none.
+// Folds the corners of the widgets on `object` and below (depth first, in component and
+// child order, as GetComponentsInChildren lists them), each local corner mapped by
+// `map(widget, corner)`. It walks the tree in place, so that bounds cost no allocation.
 template <class Map>
-bool FoldCorners(const Transform& content, bool includeInactive, Map map, Bounds& out) {
-    bool any = false;
-    for (const UiWidget* w : content.sceneObject().GetComponentsInChildren<UiWidget>(includeInactive)) {
-        if (!includeInactive && !w->enabled()) continue;
-        for (const Vector3& corner : w->worldCorners()) {
-            const Vector3 p = map(corner);
+void FoldObject(const SceneObject& object, bool includeInactive, Map& map, Bounds& out, bool& any) {
+    if (!includeInactive && !object.activeInHierarchy()) return;
+    for (int i = 0; i < object.componentCount(); ++i) {
+        const auto* w = dynamic_cast<const UiWidget*>(object.GetComponentAt(i));
+        if (!w || (!includeInactive && !w->enabled())) continue;
+        for (const Vector3& corner : w->localCorners()) {
+            const Vector3 p = map(*w, corner);
             if (!any) {
                 out = Bounds(p, Vector3());
                 any = true;
@@ -127,6 +130,16 @@ bool FoldCorners(const Transform& content, bool includeInactive, Map map, Bounds
             }
         }
     }
+    for (int i = 0; i < object.childCount(); ++i)
+        if (const SceneObject* child = object.GetChild(i)) FoldObject(*child, includeInactive, map, out, any);
+}
+
+// Folds the world corners of the widgets under `content`, mapped by `map`; false when none.
+template <class Map>
+bool FoldCorners(const Transform& content, bool includeInactive, Map map, Bounds& out) {
+    bool any = false;
+    auto world = [&](const UiWidget& w, Vector3 corner) { return map(w.transform().TransformPoint(corner)); };
+    FoldObject(content.sceneObject(), includeInactive, world, out, any);
     return any;
 }
 
@@ -135,9 +148,20 @@ bool FoldCorners(const Transform& content, bool includeInactive, Map map, Bounds
 Bounds UiWidget::CalculateRelativeWidgetBounds(const Transform& relativeTo, const Transform& content,
                                                bool includeInactive) {
     Bounds b;
-    if (!FoldCorners(content, includeInactive, [&](Vector3 w) { return relativeTo.InverseTransformPoint(w); }, b))
-        return Bounds();
-    return b;
+    bool any = false;
+    if (content.sceneObject().IsChildOf(&relativeTo.sceneObject()) || &content == &relativeTo) {
+        // Content at or below relativeTo: each corner goes up the local transforms to it,
+        // without the round trip through world space.
+        auto up = [&](const UiWidget& w, Vector3 p) {
+            for (const Transform* t = &w.transform(); t && t != &relativeTo; t = t->parent())
+                p = t->localPosition() + t->localRotation() * Vector3::Scale(t->localScale(), p);
+            return p;
+        };
+        FoldObject(content.sceneObject(), includeInactive, up, b, any);
+    } else {
+        any = FoldCorners(content, includeInactive, [&](Vector3 w) { return relativeTo.InverseTransformPoint(w); }, b);
+    }
+    return any ? b : Bounds();
 }
 
 Bounds UiWidget::CalculateAbsoluteWidgetBounds(const Transform& content, bool includeInactive) {

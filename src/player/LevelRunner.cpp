@@ -129,7 +129,7 @@ void LevelRunner::Begin() {
     mPuzzle = engine::Ref<BubblePuzzle>(puzzle);
     // The level screen lays the board out at its container's width.
     if (engine::SceneObject* container = copy->Find("Container"))
-        if (auto* sticker = container->GetComponent<StretchedSticker>()) sticker->Stretch(sticker->rawWidth);
+        if (auto* sticker = container->GetComponent<StretchedSticker>()) sticker->DoStretched();
     Note("puzzle scene " + std::string(kPuzzleTemplate) + " instantiated");
 
     try {

@@ -20,9 +20,7 @@
 #include "puzzle/PuzzleRecordCheck.h"
 #include "ui/tools/TouchInputProvider.h"
 #include "ui/tools/TweenExtension.h"
-#include "ui/widgets/M3UIScrollObjects.h"
-#include "ui/widgets/M3UIScrollView.h"
-#include "ui/widgets/StretchedSticker.h"
+#include "ui/scroll/UiScrollParts.h"
 
 namespace {
 
@@ -53,9 +51,7 @@ void BubblePuzzle::Register() { engine::FieldTable::RegisterComponent<BubblePuzz
 void BubblePuzzle::RegisterSceneTypes() {
     BubbleWidget::Register();
     CrossBoard::Register();
-    StretchedSticker::Register();
-    M3UIScrollView::Register();
-    M3UIScrollObjects::Register();
+    UiScrollParts::Register();
     Register();
     BubbleProgress::Register();
 }

@@ -14,8 +14,12 @@
 #include "engine/UiPanel.h"
 #include "engine/UiSprite.h"
 #include "support/TestSupport.h"
-#include "ui/widgets/M3UIScrollObjects.h"
-#include "ui/widgets/M3UIScrollView.h"
+#include "engine/Screen.h"
+#include "engine/UiCamera.h"
+#include "ui/scroll/M3UIScrollObjects.h"
+#include "ui/scroll/M3UIScrollView.h"
+#include "ui/scroll/SpringScroll.h"
+#include "ui/scroll/UiScrollParts.h"
 #include "ui/widgets/StretchedSticker.h"
 
 namespace board_test {
@@ -65,9 +69,10 @@ class CrossBoardStickerTest : public BoardFixture {
 protected:
     void SetUp() override {
         BoardFixture::SetUp();
-        StretchedSticker::Register();
-        M3UIScrollView::Register();
-        M3UIScrollObjects::Register();
+        UiScrollParts::Register();
+        // The UI camera the container's sticker measures the screen with.
+        mCamera = engine::SceneObject::Create("camera");
+        mCamera->AddComponent<engine::UiCamera>();
         mSavedRows = BubblesFooter::rows;
         mSavedK = {BubblesFooter::k_PixelF, BubblesFooter::k_PixelSizeF};
         BubblesFooter::rows = 5;
@@ -76,11 +81,18 @@ protected:
         BubblesFooter::rows = mSavedRows;
         BubblesFooter::k_PixelF = mSavedK[0];
         BubblesFooter::k_PixelSizeF = mSavedK[1];
+        engine::Screen::Reset();
         BoardFixture::TearDown();
     }
+    // The sticker measures a screen `width` pixels wide (no UI root: one unit a pixel).
+    void Stretch(int width) {
+        engine::Screen::SetResolution(width, 1280, false);
+        mSticker->DoStretched();
+    }
     // A copy of the board object's template, made under an inactive holder so that the
-    // sticker is set (and stretched when startWidth >= 0) before the board wakes.
-    CrossBoard* MakeBoardObject(bool runOnlyOnce = true, float startWidth = -1) {
+    // sticker is set before the board wakes; with startWidth >= 0 the sticker starts (its
+    // first frame, on a screen that wide) before the board wakes.
+    CrossBoard* MakeBoardObject(bool runOnlyOnce = true, int startWidth = -1) {
         engine::StrongRef<engine::Template> tpl(Plumo::AssetBundleManager::Load<engine::Template>("test/BoardObject"));
         EXPECT_TRUE(tpl);
         if (!tpl) return nullptr;
@@ -92,13 +104,22 @@ protected:
         CrossBoard* board = mRoot->Find("board")->GetComponent<CrossBoard>();
         mSticker = mRoot->Find("Container")->GetComponent<StretchedSticker>();
         mSticker->runOnlyOnce = runOnlyOnce;
-        if (startWidth >= 0) mSticker->Stretch(startWidth);
+        if (startWidth >= 0) {
+            board->sceneObject().SetActive(false);
+            holder->SetActive(true);
+            engine::Screen::SetResolution(startWidth, 1280, false);
+            mRuntime->RunFrame();
+            EXPECT_TRUE(mSticker->GetIsStarted());
+            board->sceneObject().SetActive(true);
+            return board;
+        }
         holder->SetActive(true);
         return board;
     }
     std::int32_t mSavedRows = 5;
     std::vector<float> mSavedK;
     engine::SceneObject* mRoot = nullptr;
+    engine::SceneObject* mCamera = nullptr;
     StretchedSticker* mSticker = nullptr;
 };
 
@@ -107,9 +128,9 @@ TEST_F(CrossBoardStickerTest, TheBoardObjectStretchedTo640IsLaidOutThenFilledAnd
     ASSERT_NE(board, nullptr);
     // The sticker had not stretched when the board woke: the layout waits for it.
     EXPECT_EQ(board->mDrawWidth, 0);
-    EXPECT_EQ(mSticker->callbackCount(), 1u);
+    EXPECT_EQ(mSticker->onAfterStretched.size(), 1u);
     BubblesFooter::PixelF = 50;
-    mSticker->Stretch(640);
+    Stretch(640);
     EXPECT_EQ(board->mDrawWidth, 640);
     EXPECT_EQ(board->mDrawHeight, 902);
     EXPECT_EQ(board->mDrawTop3, 50);
@@ -129,20 +150,24 @@ TEST_F(CrossBoardStickerTest, TheBoardObjectStretchedTo640IsLaidOutThenFilledAnd
     EXPECT_EQ(board->leftPosition->transform().localPosition(), (engine::Vector3{288, 0, 0}));
     EXPECT_EQ(board->GetGridAreaY(), 10);
     EXPECT_EQ(board->GetBoardAreaY(), 9);
-    // The scroll list and its view.
+    // The scroll list on the board object, bound to the view above it: the view's panel
+    // clips the draw area, the list's base is the board's place, and the board (its edit
+    // control y -418 to 482 in the view) lies within the screen: the restriction moves nothing.
     auto* scroll = board->sceneObject().GetComponent<M3UIScrollObjects>();
-    auto* view = mRoot->Find("board/scroll")->GetComponent<M3UIScrollView>();
-    EXPECT_EQ(scroll->initCount(), 1);
-    EXPECT_EQ(view->panel->baseClipRegion(), (engine::Vector4{0, 0, 640, 902}));
-    EXPECT_EQ(view->saveCount(), 1);
-    EXPECT_EQ(view->basePosition(), (engine::Vector3{0, 12, 0}));
-    EXPECT_EQ(view->restrictCount(), 1);
-    EXPECT_FALSE(view->lastRestrictInstant());
+    auto* view = mRoot->GetComponent<M3UIScrollView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(scroll->scrollView(), view);
+    EXPECT_EQ(view->target(), scroll);
+    EXPECT_EQ(view->panel(), mRoot->GetComponent<engine::UiPanel>());
+    EXPECT_EQ(view->panel()->baseClipRegion(), (engine::Vector4{0, 0, 640, 902}));
+    EXPECT_EQ(scroll->basedOnPos(), (engine::Vector3{0, -418, 0}));
+    EXPECT_EQ(view->ConstrainOffset(), (engine::Vector3{0, 0, 0}));
+    EXPECT_EQ(view->GetComponent<SpringScroll>(), nullptr);
     EXPECT_FALSE(board->topPosition->activeSelf());
     EXPECT_FALSE(board->bottomPosition->activeSelf());
     // Run once: a second stretch changes nothing.
-    EXPECT_EQ(mSticker->callbackCount(), 0u);
-    mSticker->Stretch(700);
+    EXPECT_EQ(mSticker->onAfterStretched.size(), 0u);
+    Stretch(700);
     EXPECT_EQ(board->mDrawWidth, 640);
 
     // F1 on the laid-out board, queried on its real widgets.
@@ -173,20 +198,20 @@ TEST_F(CrossBoardStickerTest, AStartedStickerLaysOutAtOnceAndALastingOneAfterEac
     ASSERT_NE(started, nullptr);
     EXPECT_EQ(started->mDrawWidth, 700);
     EXPECT_EQ(BubblesFooter::PixelF, 66);
-    EXPECT_EQ(mSticker->callbackCount(), 0u);
+    EXPECT_EQ(mSticker->onAfterStretched.size(), 0u);
 
     CrossBoard* lasting = MakeBoardObject(false);
     ASSERT_NE(lasting, nullptr);
-    EXPECT_EQ(mSticker->callbackCount(), 1u);
-    mSticker->Stretch(700);
+    EXPECT_EQ(mSticker->onAfterStretched.size(), 1u);
+    Stretch(700);
     EXPECT_EQ(lasting->mDrawWidth, 700);
-    mSticker->Stretch(640);
+    Stretch(640);
     EXPECT_EQ(lasting->mDrawWidth, 640);
     EXPECT_EQ(BubblesFooter::PixelF, 60);
     EXPECT_EQ(lasting->mDrawFirstY, -68);
     // A board gone before the stretch is not touched.
     engine::Object::DestroyImmediate(&lasting->sceneObject());
-    mSticker->Stretch(700);
+    Stretch(700);
     EXPECT_EQ(BubblesFooter::PixelF, 60);
 }
 
@@ -194,7 +219,7 @@ TEST_F(CrossBoardStickerTest, WithoutAnEditControlOrWithATinyWidthNothingIsWritt
     CrossBoard* board = MakeBoardObject();
     ASSERT_NE(board, nullptr);
     board->mEditControl = nullptr;
-    mSticker->Stretch(700);
+    Stretch(700);
     EXPECT_EQ(BubblesFooter::PixelF, 60);
     EXPECT_EQ(BubblesFooter::PixelSizeF, 64);
     EXPECT_EQ(board->mDrawWidth, 0);
@@ -203,10 +228,10 @@ TEST_F(CrossBoardStickerTest, WithoutAnEditControlOrWithATinyWidthNothingIsWritt
     // A width with no pitch left: the last layout stays, with a warning.
     CrossBoard* other = MakeBoardObject(false);
     ASSERT_NE(other, nullptr);
-    mSticker->Stretch(640);
+    Stretch(640);
     ASSERT_EQ(other->mDrawWidth, 640);
     testsupport::LogCapture log;
-    mSticker->Stretch(30);
+    Stretch(30);
     EXPECT_TRUE(log.Contains("leaves no cell pitch"));
     EXPECT_EQ(other->mDrawWidth, 640);
     EXPECT_EQ(BubblesFooter::PixelF, 60);

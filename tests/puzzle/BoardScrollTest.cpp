@@ -7,7 +7,7 @@
 #include "PuzzleFixture.h"
 #include "board/Coordinate.h"
 #include "engine/UiPanel.h"
-#include "ui/widgets/M3UIScrollView.h"
+#include "ui/scroll/M3UIScrollView.h"
 
 namespace puzzle_test {
 namespace {
@@ -30,7 +30,7 @@ protected:
         ASSERT_NE(MakePuzzle(), nullptr);
         mPuzzle->LoadLevel(0, false);
     }
-    engine::UiPanel* Panel() const { return mRoot->Find("TopSticker/board/scroll")->GetComponent<engine::UiPanel>(); }
+    engine::UiPanel* Panel() const { return mRoot->Find("TopSticker")->GetComponent<engine::UiPanel>(); }
 };
 
 TEST_F(BoardScrollTest, TheOpeningSlideOfAShortBoardEndsWithOneReadyEvent) {

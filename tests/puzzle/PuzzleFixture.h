@@ -46,6 +46,7 @@
 #include "puzzle/BubblePuzzle.h"
 #include "support/DemoContent.h"
 #include "support/TestSupport.h"
+#include "engine/UiCamera.h"
 #include "ui/widgets/StretchedSticker.h"
 
 namespace puzzle_test {
@@ -132,8 +133,12 @@ protected:
         mRoot = tpl->Instantiate(mHolder);
         EXPECT_NE(mRoot, nullptr);
         if (!mRoot) return nullptr;
-        mRoot->Find("Container")->GetComponent<StretchedSticker>()->Stretch(640);
+        // Awake, the board waits for its container's stretch; the container measures the
+        // default screen through a UI camera (720 less its padding of 80 gives 640) at once,
+        // as the level runner has it.
+        if (!engine::UiCamera::FindForLayer(11)) engine::SceneObject::Create("uicamera")->AddComponent<engine::UiCamera>();
         mHolder->SetActive(true);
+        mRoot->Find("Container")->GetComponent<StretchedSticker>()->DoStretched();
         mPuzzle = mRoot->GetComponent<BubblePuzzle>();
         mBoard = mPuzzle ? mPuzzle->grid.Get() : nullptr;
         return mPuzzle;

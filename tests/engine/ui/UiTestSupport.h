@@ -48,6 +48,12 @@ public:
         e.position = {x, y};
         mQueued.push_back(e);
     }
+    void Wheel(float delta) {
+        engine::InputEvent e;
+        e.kind = engine::InputEvent::Kind::Wheel;
+        e.delta = delta;
+        mQueued.push_back(e);
+    }
 
 private:
     std::vector<engine::InputEvent> mQueued;

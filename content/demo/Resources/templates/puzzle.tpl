@@ -30,10 +30,13 @@
     }}
   ],
   "children": [
-    {"name": "Container", "components": [{"type": "StretchedSticker", "fields": {"rawWidth": 640, "runOnlyOnce": true}}]},
+    {"name": "Container", "layer": 11,
+     "components": [{"type": "StretchedSticker", "fields": {"borderPadding": [80, 0], "runOnlyOnce": true}}]},
     {"name": "topPosition", "position": [0, 500.3]},
     {"name": "bottomPosition", "position": [0, -400.2]},
-    {"name": "TopSticker", "children": [
+    {"name": "TopSticker",
+     "components": [{"type": "UiPanel"}, {"type": "M3UIScrollView"}],
+     "children": [
       {"name": "spinner"},
       {"name": "board",
        "components": [
@@ -42,14 +45,12 @@
            "bottomPosition": {"ref": "bottomPosition"}, "leftPosition": {"ref": "TopSticker/board/leftPosition"},
            "TopSticker": {"ref": "TopSticker"}, "drawBoard": {"ref": "TopSticker/board/drawBoard"},
            "editorBoard": {"ref": "TopSticker/board/editorBoard"}}},
-         {"type": "M3UIScrollObjects", "fields": {"mScroll": {"ref": "TopSticker/board/scroll"}}}
+         {"type": "M3UIScrollObjects"}
        ],
        "children": [
          {"name": "leftPosition"},
          {"name": "drawBoard"},
-         {"name": "editorBoard", "components": [{"type": "UiSprite", "fields": {"width": 640, "height": 900}}]},
-         {"name": "scroll",
-          "components": [{"type": "UiPanel"}, {"type": "M3UIScrollView", "fields": {"panel": {"ref": "TopSticker/board/scroll"}}}]}
+         {"name": "editorBoard", "components": [{"type": "UiSprite", "fields": {"width": 640, "height": 900, "pivot": 7}}]}
        ]},
       {"name": "shooters"},
       {"name": "direction"},
