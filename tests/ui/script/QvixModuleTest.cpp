@@ -67,6 +67,24 @@ TEST_F(QvixModule, CreateFrameGivesOneTableUntilTheFrameIsDestroyed) {
     EXPECT_EQ(Calls(), "destroy Shop");
 }
 
+TEST_F(QvixModule, AFrameMadeAgainInTheFrameOfItsDestroyKeepsItsEntry) {
+    MakeUiRoot();
+    ASSERT_EQ(Run("a = Qvix.CreateFrame('Shop', tpl)"), "");
+    ASSERT_EQ(Run("Qvix.DestroyFrame('Shop') b = Qvix.CreateFrame('Shop', tpl)"), "");
+    EXPECT_EQ(Eval("b ~= nil and b ~= a and Qvix.Shop == b"), "true");
+    Calls();
+    RunFrames(1);
+    EXPECT_EQ(Calls(), "destroy Shop") << "the old frame goes";
+    EXPECT_EQ(Eval("Qvix.Shop == b"), "true") << "the new frame keeps its entry";
+    EXPECT_TRUE(Registered("Shop"));
+
+    // An entry a script put there itself is not the frame's either.
+    ASSERT_EQ(Run("Qvix.DestroyFrame('Shop')"), "");
+    ASSERT_EQ(Run("Qvix.Shop = 'mine'"), "");
+    RunFrames(1);
+    EXPECT_EQ(Eval("Qvix.Shop"), "mine");
+}
+
 TEST_F(QvixModule, FramesThatGiveNoTable) {
     MakeUiRoot();
     // The empty name: registered, stored nowhere.
