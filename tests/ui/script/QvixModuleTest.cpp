@@ -148,6 +148,10 @@ TEST_F(QvixModule, PointsNeedTheUiCameraAndRoundTrip) {
     EXPECT_EQ(Eval("Qvix.ScreenToWorldPoint({x = 360, y = 640})"), "(100.00, 50.00, 0.00)") << "the centre is the root";
     EXPECT_EQ(Eval("Qvix.WorldToScreenPoint({x = 100, y = 50, z = 0})"), "(360.00, 640.00, 0.00)");
     EXPECT_EQ(Eval("Qvix.WorldToScreenPoint(Qvix.ScreenToWorldPoint({x = 17, y = 1203}))"), "(17.00, 1203.00, 0.00)");
+    EXPECT_EQ(Eval("Qvix.ScreenToWorldPoint(Qvix.WorldToScreenPoint({x = 100, y = 50, z = 7}))"), "(100.00, 50.00, 7.00)")
+        << "the inverse keeps the depth";
+    EXPECT_EQ(Eval("Qvix.WorldToScreenPoint(Qvix.ScreenToWorldPoint({x = 17, y = 1203, z = -3}))"),
+              "(17.00, 1203.00, -3.00)");
 }
 
 TEST_F(QvixModule, TouchesAreThoseBeingDelivered) {
