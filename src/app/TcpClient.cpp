@@ -78,8 +78,8 @@ std::string ErrorText(int error) { return std::strerror(error); }
 std::uint64_t gLogAttaches = 0;
 std::uint64_t gLogHolder = 0;  // 0 while no client holds it
 
-// Set when the settings file was read and found to be no JSON object at all: the next save
-// moves it aside instead of writing over it.
+// Set when the settings file is there but did not read, or is no JSON object at all: the
+// next save moves it aside instead of writing over it.
 bool gConfigDamaged = false;
 
 // "<file>.damaged.<n>" with the first n from 1 that names nothing yet; none when every
@@ -185,7 +185,12 @@ TcpClient::Settings& TcpClient::MakeConfig() {
     gConfigDamaged = false;
     std::string path = ConfigPath();
     std::optional<std::string> content = engine::Files::ReadAll(path);
-    if (!content) return *GMConfigData;  // missing (or unreadable, which Files has logged)
+    if (!content) {
+        // Missing, or there but unreadable (which Files has logged): a save keeps the latter.
+        std::error_code ec;
+        gConfigDamaged = std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
+        return *GMConfigData;
+    }
     try {
         nlohmann::json json = nlohmann::json::parse(*content);
         if (!json.is_object()) throw std::runtime_error("not a JSON object");

@@ -28,8 +28,8 @@
 // one JSON object of texts, read once on first use and rewritten whole on every change.
 // Reading never rewrites it. A member that is not a text is logged and skipped; a file that
 // cannot be read, or is not a JSON object, is logged and read as empty. A save never writes
-// over a file that is not a JSON object: it moves it aside to "<file>.damaged.<n>" (the
-// first n from 1 that is free), logged, and writes the new file in its place.
+// over such a file: it moves it aside to "<file>.damaged.<n>" (the first n from 1 that is
+// free), logged, and writes the new file in its place.
 //
 // Main thread only, except fprintf and SendRaw, which any thread may call.
 #pragma once

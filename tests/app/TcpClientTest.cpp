@@ -370,6 +370,30 @@ TEST_F(TcpClientTest, ASaveKeepsASettingsFileThatIsNoJsonObjectAside) {
     EXPECT_FALSE(std::filesystem::exists(dir / "GMTool.json.damaged.4"));
 }
 
+// Something at the settings path that does not read (here a directory) is kept too.
+TEST_F(TcpClientTest, ASaveKeepsASettingsFileThatDoesNotReadAside) {
+    const std::filesystem::path dir = mTemp / "data" / "gh";
+    std::filesystem::create_directories(dir / "GMTool.json");
+    std::ofstream(dir / "GMTool.json" / "inside") << "kept";
+    {
+        testsupport::LogCapture quiet(false);
+        EXPECT_EQ(TcpClient::LoadIP(), std::nullopt);
+    }
+    testsupport::LogCapture log;
+    EXPECT_TRUE(TcpClient::SaveConfig("x", std::string("y")));
+    EXPECT_TRUE(log.Contains("is kept as " + (dir / "GMTool.json.damaged.1").string()));
+    EXPECT_EQ(nlohmann::json::parse(SettingsText()), nlohmann::json::parse(R"({"x":"y"})"));
+    EXPECT_EQ(engine::Files::ReadAll(dir / "GMTool.json.damaged.1" / "inside"), "kept");
+
+    // A file that is simply missing is written without any of this.
+    std::filesystem::remove(dir / "GMTool.json");
+    TcpClient::ResetConfig();
+    testsupport::LogCapture clean;
+    EXPECT_TRUE(TcpClient::SaveConfig("x", std::string("z")));
+    EXPECT_TRUE(clean.Lines().empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "GMTool.json.damaged.2"));
+}
+
 TEST_F(TcpClientTest, AnAddressThatIsNotIpv4IsLoggedAndLeavesTheClientIdle) {
     UseServer("debug.example");
     testsupport::LogCapture log;
