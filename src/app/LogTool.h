@@ -1,7 +1,8 @@
 // Forwards the engine's own log lines over the debug link while it is connected.
 //
 // The debug-link client attaches the handler to the engine's log hook on every successful
-// connect and detaches it whenever it closes a connection. Each engine line goes to
+// connect and detaches it when it closes a connection, unless a newer client has attached
+// it since (see TcpClient::CloseConnection). Each engine line goes to
 // TcpClient::fprintf with an empty argument array (so braces stay as written), at a level
 // taken from its kind: error, assert and exception lines as VerboseError, warnings as
 // VerboseWarning, plain lines as Verbose. Error, assert and exception lines read

@@ -73,6 +73,29 @@ void InstallLinkSink() {
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
+// The engine-log handler belongs to the client that attached it last: each attach takes a
+// new token, and only the client holding the current one detaches it.
+std::uint64_t gLogAttaches = 0;
+std::uint64_t gLogHolder = 0;  // 0 while no client holds it
+
+// Set when the settings file is there but did not read, or is no JSON object at all: the
+// next save moves it aside instead of writing over it.
+bool gConfigDamaged = false;
+
+// "<file>.damaged.<n>" with the first n from 1 that names nothing yet; none when every
+// name up to a bound is taken.
+std::optional<std::filesystem::path> DamagedName(const std::filesystem::path& file) {
+    constexpr int kMostCopies = 1000;
+    for (int n = 1; n <= kMostCopies; ++n) {
+        std::filesystem::path aside = file;
+        aside += ".damaged." + std::to_string(n);
+        std::error_code ec;
+        const std::filesystem::file_status status = std::filesystem::symlink_status(aside, ec);
+        if (status.type() == std::filesystem::file_type::not_found) return aside;
+    }
+    return std::nullopt;
+}
+
 std::string Dump(const nlohmann::ordered_json& json, int indent = -1) {
     return json.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
@@ -159,21 +182,32 @@ std::string TcpClient::ConfigPath() {
 TcpClient::Settings& TcpClient::MakeConfig() {
     if (GMConfigData) return *GMConfigData;
     GMConfigData.emplace();
+    gConfigDamaged = false;
     std::string path = ConfigPath();
     std::optional<std::string> content = engine::Files::ReadAll(path);
-    if (!content) return *GMConfigData;  // missing (or unreadable, which Files has logged)
+    if (!content) {
+        // Missing, or there but unreadable (which Files has logged): a save keeps the latter.
+        std::error_code ec;
+        gConfigDamaged = std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
+        return *GMConfigData;
+    }
     try {
         nlohmann::json json = nlohmann::json::parse(*content);
         if (!json.is_object()) throw std::runtime_error("not a JSON object");
         Settings settings;
         for (auto& [key, value] : json.items()) {
-            if (!value.is_string()) throw std::runtime_error("the value of \"" + key + "\" is not a text");
+            if (!value.is_string()) {
+                FWDebugUtil::LogError("GMTool settings file {0} is malformed : the value of \"{1}\" is not a text and is skipped",
+                                      path, key);
+                continue;
+            }
             settings.emplace(key, value.get<std::string>());
         }
         *GMConfigData = std::move(settings);
     } catch (const std::exception& e) {
         FWDebugUtil::LogError("GMTool settings file {0} is malformed and read as empty : {1}", path, e.what());
         GMConfigData->clear();
+        gConfigDamaged = true;
     }
     return *GMConfigData;
 }
@@ -205,6 +239,21 @@ bool TcpClient::SaveConfig(std::string_view key, std::optional<std::string> valu
         }
         std::filesystem::path path = ConfigPath();
         engine::Files::MakeDirectories(path.parent_path());
+        if (gConfigDamaged) {
+            // Never write over a file that did not read: keep it beside the new one.
+            const std::optional<std::filesystem::path> aside = DamagedName(path);
+            std::error_code ec = std::make_error_code(std::errc::file_exists);
+            if (aside) std::filesystem::rename(path, *aside, ec);
+            if (ec && ec != std::errc::no_such_file_or_directory) {
+                FWDebugUtil::LogError("GMTool SaveConfig : cannot move the malformed {0} aside : {1}", path.string(),
+                                      ec.message());
+                return false;
+            }
+            if (!ec)
+                FWDebugUtil::LogWarning("GMTool SaveConfig : the malformed {0} is kept as {1}", path.string(),
+                                        aside->string());
+            gConfigDamaged = false;
+        }
         nlohmann::ordered_json json = nlohmann::ordered_json::object();
         for (const auto& [k, v] : settings) json[k] = v;
         if (!engine::Files::WriteAllAtomic(path, Dump(json, 4))) {
@@ -343,6 +392,7 @@ void TcpClient::OnConnect() {
             stream->DoRecv(0);
             fprintf(LOG_TYPE::Warning, "GMTool client connected", {});
             LogTool::RegisterVerboseLogs();
+            m_logToken = gLogHolder = ++gLogAttaches;
             stream->SendText(SystemInfoText());
         } catch (const std::exception& e) {
             const FormatArg arg(FWDebugUtil::ExceptionText(e));
@@ -394,7 +444,13 @@ void TcpClient::CloseConnection() {
         m_tcpstream->Close();
         m_tcpstream.reset();
     }
-    LogTool::UnregisterVerboseLogs();
+    // Only the client that attached the engine-log handler detaches it, and only while no
+    // newer client has attached it since.
+    if (m_logToken != 0 && m_logToken == gLogHolder) {
+        LogTool::UnregisterVerboseLogs();
+        gLogHolder = 0;
+    }
+    m_logToken = 0;
     PublishStream();
 }
 

@@ -25,9 +25,11 @@
 // forwarded again.
 //
 // The settings file "gh/GMTool.json" below the storage root (the persistent data path) is
-// one JSON object of texts, read once on first use and rewritten whole on every change. A
-// file that cannot be read or is not a JSON object of texts is logged and treated as empty;
-// reading never rewrites it.
+// one JSON object of texts, read once on first use and rewritten whole on every change.
+// Reading never rewrites it. A member that is not a text is logged and skipped; a file that
+// cannot be read, or is not a JSON object, is logged and read as empty. A save never writes
+// over such a file: it moves it aside to "<file>.damaged.<n>" (the first n from 1 that is
+// free), logged, and writes the new file in its place.
 //
 // Main thread only, except fprintf and SendRaw, which any thread may call.
 #pragma once
@@ -122,7 +124,8 @@ public:
     void ConnectServer();
     // CloseConnection, then a new client connecting to `address` after 5 s.
     void Reconnect(std::string address);
-    // Closes the pending connect and the stream, and detaches LogTool.
+    // Closes the pending connect and the stream, and detaches LogTool when this client
+    // attached it and no newer client has attached it since.
     void CloseConnection();
     void SendText(std::string_view text, DebugTcpStream::Affix affix = std::nullopt, std::int32_t affix_index = 0,
                   std::int32_t affix_size = -1);
@@ -154,6 +157,8 @@ private:
     std::optional<std::string> m_connectionException;
     bool m_asyncConnected = false;
     std::shared_ptr<DebugTcpStream> m_tcpstream;
+    // Set while this client holds the engine-log handler it attached (see CloseConnection).
+    std::uint64_t m_logToken = 0;
 };
 
 }  // namespace GM_TOOL

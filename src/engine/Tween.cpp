@@ -341,7 +341,8 @@ void Tween::GotoNested(double time, bool callbacks) {
 }
 
 bool Tween::CompleteNow(bool withCallbacks) {
-    if (mKilled || mComplete || mParent) return false;
+    // A tween that loops forever has no end to jump to: it keeps running.
+    if (mKilled || mComplete || mParent || mLoops < 0) return false;
     if (mBusy) {
         if (!mCompleteRequested) mCompleteSilently = !withCallbacks;
         mCompleteRequested = true;
@@ -354,12 +355,7 @@ bool Tween::CompleteNow(bool withCallbacks) {
     if (!EnsureStarted()) return false;
     {
         FlagScope busy(mBusy);
-        if (mLoops < 0) {
-            Render(mLoop, mDuration, false);
-            mPosition = (mLoop + 1) * mDuration;
-        } else {
-            GotoInternal(FullDuration(), false);
-        }
+        GotoInternal(FullDuration(), false);
     }
     if (mKilled) return true;
     FinishComplete(withCallbacks);

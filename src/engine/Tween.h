@@ -120,11 +120,12 @@ public:
     // Control. None of these apply to a tween placed in a sequence (they log an error).
     void Pause();
     void Play();
-    // Kills the tween; with `complete`, first jumps to the end and runs OnComplete.
+    // Kills the tween; with `complete`, first completes it (see Complete).
     // Safe from inside any callback, including this tween's own.
     void Kill(bool complete = false);
-    // Jumps to the end value (the end of the current loop when looping forever) and runs
-    // OnComplete, without the callbacks placed inside a sequence. No effect once complete.
+    // Jumps to the end value and runs OnComplete, without the callbacks placed inside a
+    // sequence. No effect once complete, nor on a tween that loops forever: it has no end
+    // value and keeps running.
     void Complete();
 
     // State.

@@ -105,7 +105,8 @@ public:
     // target is the object.
     static int KillIdOrTarget(const Object* key, bool complete = false);
     static int KillAll(bool complete = false);
-    // The number completed (see Tween::Complete); tweens already complete do not count.
+    // The number completed (see Tween::Complete); tweens already complete, and those that
+    // loop forever (they keep running), do not count.
     // With `withCallbacks` false each jumps to its end without running its OnComplete.
     static int Complete(const TweenId& id, bool withCallbacks = true);
     static int CompleteTarget(const Object* target, bool withCallbacks = true);

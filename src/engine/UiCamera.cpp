@@ -35,8 +35,10 @@ Vector2 UiCamera::UiToScreenPoint(Vector3 ui) const {
     return {ui.x / a + Screen::width() * 0.5f, ui.y / a + Screen::height() * 0.5f};
 }
 
-Vector3 UiCamera::ScreenToWorldPoint(Vector2 screen) const {
-    return UiFrame().TransformPoint(ScreenToUiPoint(screen));
+Vector3 UiCamera::ScreenToWorldPoint(Vector2 screen, float depth) const {
+    Vector3 ui = ScreenToUiPoint(screen);
+    ui.z = depth;
+    return UiFrame().TransformPoint(ui);
 }
 
 Vector3 UiCamera::viewAxis() const { return transform().rotation() * Vector3(0, 0, 1); }

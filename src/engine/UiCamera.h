@@ -62,9 +62,10 @@ public:
     // A screen pixel as a point in the root's local units (z 0), and back (z dropped).
     Vector3 ScreenToUiPoint(Vector2 screen) const;
     Vector2 UiToScreenPoint(Vector3 ui) const;
-    // A screen pixel as a world point on the root's plane, and a world point as a screen
-    // pixel (x, y) with its root-local z.
-    Vector3 ScreenToWorldPoint(Vector2 screen) const;
+    // A screen pixel as a world point at root-local z `depth` (on the root's plane by
+    // default), and a world point as a screen pixel (x, y) with its root-local z: the one
+    // undoes the other.
+    Vector3 ScreenToWorldPoint(Vector2 screen, float depth = 0) const;
     Vector3 WorldToScreenPoint(Vector3 world) const;
 
     // The camera's view axis in world space (its local +z).

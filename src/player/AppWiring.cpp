@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "app/GameApp.h"
@@ -10,6 +11,7 @@
 #include "app/GameAppLoadSteps.h"
 #include "app/GameAppVers.h"
 #include "app/GameResident.h"
+#include "app/iap.h"
 #include "app/GameUpdater.h"
 #include "assets/AssetBundleManager.h"
 #include "assets/AssetBundleUri.h"
@@ -62,6 +64,13 @@ void InstallRootSteps() {
     GameAppVers::Install([] {
         return GameAppVers::Roots{Plumo::AssetBundleUri::m_dir_update(), Plumo::AssetBundleUri::m_dir_vers(),
                                   Plumo::AssetBundleUri::m_app_sign()};
+    });
+    // The activity bridge's link share reads its address from that route section.
+    iap::SetRouteLookup([](std::string_view key) -> std::optional<std::string> {
+        if (!GameAppVers::mRouteCfg) return std::nullopt;
+        const auto found = GameAppVers::mRouteCfg->find(std::string(key));
+        if (found == GameAppVers::mRouteCfg->end() || !found->is_string()) return std::nullopt;
+        return found->get<std::string>();
     });
     // The updater's screen is made from a template; its reset before a later start drops
     // the script timers.
@@ -130,6 +139,7 @@ void ResetAppWiring() {
     GameAppLoad::mInstance.reset();
     GameResident::Reset();
     GameUpdater::Reset();
+    iap::SetRouteLookup({});
     LocalizationHooks::Reset();
     LuaToTarvel::SetTuningAccess({}, {});
     Plumo::MBLoadAssistor::SetScriptStateSource({});

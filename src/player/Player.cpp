@@ -30,6 +30,7 @@
 #include "engine/UiSpriteAnimation.h"
 #include "engine/UiToolkit.h"
 #include "platform/Activity.h"
+#include "platform/SocialClient.h"
 #include "player/AppWiring.h"
 #include "player/LevelRunner.h"
 #include "puzzle/BubblePuzzle.h"
@@ -109,6 +110,7 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
     }
 
     platform::Activity::Current().Reset();
+    platform::SocialClient::Current().Reset();
     if (!options.activity.empty()) {
         std::string why;
         if (!platform::Activity::Current().LoadCallbackScript(options.activity, why)) {
@@ -204,6 +206,9 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         if (!options.level.empty())
             if (std::optional<LevelChoice> choice = ParseLevelChoice(options.level)) LevelRunner::Install(*root, *choice);
         ran = runtime.Run(frames);
+        // The stand-in social service posts nothing: the run reports what it was asked to share.
+        for (const platform::SocialClient::ShareRequest& share : platform::SocialClient::Current().ShareRequests())
+            Note("social share of the link " + share.contentUrl);
         Note("ran " + std::to_string(ran) + " frames, " + std::to_string(engine::Time::unscaledTimeAsDouble()) +
              " s on the clock");
         runtime.Quit();

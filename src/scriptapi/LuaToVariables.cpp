@@ -207,6 +207,6 @@ void LuaToVariables::OnDestroy() {
         LuaToAddonMgr::GuardStack guard = LuaToAddonMgr::MakeGuard();
         LuaToAddonMgr::CallModuleFunction(mLuaModule, m_ref_self, LuaToAddonMgr::m_ref_OnDestroy);
     }
-    if (IsFrame()) LuaToWimb::Unref(LuaToAddonMgr::m_L, name());
+    if (IsFrame()) LuaToWimb::Unref(LuaToAddonMgr::m_L, name(), m_ref_self);
     ReleaseSelf();
 }

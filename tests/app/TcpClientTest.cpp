@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/DebugServer.h"
@@ -268,6 +270,43 @@ TEST_F(TcpClientTest, ReconnectAndDisconnect) {
     FWDebugUtil::LogNote("nobody listens");  // no client: dropped
 }
 
+// A client replaced in one frame closes its link at once and goes at the frame's end; by
+// then the new client may have connected and attached the engine log, which stays its own.
+TEST_F(TcpClientTest, AClientReplacedInOneFrameLeavesTheEngineLogWithTheNewOne) {
+    DebugServer server("127.0.0.20");
+    Connect(server);
+    engine::SceneObject* root = GameApp::GetSceneObject();
+    ASSERT_NE(root, nullptr);
+    const std::vector<std::pair<const char*, std::function<void()>>> replacements = {
+        {"load", [&] { TcpClient::Load(root); }},
+        {"reconnect", [&] { TcpClient::ReconnectServer(server.address()); }},
+    };
+    std::size_t connection = 0;
+    for (const auto& [name, replace] : replacements) {
+        SCOPED_TRACE(name);
+        TcpClient::DisconnectServer();
+        replace();
+        ++connection;
+        ASSERT_TRUE(Step(server, [&] { return server.frames(connection).size() >= 2; }));
+        RunFrames(2);  // the old component is gone
+        EXPECT_TRUE(TcpClient::Connected());
+        EXPECT_TRUE(GM_TOOL::LogTool::IsRegistered());
+        const std::string line = std::string("engine line after ") + name;
+        {
+            testsupport::LogCapture quiet(false);
+            engine::Log::Write(engine::LogType::Log, line);
+        }
+        const std::string sent = R"({"event":"log","type":"Verbose","text":")" + line + R"("})";
+        ASSERT_TRUE(Step(server, [&] {
+            const auto& frames = server.frames(connection);
+            return std::any_of(frames.begin(), frames.end(), [&](const DebugServer::Frame& f) { return f.text == sent; });
+        }));
+    }
+    // The client that holds the engine log detaches it.
+    TcpClient::DisconnectServer();
+    EXPECT_FALSE(GM_TOOL::LogTool::IsRegistered());
+}
+
 TEST_F(TcpClientTest, SettingsAreKeptInTheSettingsFile) {
     EXPECT_TRUE(TcpClient::SaveConfig("theme", std::string("dark")));
     EXPECT_TRUE(TcpClient::SaveIP("127.0.0.9"));
@@ -295,6 +334,64 @@ TEST_F(TcpClientTest, AMalformedSettingsFileReadsAsEmptyAndIsNotRewritten) {
         EXPECT_TRUE(log.Contains("malformed"));
         EXPECT_EQ(SettingsText(), content);
     }
+}
+
+TEST_F(TcpClientTest, ASaveKeepsTheTextMembersOfASettingsFileWithABadMember) {
+    WriteSettings(R"({"server_ip":"10.1.2.3","port":37406,"theme":"dark"})");
+    testsupport::LogCapture log;
+    EXPECT_TRUE(TcpClient::SaveConfig("x", std::string("y")));
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_TRUE(log.Contains("\"port\" is not a text and is skipped"));
+    EXPECT_EQ(nlohmann::json::parse(SettingsText()),
+              nlohmann::json::parse(R"({"server_ip":"10.1.2.3","theme":"dark","x":"y"})"));
+    EXPECT_FALSE(std::filesystem::exists(mTemp / "data" / "gh" / "GMTool.json.damaged.1"));
+}
+
+TEST_F(TcpClientTest, ASaveKeepsASettingsFileThatIsNoJsonObjectAside) {
+    const std::filesystem::path dir = mTemp / "data" / "gh";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "GMTool.json.damaged.1") << "older";
+    for (const char* content : {"{\"server_ip\": \"10.1.2.3\", oops", R"(["10.1.2.3"])"}) {
+        SCOPED_TRACE(content);
+        WriteSettings(content);
+        TcpClient::ResetConfig();
+        testsupport::LogCapture log;
+        EXPECT_TRUE(TcpClient::SaveConfig("x", std::string("y")));
+        EXPECT_TRUE(log.Contains("malformed"));
+        EXPECT_TRUE(log.Contains("is kept as " + (dir / "GMTool.json.damaged.").string()));
+        EXPECT_EQ(nlohmann::json::parse(SettingsText()), nlohmann::json::parse(R"({"x":"y"})"));
+        // A second save writes over the new file only.
+        EXPECT_TRUE(TcpClient::SaveConfig("z", std::string("w")));
+        EXPECT_EQ(nlohmann::json::parse(SettingsText()), nlohmann::json::parse(R"({"x":"y","z":"w"})"));
+    }
+    EXPECT_EQ(engine::Files::ReadAll(dir / "GMTool.json.damaged.1"), "older");
+    EXPECT_EQ(engine::Files::ReadAll(dir / "GMTool.json.damaged.2"), "{\"server_ip\": \"10.1.2.3\", oops");
+    EXPECT_EQ(engine::Files::ReadAll(dir / "GMTool.json.damaged.3"), R"(["10.1.2.3"])");
+    EXPECT_FALSE(std::filesystem::exists(dir / "GMTool.json.damaged.4"));
+}
+
+// Something at the settings path that does not read (here a directory) is kept too.
+TEST_F(TcpClientTest, ASaveKeepsASettingsFileThatDoesNotReadAside) {
+    const std::filesystem::path dir = mTemp / "data" / "gh";
+    std::filesystem::create_directories(dir / "GMTool.json");
+    std::ofstream(dir / "GMTool.json" / "inside") << "kept";
+    {
+        testsupport::LogCapture quiet(false);
+        EXPECT_EQ(TcpClient::LoadIP(), std::nullopt);
+    }
+    testsupport::LogCapture log;
+    EXPECT_TRUE(TcpClient::SaveConfig("x", std::string("y")));
+    EXPECT_TRUE(log.Contains("is kept as " + (dir / "GMTool.json.damaged.1").string()));
+    EXPECT_EQ(nlohmann::json::parse(SettingsText()), nlohmann::json::parse(R"({"x":"y"})"));
+    EXPECT_EQ(engine::Files::ReadAll(dir / "GMTool.json.damaged.1" / "inside"), "kept");
+
+    // A file that is simply missing is written without any of this.
+    std::filesystem::remove(dir / "GMTool.json");
+    TcpClient::ResetConfig();
+    testsupport::LogCapture clean;
+    EXPECT_TRUE(TcpClient::SaveConfig("x", std::string("z")));
+    EXPECT_TRUE(clean.Lines().empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "GMTool.json.damaged.2"));
 }
 
 TEST_F(TcpClientTest, AnAddressThatIsNotIpv4IsLoggedAndLeavesTheClientIdle) {

@@ -188,7 +188,8 @@ TEST_F(BubbleWidgetTest, TheDisableStepCompletesTweensWithoutCallbacksAndClearsT
     Frames(2);
     TemplatePoolExtensions::GreenRecycle(&w->sceneObject());
     EXPECT_EQ(callbacks, 0);
-    EXPECT_FLOAT_EQ(tagged, 1.0f);
+    EXPECT_GT(tagged, 0.0f);
+    EXPECT_LT(tagged, 1.0f) << "a tween that loops forever has no end: the kill stops it where it is";
     EXPECT_FALSE(engine::Tweens::IsTweening(engine::TweenId(w->SceneObjectUniqueIDStr)));
     EXPECT_EQ(w->transform().localScale(), engine::Vector3(2, 2, 2));
     EXPECT_EQ(engine::Tweens::TotalActiveTweens(), 0);

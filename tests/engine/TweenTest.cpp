@@ -436,6 +436,26 @@ TEST_F(TweenTest, KillLeavesTheValueAndCompleteJumpsToTheEnd) {
     EXPECT_FALSE(Tweens::AnyPlaying());
 }
 
+TEST_F(TweenTest, ATweenThatLoopsForeverHasNoEndToCompleteTo) {
+    int done = 0;
+    FloatTo(10, 1)->SetId("spin")->SetLoops(-1)->OnComplete([&] { ++done; });
+    Tweens::CreateSequence()->SetId("spin")->SetLoops(-1)->Append(Tweens::To([] { return 0.0f; }, [](float) {}, 1, 1));
+    Step(30);
+    const float halfway = value;
+    EXPECT_NEAR(halfway, 5, 1e-3f);
+    EXPECT_EQ(Tweens::Complete("spin"), 0);
+    EXPECT_EQ(Tweens::Complete("spin", false), 0);
+    EXPECT_EQ(value, halfway) << "no jump";
+    Step(45);
+    EXPECT_NEAR(value, 2.5f, 1e-3f) << "it went on into its next loop";
+    EXPECT_EQ(Tweens::TotalPlayingTweens(), 2);
+    // Killing with complete stops them where they are.
+    EXPECT_EQ(Tweens::Kill("spin", true), 2);
+    EXPECT_NEAR(value, 2.5f, 1e-3f);
+    EXPECT_EQ(done, 0);
+    EXPECT_FALSE(Tweens::IsTweening("spin"));
+}
+
 TEST_F(TweenTest, KillingFromInsideCallbacksIsSafe) {
     int updates = 0, afterKill = 0;
     Tween* self = FloatTo(10, 1);

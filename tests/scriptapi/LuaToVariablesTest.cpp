@@ -219,10 +219,12 @@ TEST_F(Binding, AFramesDestructionCallsOnDestroyThenClearsItsEntryThenReleasesTh
     auto* frame = Bound<TestFrame>("shop");
     frame->Init();
     frame->CallOnLoadFunction();
-    ASSERT_EQ(Run("Qvix.panel = 'entry'"), "");
+    // The entry CreateFrame makes: the frame's own script table.
+    ASSERT_EQ(Run("Qvix.panel = held.self"), "");
+    const std::string own = Eval("tostring(held.self)");
     EXPECT_EQ(Calls(), "load Component sceneObject");
     engine::Object::DestroyImmediate(&frame->sceneObject());
-    EXPECT_EQ(Calls(), "destroy entry true") << "OnDestroy runs first, with the self table";
+    EXPECT_EQ(Calls(), "destroy " + own + " true") << "OnDestroy runs first, with the self table";
     EXPECT_EQ(Eval("Qvix.panel"), "nil");
     EXPECT_TRUE(SelfReleased());
 

@@ -125,7 +125,7 @@ int LuaToWimbFunctions::ScreenToWorldPoint(lua_State* /*L*/) {
     const engine::UiCamera* camera = M5UI2DParent::WimbCamera.Get();
     if (!camera) return 0;
     const engine::Vector3 screen = LuaRgsHelper::Get<engine::Vector3>(1);
-    return LuaRgsHelper::Put(camera->ScreenToWorldPoint({screen.x, screen.y}));
+    return LuaRgsHelper::Put(camera->ScreenToWorldPoint({screen.x, screen.y}, screen.z));
 }
 
 int LuaToWimbFunctions::GetTouchPos(lua_State* /*L*/) {

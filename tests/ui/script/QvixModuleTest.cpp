@@ -67,6 +67,24 @@ TEST_F(QvixModule, CreateFrameGivesOneTableUntilTheFrameIsDestroyed) {
     EXPECT_EQ(Calls(), "destroy Shop");
 }
 
+TEST_F(QvixModule, AFrameMadeAgainInTheFrameOfItsDestroyKeepsItsEntry) {
+    MakeUiRoot();
+    ASSERT_EQ(Run("a = Qvix.CreateFrame('Shop', tpl)"), "");
+    ASSERT_EQ(Run("Qvix.DestroyFrame('Shop') b = Qvix.CreateFrame('Shop', tpl)"), "");
+    EXPECT_EQ(Eval("b ~= nil and b ~= a and Qvix.Shop == b"), "true");
+    Calls();
+    RunFrames(1);
+    EXPECT_EQ(Calls(), "destroy Shop") << "the old frame goes";
+    EXPECT_EQ(Eval("Qvix.Shop == b"), "true") << "the new frame keeps its entry";
+    EXPECT_TRUE(Registered("Shop"));
+
+    // An entry a script put there itself is not the frame's either.
+    ASSERT_EQ(Run("Qvix.DestroyFrame('Shop')"), "");
+    ASSERT_EQ(Run("Qvix.Shop = 'mine'"), "");
+    RunFrames(1);
+    EXPECT_EQ(Eval("Qvix.Shop"), "mine");
+}
+
 TEST_F(QvixModule, FramesThatGiveNoTable) {
     MakeUiRoot();
     // The empty name: registered, stored nowhere.
@@ -130,6 +148,10 @@ TEST_F(QvixModule, PointsNeedTheUiCameraAndRoundTrip) {
     EXPECT_EQ(Eval("Qvix.ScreenToWorldPoint({x = 360, y = 640})"), "(100.00, 50.00, 0.00)") << "the centre is the root";
     EXPECT_EQ(Eval("Qvix.WorldToScreenPoint({x = 100, y = 50, z = 0})"), "(360.00, 640.00, 0.00)");
     EXPECT_EQ(Eval("Qvix.WorldToScreenPoint(Qvix.ScreenToWorldPoint({x = 17, y = 1203}))"), "(17.00, 1203.00, 0.00)");
+    EXPECT_EQ(Eval("Qvix.ScreenToWorldPoint(Qvix.WorldToScreenPoint({x = 100, y = 50, z = 7}))"), "(100.00, 50.00, 7.00)")
+        << "the inverse keeps the depth";
+    EXPECT_EQ(Eval("Qvix.WorldToScreenPoint(Qvix.ScreenToWorldPoint({x = 17, y = 1203, z = -3}))"),
+              "(17.00, 1203.00, -3.00)");
 }
 
 TEST_F(QvixModule, TouchesAreThoseBeingDelivered) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/SceneObject.h"
@@ -187,6 +188,41 @@ TEST_F(TweenExtensionTest, TweenKillStopsAShakeWhereItIs) {
     EXPECT_FLOAT_EQ(SignedZ(object->transform().localRotation()), SignedZ(turned));
     ExpectVector(object->transform().localPosition(), moved, 0);
     EXPECT_FALSE(Tweens::IsTweening(TweenExtension::IdText(*object)));
+}
+
+// The pop, the punch and the hit flash complete what runs under the object's id; a shake
+// has no end, so it keeps going beside them until it is killed.
+TEST_F(TweenExtensionTest, APopPunchOrHitFlashLeavesAShakeRunning) {
+    const std::vector<std::pair<const char*, void (*)(SceneObject*, engine::UiWidget*)>> helpers = {
+        {"DOPopScale", [](SceneObject* o, engine::UiWidget*) { TweenExtension::DOPopScale(o, 1.2f); }},
+        {"DOPopFastScale", [](SceneObject* o, engine::UiWidget*) { TweenExtension::DOPopFastScale(o, 1.2f); }},
+        {"DOSpritePunch",
+         [](SceneObject* o, engine::UiWidget*) { TweenExtension::DOSpritePunch(o, Vector3{0, 5, 0}, 0.3f); }},
+        {"DOHittedColor", [](SceneObject*, engine::UiWidget* w) { TweenExtension::DOHittedColor(w, kRed, nullptr); }},
+    };
+    for (const auto& [name, helper] : helpers) {
+        SceneObject* body = SceneObject::Create("shaken");
+        engine::UiWidget* face = body->AddComponent<engine::UiTexture>();
+        const std::string id = TweenExtension::IdText(*body);
+        TweenExtension::DOShakeRoundZAxis(body);
+        RunFor(0.5);
+        const float turned = SignedZ(body->transform().localRotation());
+        EXPECT_NEAR(turned, 2.5f, 0.05f) << name;
+        helper(body, face);
+        EXPECT_FLOAT_EQ(SignedZ(body->transform().localRotation()), turned) << name << ": no jump";
+        EXPECT_EQ(Tweens::TotalPlayingTweens(), 2) << name << ": both run";
+        // The shake's own angles at the ends of its steps, 1.2 s and 1.4 s into it.
+        RunFor(0.7);
+        EXPECT_NEAR(SignedZ(body->transform().localRotation()), -5.0f, 0.05f) << name;
+        RunFor(0.2);
+        EXPECT_NEAR(SignedZ(body->transform().localRotation()), 5.0f, 0.05f) << name;
+        EXPECT_EQ(Tweens::TotalPlayingTweens(), 1) << name << ": the helper ended, the shake did not";
+        TweenExtension::TweenKill(body);
+        EXPECT_FALSE(Tweens::IsTweening(id)) << name;
+        EXPECT_EQ(Tweens::TotalActiveTweens(), 0) << name;
+        engine::Object::Destroy(body);
+        RunFrames(1);
+    }
 }
 
 TEST_F(TweenExtensionTest, AShakeGoesWithItsObjectAndNotWithATargetKill) {
