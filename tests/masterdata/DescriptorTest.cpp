@@ -157,6 +157,35 @@ TEST_F(DescriptorTest, BadDescriptorsAreNamedWithWhereTheyAreWrong) {
     }
 }
 
+TEST_F(DescriptorTest, ADescriptorWithoutFilesFailsTheTableReaders) {
+    Resource("mb/json/t.json", R"({"fields": [{"name": "file"}, {"name": "use"}], "file": ["index_list"]})");
+    testsupport::LogCapture log;
+    RawTable raw;
+    EXPECT_FALSE(raw.LoadJson("mb/json/t", "mb/"));
+    Table strings;
+    EXPECT_FALSE(strings.LoadJson("mb/json/t", "mb/"));
+    // The start-up loader's own reader keeps its message for a table without files.
+    EXPECT_EQ(MBLoadAssistor::LoadTableConfig("mb/json/t"), nullptr);
+    EXPECT_EQ(log.Errors(), (std::vector<std::string>{"failed load table : mb/json/t\nmb/json/t.json: files is missing",
+                                                      "MB: json to object error mb/json/t.json: files is missing",
+                                                      "MBLoadVer: json empty files : mb/json/t"}));
+}
+
+TEST_F(DescriptorTest, LoadConfigRefusesATableOfAThousandColumns) {
+    MBLoadAssistor::RawConfig config;
+    config.fields.assign(1000, {"c", "string", 0, false});
+    config.files = {"a"};
+    testsupport::LogCapture log;
+    RawTable table;
+    EXPECT_FALSE(table.LoadConfig("mb/json/t", config, {std::make_shared<BytesAsset>("mb/a", "c\n1\n")}));
+    EXPECT_EQ(table.mCount, 0);
+    EXPECT_EQ(log.Errors(),
+              (std::vector<std::string>{"failed load table : mb/json/t, 1000 columns, a table has at most 999"}));
+    config.fields.resize(999);
+    EXPECT_TRUE(table.LoadConfig("mb/json/t", config, {std::make_shared<BytesAsset>("mb/a", "c\n1\n")}));
+    EXPECT_EQ(table.mCount, 1);
+}
+
 TEST_F(DescriptorTest, LoadTableConfigNamesAMissingOrNullDescriptor) {
     testsupport::LogCapture log;
     EXPECT_EQ(MBLoadAssistor::LoadTableConfig("mb/json/none"), nullptr);
