@@ -432,6 +432,10 @@ public:
     static RequestHandle LoadAsyncBoost(std::string_view name);
     // Bundle requests waiting for the loads of what they refer to.
     static std::size_t AssetRefRequestCount();
+    // Empties that waiting list: each entry's dependency requests are released and the
+    // entry goes back to its spare list; its bundle request is not completed (the worker
+    // drops it with its active requests).
+    static void DropAssetRefRequests();
 
     // The object value cache: one entry per engine object, holding it strongly, ordered
     // by last look-up. The UI keeps per-material values in `data`.

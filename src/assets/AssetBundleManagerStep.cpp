@@ -382,6 +382,19 @@ void Manager::UpdateAssetRefRequest() {
 
 std::size_t Manager::AssetRefRequestCount() { return Refs().waiting.size(); }
 
+void Manager::DropAssetRefRequests() {
+    RefState& refs = Refs();
+    std::vector<std::unique_ptr<TemplateRefRequest>> waiting;
+    waiting.swap(refs.waiting);
+    for (auto& t : waiting) {
+        t->mIndex = 0;
+        t->mAssetRef = nullptr;
+        t->mSource = nullptr;  // dropped with the worker's active requests
+        t->mRequests.clear();  // releases the dependency requests
+        refs.cache.Put(std::move(t));
+    }
+}
+
 // --- Boost ---------------------------------------------------------------------------
 
 RequestHandle Manager::LoadAsyncBoost(std::string_view name) {
@@ -416,13 +429,8 @@ RequestHandle Manager::LoadAsyncBoost(std::string_view name) {
 void Manager::FreeAsync() {
     mForceSync = false;
     mForceSyncCount = 0;
-    RefState& refs = Refs();
-    for (auto& t : refs.waiting) {
-        t->mRequests.clear();  // releases the dependency requests
-        t->mSource = nullptr;  // dropped with the worker's active requests
-    }
-    refs.waiting.clear();
-    refs.cache.Clear();
+    DropAssetRefRequests();
+    Refs().cache.Clear();
     ClearCacheValue();
     objectValueCacheFrame = 0;
     mPostUnloadUnusedAssets = false;
