@@ -114,7 +114,7 @@ bool StepBundleRequest(BundleRequest& r) {
             }
             {
                 const Scope scope(info.name, "BundleRequest.State.ResourcesWait");
-                r.mAssetReq = engine::Resources::LoadAsync(info.name);
+                r.mAssetReq = engine::Resources::LoadAsync(Manager::ResourcePath(info.name));
             }
             r.mIsState = State::ResourcesLoad;
             return !r.mAssetReq->IsPending();
