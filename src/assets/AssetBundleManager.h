@@ -281,7 +281,9 @@ public:
 
     // None before Init. Otherwise the record of the name (a new built-in resource record
     // for a name the index does not hold); a failed record gives none and a committed one
-    // its live object without loading; else Commit(LoadSync(record, type)).
+    // its live object without loading; a record that is resolving its reference now gives
+    // none, logged as "Asset error : reference loop a -> b -> a" (Jux3AssetInfo); else
+    // Commit(LoadSync(record, type)).
     static AssetObject LoadAuto(std::string_view name, const std::type_info& type = typeid(engine::Object));
     // Loads from the record's source without looking at its state; raises mLoadCount.
     static AssetObject LoadSync(Jux3AssetInfo& info, const std::type_info& type);

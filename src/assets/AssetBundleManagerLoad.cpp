@@ -208,6 +208,12 @@ AssetObject Manager::LoadAuto(std::string_view name, const std::type_info& type)
     if (!info) return nullptr;
     AssetObject known;
     if (CheckJux3AssetInfo(*info, known)) return known;
+    if (const std::string chain = info->ResolvingChain(); !chain.empty()) {
+        // A reference that names itself, directly or through others: the record that
+        // started the loop fails its commit; the load goes on.
+        FWDebugUtil::LogError("Asset error : reference loop {0}", chain);
+        return nullptr;
+    }
     if (engine::Resources::IsUnloadingUnusedAssets()) FWDebugUtil::Log("Jux3 UnloadUnusedAssets Load {0}", name);
     return info->Commit(LoadSync(*info, type));
 }
