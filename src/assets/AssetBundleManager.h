@@ -289,12 +289,9 @@ public:
     static AssetObject LoadSync(Jux3AssetInfo& info, const std::type_info& type);
     // The built-in resource of that path (CheckRawAssetText applied); none when absent.
     // Resource paths are case-sensitive but the index is not: when no resource has the
-    // exact path, one whose path equals it ignoring ASCII case is loaded (ResourcePath).
+    // exact path, the one whose path equals it ignoring ASCII case is loaded (at each level
+    // the first match in bytewise order). The asynchronous resource step falls back on it.
     static AssetObject LoadResource(std::string_view name, const std::type_info& type);
-    // The path of the built-in resource a name stands for: the name itself when a resource
-    // has that exact path, else the path of one equal to it ignoring ASCII case (at each
-    // level the first match in bytewise order), else the name.
-    static std::string ResourcePath(std::string_view name);
     // The object unchanged unless a raw asset is asked for; then a text asset becomes a
     // RawAsset_Text over it, and anything else none (logged).
     static AssetObject CheckRawAssetText(std::string_view name, const AssetObject& object, const std::type_info& type);

@@ -165,11 +165,6 @@ std::optional<std::string> ResourcePathIgnoringCase(std::string_view name) {
 
 }  // namespace
 
-std::string Manager::ResourcePath(std::string_view name) {
-    if (!engine::Files::IsPlainRelativeName(name) || engine::Resources::FindFile(name)) return std::string(name);
-    return ResourcePathIgnoringCase(name).value_or(std::string(name));
-}
-
 // --- The timing scope ----------------------------------------------------------------
 
 Manager::ABStackWrap::ABStackWrap(std::string_view name, std::string_view kind) {

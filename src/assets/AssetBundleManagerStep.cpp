@@ -114,14 +114,18 @@ bool StepBundleRequest(BundleRequest& r) {
             }
             {
                 const Scope scope(info.name, "BundleRequest.State.ResourcesWait");
-                r.mAssetReq = engine::Resources::LoadAsync(Manager::ResourcePath(info.name));
+                r.mAssetReq = engine::Resources::LoadAsync(info.name);
             }
             r.mIsState = State::ResourcesLoad;
             return !r.mAssetReq->IsPending();
         }
         case State::ResourcesLoad: {
             if (!r.mAssetReq->isDone()) return false;
-            r.LoadAsset(AssetObject(static_cast<engine::ResourceRequest&>(*r.mAssetReq).asset()));
+            AssetObject loaded(static_cast<engine::ResourceRequest&>(*r.mAssetReq).asset());
+            // Resource paths are case-sensitive, the index is not: a miss is looked up
+            // ignoring case (LoadResource), so that it never fails the right spelling.
+            if (!loaded) loaded = Manager::LoadResource(info.name, typeid(engine::Object));
+            r.LoadAsset(loaded);
             r.mAssetIsDone = true;
             return false;
         }

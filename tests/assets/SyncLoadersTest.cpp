@@ -135,10 +135,9 @@ TEST_F(SyncLoadersTest, AResourceAskedForInOtherLetterCaseLeavesTheRightSpelling
     EXPECT_EQ(Manager::Load<engine::TextAsset>("ui/panel"), asked);
     EXPECT_FALSE(Find("ui/panel")->failed());
     EXPECT_EQ(Manager::LoadText("ui/panel"), "hello");
-    ASSERT_NE(Manager::Load<engine::TextAsset>("UI/deep/ICON"), nullptr);
-    EXPECT_EQ(Manager::ResourcePath("ui/deep/icon"), "ui/Deep/Icon");
-    EXPECT_EQ(Manager::ResourcePath("ui/panel"), "ui/panel");
-    EXPECT_EQ(Manager::ResourcePath("ui/none"), "ui/none");
+    auto* icon = Manager::Load<engine::TextAsset>("UI/deep/ICON");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon, engine::Resources::Load("ui/Deep/Icon")) << "the resource of the spelling on disk";
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
     // A name found in no letter case still fails.
     EXPECT_FALSE(Manager::Load("UI/Nothing"));
