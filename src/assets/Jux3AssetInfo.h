@@ -108,8 +108,9 @@ public:
 
     // Mesh and material references name what they stand for, so they can form a loop.
     // While a record resolves its reference it is on the resolving path; a load that
-    // reaches a record on the path is a loop (LoadAuto refuses it). The path, as "a -> b -> a" from this record's place on it back to itself;
-    // empty when the record is not on it.
+    // reaches a record on the path is a loop (LoadAuto refuses it). The path as
+    // "a -> b -> a", from this record's place on it back to itself; empty when the record
+    // is not on it.
     std::string ResolvingChain() const;
 };
 
