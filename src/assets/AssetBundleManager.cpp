@@ -372,7 +372,11 @@ std::vector<std::string> Manager::GetFiles(std::string_view directory) {
         const std::filesystem::path root = std::filesystem::path(AssetBundleUri::dataPath()) / "Data";
         const std::optional<std::filesystem::path> dir = engine::Files::JoinUnderRoot(root, directory);
         if (!dir) return names;
-        EditorGetFiles(names, *dir, (AssetBundleUri::dataPath() + "/Data/").size());
+        // The listed paths are the normalised root's: the names are cut by its length, so
+        // that they do not depend on how the content path was typed ("c/", "c/.").
+        std::string prefix = root.lexically_normal().generic_string();
+        if (prefix.empty() || prefix.back() != '/') prefix += '/';
+        EditorGetFiles(names, *dir, prefix.size());
         return names;
     }
     std::string prefix(directory);

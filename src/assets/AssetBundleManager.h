@@ -281,11 +281,16 @@ public:
 
     // None before Init. Otherwise the record of the name (a new built-in resource record
     // for a name the index does not hold); a failed record gives none and a committed one
-    // its live object without loading; else Commit(LoadSync(record, type)).
+    // its live object without loading; a record that is resolving its reference now gives
+    // none, logged as "Asset error : reference loop a -> b -> a" (Jux3AssetInfo); else
+    // Commit(LoadSync(record, type)).
     static AssetObject LoadAuto(std::string_view name, const std::type_info& type = typeid(engine::Object));
     // Loads from the record's source without looking at its state; raises mLoadCount.
     static AssetObject LoadSync(Jux3AssetInfo& info, const std::type_info& type);
     // The built-in resource of that path (CheckRawAssetText applied); none when absent.
+    // Resource paths are case-sensitive but the index is not: when no resource has the
+    // exact path, the one whose path equals it ignoring ASCII case is loaded (at each level
+    // the first match in bytewise order). The asynchronous resource step falls back on it.
     static AssetObject LoadResource(std::string_view name, const std::type_info& type);
     // The object unchanged unless a raw asset is asked for; then a text asset becomes a
     // RawAsset_Text over it, and anything else none (logged).
@@ -432,6 +437,10 @@ public:
     static RequestHandle LoadAsyncBoost(std::string_view name);
     // Bundle requests waiting for the loads of what they refer to.
     static std::size_t AssetRefRequestCount();
+    // Empties that waiting list: each entry's dependency requests are released and the
+    // entry goes back to its spare list; its bundle request is not completed (the worker
+    // drops it with its active requests).
+    static void DropAssetRefRequests();
 
     // The object value cache: one entry per engine object, holding it strongly, ordered
     // by last look-up. The UI keeps per-material values in `data`.

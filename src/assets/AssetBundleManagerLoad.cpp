@@ -1,5 +1,6 @@
 // The synchronous loaders of AssetBundleManager (declared in AssetBundleManager.h).
 #include <algorithm>
+#include <cctype>
 #include <stdexcept>
 #include <utility>
 
@@ -104,6 +105,64 @@ RawData::ByteArray ToByteArray(std::string_view bytes) {
     return std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
 }
 
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x != y && std::tolower(x) != std::tolower(y)) return false;
+    }
+    return true;
+}
+
+// The first name, in bytewise order, of an entry of dir that is a directory (or, for a
+// file, "<stem>.<extension without dots>") and whose name (stem) equals `segment`
+// ignoring ASCII case; none when there is none.
+std::optional<std::string> EntryIgnoringCase(const std::filesystem::path& dir, std::string_view segment, bool file) {
+    std::optional<std::string> best;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (file ? !it->is_regular_file(typeError) : !it->is_directory(typeError)) continue;
+        std::string name = it->path().filename().string();
+        if (file) {
+            if (name.size() <= segment.size() + 1 || name[segment.size()] != '.' ||
+                name.find('.', segment.size() + 1) != std::string::npos)
+                continue;
+            if (!EqualIgnoringCase(std::string_view(name).substr(0, segment.size()), segment)) continue;
+        } else if (!EqualIgnoringCase(name, segment)) {
+            continue;
+        }
+        if (!best || name < *best) best = std::move(name);
+    }
+    return best;
+}
+
+// The path of a built-in resource whose path equals `name` ignoring ASCII case and is not
+// `name` itself; none when there is none (or the name is not a plain relative name).
+std::optional<std::string> ResourcePathIgnoringCase(std::string_view name) {
+    if (!engine::Files::IsPlainRelativeName(name) || name.back() == '/') return std::nullopt;
+    std::filesystem::path dir = engine::Resources::Root();
+    std::string path;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = name.find('/', start);
+        const bool last = slash == std::string_view::npos;
+        const std::string_view segment = name.substr(start, last ? std::string_view::npos : slash - start);
+        const std::optional<std::string> entry = EntryIgnoringCase(dir, segment, last);
+        if (!entry) return std::nullopt;
+        if (!path.empty()) path += '/';
+        if (last) {
+            path.append(*entry, 0, segment.size());
+            break;
+        }
+        path += *entry;
+        dir /= *entry;
+        start = slash + 1;
+    }
+    if (path == name) return std::nullopt;
+    return path;
+}
+
 }  // namespace
 
 // --- The timing scope ----------------------------------------------------------------
@@ -144,6 +203,12 @@ AssetObject Manager::LoadAuto(std::string_view name, const std::type_info& type)
     if (!info) return nullptr;
     AssetObject known;
     if (CheckJux3AssetInfo(*info, known)) return known;
+    if (const std::string chain = info->ResolvingChain(); !chain.empty()) {
+        // A reference that names itself, directly or through others: the record that
+        // started the loop fails its commit; the load goes on.
+        FWDebugUtil::LogError("Asset error : reference loop {0}", chain);
+        return nullptr;
+    }
     if (engine::Resources::IsUnloadingUnusedAssets()) FWDebugUtil::Log("Jux3 UnloadUnusedAssets Load {0}", name);
     return info->Commit(LoadSync(*info, type));
 }
@@ -178,6 +243,12 @@ AssetObject Manager::LoadSync(Jux3AssetInfo& info, const std::type_info& type) {
 
 AssetObject Manager::LoadResource(std::string_view name, const std::type_info& type) {
     engine::Asset* asset = engine::Resources::Load(name);
+    if (!asset) {
+        // Looked up as the index looks names up: a spelling in other letter case loads
+        // the resource too, so that it never fails the record of the right spelling.
+        if (const std::optional<std::string> other = ResourcePathIgnoringCase(name))
+            asset = engine::Resources::Load(*other);
+    }
     if (!asset) return nullptr;
     return CheckRawAssetText(name, AssetObject(asset), type);
 }

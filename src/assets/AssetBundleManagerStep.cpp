@@ -121,7 +121,11 @@ bool StepBundleRequest(BundleRequest& r) {
         }
         case State::ResourcesLoad: {
             if (!r.mAssetReq->isDone()) return false;
-            r.LoadAsset(AssetObject(static_cast<engine::ResourceRequest&>(*r.mAssetReq).asset()));
+            AssetObject loaded(static_cast<engine::ResourceRequest&>(*r.mAssetReq).asset());
+            // Resource paths are case-sensitive, the index is not: a miss is looked up
+            // ignoring case (LoadResource), so that it never fails the right spelling.
+            if (!loaded) loaded = Manager::LoadResource(info.name, typeid(engine::Object));
+            r.LoadAsset(loaded);
             r.mAssetIsDone = true;
             return false;
         }
@@ -382,6 +386,19 @@ void Manager::UpdateAssetRefRequest() {
 
 std::size_t Manager::AssetRefRequestCount() { return Refs().waiting.size(); }
 
+void Manager::DropAssetRefRequests() {
+    RefState& refs = Refs();
+    std::vector<std::unique_ptr<TemplateRefRequest>> waiting;
+    waiting.swap(refs.waiting);
+    for (auto& t : waiting) {
+        t->mIndex = 0;
+        t->mAssetRef = nullptr;
+        t->mSource = nullptr;  // dropped with the worker's active requests
+        t->mRequests.clear();  // releases the dependency requests
+        refs.cache.Put(std::move(t));
+    }
+}
+
 // --- Boost ---------------------------------------------------------------------------
 
 RequestHandle Manager::LoadAsyncBoost(std::string_view name) {
@@ -416,13 +433,8 @@ RequestHandle Manager::LoadAsyncBoost(std::string_view name) {
 void Manager::FreeAsync() {
     mForceSync = false;
     mForceSyncCount = 0;
-    RefState& refs = Refs();
-    for (auto& t : refs.waiting) {
-        t->mRequests.clear();  // releases the dependency requests
-        t->mSource = nullptr;  // dropped with the worker's active requests
-    }
-    refs.waiting.clear();
-    refs.cache.Clear();
+    DropAssetRefRequests();
+    Refs().cache.Clear();
     ClearCacheValue();
     objectValueCacheFrame = 0;
     mPostUnloadUnusedAssets = false;

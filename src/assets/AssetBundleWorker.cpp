@@ -312,6 +312,9 @@ void AssetBundleWorker::DropAll() {
         }
     }
     mBundleRequests.clear();
+    // The bundle requests waiting for their dependencies are active ones: the waiting list
+    // lets them go before they are dropped.
+    Manager::DropAssetRefRequests();
     std::unordered_map<const Info*, Request*> active;
     active.swap(mActiveRequests);
     for (const auto& [info, request] : active) request->Drop();

@@ -148,7 +148,8 @@ public:
     void WorkProcessRequest(DataRequest* request);
     // ResetResource of the worker when it exists.
     static void Reset();
-    // Stops the threads, drops every request (read buffers go back) and starts again.
+    // Stops the threads, drops every request (read buffers go back, the list of reference
+    // requests waiting for their dependencies is emptied) and starts again.
     void ResetResource();
 
     // For the manager's stepping (main thread).
@@ -170,7 +171,8 @@ private:
     // Takes one request from the work queue; none when it is empty.
     DataRequest* TakeWork();
     // Steps 2-5 of ResetResource: the queues emptied (buffers back), the bundle requests'
-    // open bundles unloaded, every active request dropped.
+    // open bundles unloaded, the waiting reference requests let go, every active request
+    // dropped.
     void DropAll();
 
     std::unordered_map<const AssetBundleManager::Jux3AssetInfo*, Request*> mActiveRequests;

@@ -1,7 +1,9 @@
 #include "assets/Jux3AssetInfo.h"
 
+#include <algorithm>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include "foundation/log/FWDebugUtil.h"
 #include "engine/Asset.h"
@@ -22,6 +24,21 @@ AssetBundleManager::Jux3AssetInfo::ReferenceHooks& Hooks() {
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && jux::Jux3Format::NamesEqualIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
+
+// The records resolving their references now, outermost first (main thread only).
+std::vector<const AssetBundleManager::Jux3AssetInfo*>& ResolvingPath() {
+    static std::vector<const AssetBundleManager::Jux3AssetInfo*> path;
+    return path;
+}
+
+// Puts a record on the resolving path for the scope.
+class Resolving {
+public:
+    explicit Resolving(const AssetBundleManager::Jux3AssetInfo& info) { ResolvingPath().push_back(&info); }
+    ~Resolving() { ResolvingPath().pop_back(); }
+    Resolving(const Resolving&) = delete;
+    Resolving& operator=(const Resolving&) = delete;
+};
 
 // A scene object of exactly that class.
 engine::SceneObject* AsSceneObject(engine::Object* object) {
@@ -104,6 +121,7 @@ AssetObject Info::VerifyLoadObject(const AssetObject& object) {
             if (!object) return nullptr;
             auto* data = dynamic_cast<engine::ScriptableData*>(engineObject);
             if (!data || !Hooks().DataLoadType || Hooks().DataLoadType(*data) != loadType()) return object;
+            const Resolving resolving(*this);
             engine::Asset* resolved = Hooks().Resolve ? Hooks().Resolve(*data, loadType(), name) : nullptr;
             return AssetObject(static_cast<engine::Object*>(resolved));
         }
@@ -118,6 +136,15 @@ AssetObject Info::VerifyLoadObject(const AssetObject& object) {
         case LoadType::Common: return object;
     }
     return object;
+}
+
+std::string Info::ResolvingChain() const {
+    const auto& path = ResolvingPath();
+    const auto at = std::find(path.begin(), path.end(), this);
+    if (at == path.end()) return {};
+    std::string chain;
+    for (auto it = at; it != path.end(); ++it) chain += (*it)->name + " -> ";
+    return chain + name;
 }
 
 void Info::AllocateHandle(const AssetObject& object, bool isCache) { mHandle.Allocate(object, isCache); }

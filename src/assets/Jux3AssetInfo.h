@@ -105,6 +105,13 @@ public:
 
     // The handle's object while it is live; none otherwise.
     AssetObject LiveTarget() const;
+
+    // Mesh and material references name what they stand for, so they can form a loop.
+    // While a record resolves its reference it is on the resolving path; a load that
+    // reaches a record on the path is a loop (LoadAuto refuses it). The path as
+    // "a -> b -> a", from this record's place on it back to itself; empty when the record
+    // is not on it.
+    std::string ResolvingChain() const;
 };
 
 }  // namespace Plumo

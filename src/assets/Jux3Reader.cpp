@@ -3,6 +3,7 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 #include "foundation/log/FWDebugUtil.h"
@@ -67,8 +68,9 @@ std::shared_ptr<Jux3Reader::Package> Jux3Reader::Package::open(const std::string
 }
 
 std::shared_ptr<Jux3Reader::Package> Jux3Reader::Package::openInAssets(const std::string& name) {
-    // The application package here is the content directory: the package file is the
-    // name below it (a package at offset 0), or an entry of a container file at its base.
+    // As the asset index decides: a directory application package (the content directory
+    // here) holds the package as a file of its own, which is then the file of its entries,
+    // at the package's base offset in it; a container file holds it at its base.
     const std::string& appPackage = AssetBundleUri::dataPath();
     std::optional<std::filesystem::path> inside = engine::Files::JoinUnderRoot(appPackage, name);
     if (!inside) {
@@ -78,7 +80,9 @@ std::shared_ptr<Jux3Reader::Package> Jux3Reader::Package::openInAssets(const std
     std::int32_t base = 0;
     JuxHandle handle = PkgFunctions::openPkgInAssets(name.c_str(), &base);
     if (handle == 0) return nullptr;
-    return std::make_shared<Package>(handle, base, base != 0 ? appPackage : inside->string());
+    std::error_code ec;
+    const bool directory = std::filesystem::is_directory(appPackage, ec);
+    return std::make_shared<Package>(handle, base, directory ? inside->string() : appPackage);
 }
 
 void Jux3Reader::Package::close() {

@@ -39,7 +39,9 @@ public:
         // A package file; none when it cannot be opened.
         static std::shared_ptr<Package> open(const std::string& path);
         // A package by name inside the application package; none when it cannot be
-        // opened or the name would leave the application package.
+        // opened or the name would leave the application package. Its pkgPath is, as in
+        // the asset index, the package's own file when the application package is a
+        // directory, else the application package.
         static std::shared_ptr<Package> openInAssets(const std::string& name);
 
         Package(JuxHandle rawPtr, std::int32_t baseOffset, std::string pkgPath);

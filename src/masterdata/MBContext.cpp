@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <exception>
+#include <stdexcept>
 
 #include "engine/Log.h"
 #include "foundation/UTF8.h"
@@ -236,6 +237,11 @@ void MBContext::Mapping(const std::vector<std::string>& names) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::vector<Excel::Field>* fields = table->Fields.Find(names[i]);
         if (!fields || fields->empty()) continue;
+        for (const Excel::Field& field : *fields)
+            if (field.Index >= cMultiBase)
+                throw std::runtime_error("column \"" + names[i] + "\" at position " + std::to_string(field.Index) +
+                                         ": a table has at most " + std::to_string(Excel::RawTable::cMaxColumns) +
+                                         " columns");
         if (fields->size() == 1) {
             mapping[i] = fields->front().Index;
             continue;
@@ -319,6 +325,12 @@ MBContext::RawText* MBContext::GetLine(int i) const {
     return State().mEmptyText ? State().mEmptyText : StaticEmpty();
 }
 
+const std::vector<std::int32_t>* MBContext::MultiColumns(std::int32_t column) const {
+    const std::int64_t k = static_cast<std::int64_t>(column) - cMultiBase;
+    if (k < 0 || k >= static_cast<std::int64_t>(mappingValue.size())) return nullptr;
+    return &mappingValue[static_cast<std::size_t>(k)];
+}
+
 template <class T>
 MBArray<T> MBContext::GetArray(int m) const {
     ParserArray<T>& parser = ParserX<T>();
@@ -326,10 +338,11 @@ MBArray<T> MBContext::GetArray(int m) const {
     const std::int32_t column = mapping[static_cast<std::size_t>(m)];
     if (column < 0) return parser.emptyArray;
     if (column < cMultiBase) return ParseArray<T>(GetLine(column));
-    const std::vector<std::int32_t>& columns = mappingValue[static_cast<std::size_t>(column - cMultiBase)];
+    const std::vector<std::int32_t>* columns = MultiColumns(column);
+    if (!columns) return parser.emptyArray;
     auto values = std::make_shared<std::vector<T>>();
-    values->reserve(columns.size());
-    for (const std::int32_t c : columns) {
+    values->reserve(columns->size());
+    for (const std::int32_t c : *columns) {
         const RawText* cell = GetLine(c);
         values->push_back(parser.Parse(cell->mData, cell->mSize));
     }
@@ -346,10 +359,11 @@ MBMultiArray<T> MBContext::GetMultiArray(int m) const {
         FWDebugUtil::LogError("bad field config of multi array");
         return nullptr;
     }
-    const std::vector<std::int32_t>& columns = mappingValue[static_cast<std::size_t>(column - cMultiBase)];
+    const std::vector<std::int32_t>* columns = MultiColumns(column);
+    if (!columns) return parser.emptyMulti;
     auto values = std::make_shared<std::vector<MBArray<T>>>();
-    values->reserve(columns.size());
-    for (const std::int32_t c : columns) {
+    values->reserve(columns->size());
+    for (const std::int32_t c : *columns) {
         const RawText* cell = GetLine(c);
         values->push_back(parser.ParseArray(cell->mData, cell->mSize));
     }

@@ -89,6 +89,7 @@ public:
     static constexpr int mStringCacheSize = 15000;
     static constexpr char16_t arraysep = u'#';
     static constexpr int cMultiBase = 1000;
+    static_assert(Excel::RawTable::cMaxColumns < cMultiBase, "a column position must not read as 1000 + k");
 
     const MBInfo* info = nullptr;
     Excel::RawTable* table = nullptr;
@@ -117,6 +118,8 @@ public:
     void Load();
     // The table Init read, released.
     void Release();
+    // Maps each name to its column, -1, or 1000 + k for a repeated name (mappingValue[k]).
+    // Throws for a column at position 1000 or more (the readers refuse such tables).
     void Mapping(const std::vector<std::string>& names);
     void LoadStatic();
     void LoadDynamic();
@@ -176,6 +179,9 @@ public:
     static std::size_t StringCacheCount();
 
 private:
+    // The columns of the repeated name that a mapping entry of 1000 + k names; none when
+    // k lies outside mappingValue (the getters then read the empty value).
+    const std::vector<std::int32_t>* MultiColumns(std::int32_t column) const;
     // Checks the order of a built row against the one before it (logged).
     void CheckOrder(const MBLine& row, std::int32_t& previous, bool& first, bool& logged) const;
     std::string Where(const Excel::RawLine* line) const;

@@ -1,6 +1,7 @@
 #include "masterdata/MBData.h"
 
 #include <charconv>
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -17,12 +18,23 @@ bool StrictFloat(std::string_view text, float& value) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return false;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    return result.ec == std::errc{} && result.ptr == text.data() + text.size();
+    return result.ec == std::errc{} && result.ptr == text.data() + text.size() && std::isfinite(value);
 }
 
 }  // namespace
 
 mb_data_task_list::mb_data_task_list() : Conditions(MBContext::ParserX<std::int32_t>().emptyArray) {}
+
+mb_data_curve_list::mb_data_curve_list(const mb_data_curve_list& other)
+    : MBDefineInt<mb_data_curve_list>(other), Values(other.Values) {}
+
+mb_data_curve_list& mb_data_curve_list::operator=(const mb_data_curve_list& other) {
+    if (this == &other) return *this;
+    MBDefineInt<mb_data_curve_list>::operator=(other);
+    Values = other.Values;
+    if (mCurve) InitCurve();
+    return *this;
+}
 
 engine::AnimationCurve* mb_data_curve_list::GetCurve() {
     if (!mCurve) InitCurve();
@@ -59,7 +71,10 @@ void mb_data_curve_list::InitCurve() {
             keys.push_back(engine::Keyframe{parts[0], parts[1], parts[2], parts[3]});
         }
     }
-    mCurve = std::make_shared<engine::AnimationCurve>(std::move(keys));
+    if (mCurve)
+        *mCurve = engine::AnimationCurve(std::move(keys));
+    else
+        mCurve = std::make_shared<engine::AnimationCurve>(std::move(keys));
 }
 
 }  // namespace Plumo

@@ -94,15 +94,24 @@ public:
 class mb_data_curve_list : public MBDefineInt<mb_data_curve_list> {
 public:
     MBArray<std::string> Values;
-    // Built on first use from Values; a reload's merge resets it, so the next GetCurve
-    // builds it from the new values.
+    // Built on first use from Values. The row keeps this object for its whole life: a
+    // reload's merge rebuilds it in place from the new values, so a curve handed out stays
+    // valid and follows the reload.
     std::shared_ptr<engine::AnimationCurve> mCurve;
 
-    // The row's curve, the same object on every call (until a reload changes the row).
+    mb_data_curve_list() = default;
+    // A copy has the values and the id, and builds a curve of its own on first use.
+    mb_data_curve_list(const mb_data_curve_list& other);
+    // The merge: the values and the id are taken; a curve already built is rebuilt in
+    // place from the new values (the same object).
+    mb_data_curve_list& operator=(const mb_data_curve_list& other);
+
+    // The row's curve, the same object on every call, also across reloads.
     engine::AnimationCurve* GetCurve();
-    // One key per element of Values: its first four comma-separated parts as floats
-    // (time, value, in-tangent, out-tangent). An element that is not four numbers is
-    // logged with the row id and skipped.
+    // One key per element of Values: its first four comma-separated parts as finite
+    // floats (time, value, in-tangent, out-tangent). An element that is not four numbers
+    // ("nan" and "inf" are none) is logged with the row id and skipped. A curve already
+    // built is rebuilt in place.
     void InitCurve();
 };
 

@@ -22,9 +22,9 @@ using Json = JsonMapper::Json;
     throw std::runtime_error(std::string(uri) + ".json: " + where + " " + what);
 }
 
-// "fields" an array of objects with a string "name"; "files" (when present) an array of
-// safe names.
-void CheckStructure(const Json& j, std::string_view uri) {
+// "fields" an array of objects with a string "name"; "files" an array of safe names, which
+// may be absent unless filesRequired.
+void CheckStructure(const Json& j, std::string_view uri, bool filesRequired) {
     if (!j.is_object()) Wrong(uri, "the descriptor", "is not a JSON object");
     const auto fields = j.find("fields");
     if (fields == j.end() || !fields->is_array()) Wrong(uri, "fields", "is not an array");
@@ -36,7 +36,10 @@ void CheckStructure(const Json& j, std::string_view uri) {
         if (name == field.end() || !name->is_string()) Wrong(uri, where + ".name", "is not a string");
     }
     const auto files = j.find("files");
-    if (files == j.end()) return;
+    if (files == j.end()) {
+        if (filesRequired) Wrong(uri, "files", "is missing");
+        return;
+    }
     if (!files->is_array()) Wrong(uri, "files", "is not an array");
     for (std::size_t i = 0; i < files->size(); ++i) {
         const Json& file = (*files)[i];
@@ -56,7 +59,7 @@ std::vector<std::string> MBLoadAssistor::RawConfig::Names() const {
     return names;
 }
 
-MBLoadAssistor::RawConfig MBLoadAssistor::ReadConfig(std::string_view text, std::string_view uri) {
+MBLoadAssistor::RawConfig MBLoadAssistor::ReadConfig(std::string_view text, std::string_view uri, bool filesRequired) {
     Json j;
     try {
         j = Json::parse(text);
@@ -64,7 +67,7 @@ MBLoadAssistor::RawConfig MBLoadAssistor::ReadConfig(std::string_view text, std:
         // The library's text says where: "parse error at line L, column C: ...".
         throw std::runtime_error(std::string(uri) + ".json: " + e.what());
     }
-    CheckStructure(j, uri);
+    CheckStructure(j, uri, filesRequired);
     RawConfig config;
     try {
         JsonMapper::FromJson(j, config);
@@ -100,11 +103,18 @@ std::unique_ptr<MBLoadAssistor::RawConfig> MBLoadAssistor::LoadTableConfig(const
 
 namespace Excel {
 
+std::string RawTable::TooManyColumns(std::size_t count) {
+    if (count <= static_cast<std::size_t>(cMaxColumns)) return {};
+    return std::to_string(count) + " columns, a table has at most " + std::to_string(cMaxColumns);
+}
+
 bool RawTable::LoadJson(const std::string& uri, const std::string& fileDir) {
     try {
         const std::optional<std::string> text = AssetBundleManager::ABLoadText(uri, ".json");
         if (!text) throw std::runtime_error(uri + ".json: no descriptor text");
-        const MBLoadAssistor::RawConfig config = MBLoadAssistor::ReadConfig(*text, uri);
+        const MBLoadAssistor::RawConfig config = MBLoadAssistor::ReadConfig(*text, uri, true);
+        if (const std::string wide = TooManyColumns(config.fields.size()); !wide.empty())
+            throw std::runtime_error(uri + ".json: " + wide);
         Fields.SetNames(config.Names());
         for (const std::string& file : config.files)
             if (!LoadText(fileDir + file, ".txt")) return false;
@@ -117,6 +127,7 @@ bool RawTable::LoadJson(const std::string& uri, const std::string& fileDir) {
 
 bool RawTable::LoadConfig(const std::string& fileUri, const MBRawConfig& cfg, const Files& files) {
     try {
+        if (const std::string wide = TooManyColumns(cfg.fields.size()); !wide.empty()) throw std::runtime_error(wide);
         Fields.SetNames(cfg.Names());
         for (const auto& file : files) {
             if (!file) throw std::runtime_error("a file is missing");
@@ -145,7 +156,7 @@ bool Table::LoadJson(const std::string& uri, const std::string& fileDir) {
     const std::optional<std::string> text = AssetBundleManager::ABLoadText(uri, ".json");
     if (!text || text->empty()) return false;
     try {
-        const MBLoadAssistor::RawConfig config = MBLoadAssistor::ReadConfig(*text, uri);
+        const MBLoadAssistor::RawConfig config = MBLoadAssistor::ReadConfig(*text, uri, true);
         Fields.SetNames(config.Names());
         for (const std::string& file : config.files)
             if (!LoadText(fileDir + file)) return false;

@@ -80,7 +80,13 @@ void MBLoadAssistor::Init() {
     mInstance = self.get();
     GameAppBase* root = GameApp::mInstance.Get();
     RoutineToolX::X_StartBoostRoutine(root, "MBLoadAssistor.LoadAll", LoadAll(self));
-    if (!root) self->Finish();  // nothing started: the load is over
+    if (self->mStarted) return;
+    // The routine never ran (no root, or one that is not active and enabled): its only
+    // owner goes with this call, so no instance is left behind, and a later Init loads.
+    FWDebugUtil::LogError("[MBLoadAssistor] the load did not start : {0}",
+                          root ? "the root object is not active and enabled" : "there is no root object");
+    self->Finish();
+    MBLoader::mIsForceDoLoaded = false;
 }
 
 bool MBLoadAssistor::LoadCheck() {
@@ -118,6 +124,7 @@ engine::Routine MBLoadAssistor::LoadAll(std::shared_ptr<MBLoadAssistor> self) {
             }
         }
     } end{self};
+    self->mStarted = true;
     if (!self->LoadTableInfos()) co_return;
     self->VerifyPost();
     co_await RoutineTool::waitForEndOfFrame;
@@ -234,10 +241,15 @@ engine::Routine MBLoadAssistor::LoadFiles() {
         }
         VerifyFileToTable(info);
         if (info.useCS) {
-            Excel::RawTable table;
-            if (table.LoadConfig(info.name, *info.config, info.files) && context.Load(info.name, table))
-                FWDebugUtil::Log("[MBLoadAssistor] {0} : {1} rows", info.name, context.info->mTable->Count());
-            context.Release();
+            if (const std::string wide = Excel::RawTable::TooManyColumns(info.config->fields.size()); !wide.empty()) {
+                // Refused before its files are parsed, naming the descriptor.
+                FWDebugUtil::LogError("failed load table : {0}, {1}", info.name, info.uri + ".json: " + wide);
+            } else {
+                Excel::RawTable table;
+                if (table.LoadConfig(info.name, *info.config, info.files) && context.Load(info.name, table))
+                    FWDebugUtil::Log("[MBLoadAssistor] {0} : {1} rows", info.name, context.info->mTable->Count());
+                context.Release();
+            }
         }
         if (info.useLua) DoLuaLoad(info);
         info.CloseFiles();

@@ -78,8 +78,9 @@ public:
     // names the descriptor `uri` and says where it is wrong: the line and column of a JSON
     // syntax error, or the member ("fields[2].name") of a wrong structure: "fields" must
     // be an array of objects with a string "name", "files" an array of strings (absent
-    // "files" reads as none). Every file name must be a safe content name.
-    static RawConfig ReadConfig(std::string_view text, std::string_view uri);
+    // "files" reads as none, or is wrong when filesRequired: the table readers need it).
+    // Every file name must be a safe content name.
+    static RawConfig ReadConfig(std::string_view text, std::string_view uri, bool filesRequired = false);
 
     // Reads fileUri + ".json" (ABLoadText); none, logged, when it cannot be read or
     // mapped, or lists no files.
@@ -133,6 +134,8 @@ public:
     double mTotalMBSize = 0;
 
     // Once per run (shared with MBLoader::Init): LoadVerCfg, then the load on the root.
+    // When the routine cannot start there (no root, or one not active and enabled), the
+    // reason is logged, no instance stays and the guard is cleared: a later Init loads.
     static void Init();
     // True when no load runs (ended, or never started); otherwise marks the script as
     // waiting and gives false.
@@ -197,6 +200,8 @@ private:
     void Finish();
 
     bool mInBracket = false;
+    // Set by the routine's first step.
+    bool mStarted = false;
 };
 
 using MBRawConfig = MBLoadAssistor::RawConfig;

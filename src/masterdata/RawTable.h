@@ -61,6 +61,12 @@ public:
         void AppendLine() override;
     };
 
+    // The most columns a descriptor of the game code may list: the row loader maps a
+    // repeated name to 1000 + k (MBContext), so positions from 1000 on are refused at load.
+    static constexpr std::int32_t cMaxColumns = 999;
+    // "<count> columns, a table has at most 999" for a descriptor of more columns; "".
+    static std::string TooManyColumns(std::size_t count);
+
     TinyNativeHeap mHeap;
     RawLine* mTail = nullptr;
     std::int32_t mTitleSize = 0;
@@ -85,7 +91,8 @@ public:
     static int ParseTitle(const char16_t* pChars, int end);
     void CreateFields(int fieldc) { Fields.SetUnnamed(fieldc); }
 
-    // The descriptor readers (MBDescriptor.cpp).
+    // The descriptor readers (MBDescriptor.cpp). A descriptor without "files", or of more
+    // than cMaxColumns columns, fails (logged with the descriptor).
     bool LoadJson(const std::string& uri, const std::string& fileDir);
     bool LoadConfig(const std::string& fileUri, const MBRawConfig& cfg, const Files& files);
     // Parses further files into an id index (Dict); applies nothing. Errors are logged.

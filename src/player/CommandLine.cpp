@@ -36,6 +36,15 @@ bool ParseStartTime(const std::string& text, std::int64_t& milliseconds) {
     return true;
 }
 
+// A directory as typed, normalised once: "." and ".." segments resolved and a trailing
+// separator dropped, so that "DIR", "DIR/" and "DIR/." name it the same way. Empty stays
+// empty (the default).
+std::filesystem::path NormalDirectory(const std::string& text) {
+    std::filesystem::path path = std::filesystem::path(text).lexically_normal();
+    if (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
+    return path;
+}
+
 }  // namespace
 
 const char* StartModeName(StartMode mode) {
@@ -111,10 +120,10 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             options.log = true;
         } else if (arg == "--content") {
             if (!value(v)) return std::nullopt;
-            options.content = v;
+            options.content = NormalDirectory(v);
         } else if (arg == "--data") {
             if (!value(v)) return std::nullopt;
-            options.data = v;
+            options.data = NormalDirectory(v);
         } else if (arg == "--mode") {
             if (!value(v)) return std::nullopt;
             if (v == "develop")

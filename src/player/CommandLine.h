@@ -12,6 +12,8 @@ namespace player {
 enum class StartMode { Develop, Updater, Browse };
 
 struct Options {
+    // Both directories as typed, normalised: "." and ".." segments resolved, no trailing
+    // separator.
     std::filesystem::path content;  // empty: the demo content built into the build tree
     std::filesystem::path data;     // empty: under the user's XDG data home
     StartMode mode = StartMode::Develop;

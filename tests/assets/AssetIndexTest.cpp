@@ -216,6 +216,20 @@ TEST_F(AssetIndexTest, InitOutsidePlayFailsAndAnEmptyIndexListsFromDisk) {
     EXPECT_TRUE(Manager::GetFiles("../content").empty());
 }
 
+TEST_F(AssetIndexTest, NamesListedFromDiskDoNotDependOnHowTheContentPathIsTyped) {
+    Write(Content() / "Data" / "lv" / "one.json", "{}");
+    Write(Content() / "Data" / "lv" / "sub" / "two.txt", "");
+    const std::string content = Content().string();
+    for (const std::string& typed : {content, content + "/", content + "/.", content + "/./", content + "//",
+                                     (mTemp / "data" / ".." / "content").string()}) {
+        SCOPED_TRACE(typed);
+        engine::Application::SetDataPath(typed);
+        Plumo::AssetBundleUri::Reset();
+        EXPECT_EQ(Manager::GetFiles("lv"), (std::vector<std::string>{"lv/one", "lv/sub/two"}));
+        EXPECT_EQ(Manager::GetFiles("lv/sub/"), (std::vector<std::string>{"lv/sub/two"}));
+    }
+}
+
 TEST_F(AssetIndexTest, AnIndexOf35000NamesLogsTheOverflowOnceAndServesEveryName) {
     jux::Jux3Writer writer;
     for (int i = 0; i < Manager::cMaxFileCount; ++i)

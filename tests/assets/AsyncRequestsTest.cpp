@@ -167,6 +167,21 @@ TEST_F(AsyncRequestsTest, FailureAnswers) {
     EXPECT_FALSE(log.Contains("Commit null"));
 }
 
+TEST_F(AsyncRequestsTest, AResourceRequestedInOtherLetterCaseLoadsForBothSpellings) {
+    Resource("ui/panel.txt", "hello");
+    Start();
+    testsupport::LogCapture log;
+    RequestHandle asked = Manager::LoadAsync("UI/Panel");
+    ASSERT_TRUE(FramesUntil([&] { return asked.IsDone(); }));
+    ASSERT_NE(asked->data().raw(), nullptr);
+    EXPECT_EQ(*asked->data().raw()->source(), "hello");
+    RequestHandle right = Manager::LoadAsync("ui/panel");
+    ASSERT_TRUE(right.IsDone());
+    EXPECT_TRUE(right->data());
+    EXPECT_FALSE(Find("ui/panel")->failed());
+    EXPECT_FALSE(log.Contains("Commit null"));
+}
+
 TEST_F(AsyncRequestsTest, TheWorkerFillsTheManagersSeams) {
     Start();
     // CacheAsync posts and lets its request go; the request is active until it completes.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PackageFixture.h"
+#include "assets/AssetBundleManager.h"
 #include "assets/PkgFunctions.h"
 
 namespace {
@@ -175,6 +176,29 @@ TEST_F(Jux3ReaderTest, PackagesInsideTheApplicationPackageName) {
     std::string file;
     ASSERT_TRUE(Jux3Reader::openFile("data/bundle")->getFileInfo(offset, file));
     EXPECT_EQ(ReadAt(file, offset, 5), "plain");
+}
+
+TEST_F(Jux3ReaderTest, ALocatedPackageInsideTheApplicationPackageNamesItsOwnFile) {
+    const std::string bundle = "a bundle stored plainly";
+    const std::string package = Build({{"Data/Bundle", bundle, 0x11, Jux3Storage::Stored}});
+    const std::uint32_t base = 100;
+    const fs::path path = mTemp / "content" / "inner.jux3";
+    WriteFile(path, std::string(base, 'P') + package + jux::Jux3Format::EncodeLocator(base));
+    ASSERT_TRUE(Jux3Reader::openPkgInAssets("inner.jux3"));
+    const auto& pkg = Jux3Reader::allPkgOpened().back();
+    EXPECT_EQ(pkg->baseOffset(), static_cast<std::int32_t>(base));
+    EXPECT_EQ(pkg->pkgPath(), path.string()) << "a directory application package: the package's own file";
+    std::int32_t offset = 0;
+    std::string file;
+    ASSERT_TRUE(Jux3Reader::openFile("Data/Bundle")->getFileInfo(offset, file));
+    EXPECT_EQ(file, path.string());
+    EXPECT_EQ(ReadAt(file, offset, bundle.size()), bundle);
+
+    // The asset index names the same file at the same offset.
+    const auto indexed = Plumo::AssetBundleManager::OpenPkgInAssets("inner.jux3");
+    ASSERT_NE(indexed, nullptr);
+    EXPECT_EQ(indexed->fileUri, file);
+    EXPECT_EQ(indexed->offset, pkg->baseOffset());
 }
 
 TEST_F(Jux3ReaderTest, ListFileNamesBelowADirectory) {

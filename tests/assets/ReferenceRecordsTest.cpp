@@ -199,6 +199,36 @@ TEST_F(ReferenceRecordsTest, MaterialRefSetsTheTexturesThatLoad) {
     EXPECT_EQ(log.Errors().front(), "bad MaterialRef.mMaterial : refs/nomat ");
 }
 
+TEST_F(ReferenceRecordsTest, AReferenceLoopFailsItsRecordsWithTheChainAndTheLoadGoesOn) {
+    Resource("refs/self.asset", R"({"type": "MaterialRef", "m_Material": "refs/self"})");
+    Resource("refs/m.asset", R"({"type": "MeshRef", "mMesh": "refs/m"})");
+    Resource("refs/a.asset", R"({"type": "MaterialRef", "m_Material": "refs/b"})");
+    Resource("refs/b.asset", R"({"type": "MaterialRef", "m_Material": "refs/a"})");
+    Resource("m/base.mat", "{}");
+    Resource("refs/ok.asset", R"({"type": "MaterialRef", "m_Material": "m/base"})");
+    Manager::Init();
+    struct Case {
+        const char* name;
+        const char* chain;
+        std::vector<const char*> failed;
+    };
+    for (const Case& c : {Case{"refs/self", "refs/self -> refs/self", {"refs/self"}},
+                          Case{"refs/m", "refs/m -> refs/m", {"refs/m"}},
+                          Case{"refs/a", "refs/a -> refs/b -> refs/a", {"refs/a", "refs/b"}}}) {
+        SCOPED_TRACE(c.name);
+        testsupport::LogCapture log;
+        EXPECT_FALSE(Manager::Load(c.name));
+        EXPECT_EQ(log.Errors().front(), "Asset error : reference loop " + std::string(c.chain));
+        for (const char* name : c.failed) EXPECT_TRUE(Find(name)->failed()) << name;
+        // Failed for good: a second load answers at once.
+        log.Clear();
+        EXPECT_FALSE(Manager::Load(c.name));
+        EXPECT_TRUE(log.Errors().empty());
+    }
+    EXPECT_EQ(Manager::ABLoadMaterial("refs/ok"), Manager::ABLoadMaterial("m/base"));
+    EXPECT_NE(Manager::ABLoadMaterial("refs/ok"), nullptr);
+}
+
 TEST_F(ReferenceRecordsTest, MeshRefCommitsAsItsMesh) {
     Resource("refs/mesh.asset", R"({"type": "MeshRef", "mMesh": "Assets/Artists/Scene/_Mesh/rock"})");
     Manager::Init();

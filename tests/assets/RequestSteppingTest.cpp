@@ -254,6 +254,40 @@ TEST_F(RequestSteppingTest, ForcedSyncLoadsWaitingRequestsAtTheirFirstStepAndFre
     EXPECT_FALSE(waiting.IsDone());  // dropped with the worker's requests, not completed
 }
 
+TEST_F(RequestSteppingTest, AWorkerResetWhileAReferenceRequestWaitsLetsItGo) {
+    Resource("tex/dep.tex", RawTexture(1, 1));
+    std::vector<Entry> entries;
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "tpl/r" + std::to_string(i);
+        entries.push_back({name,
+                           jux::Jux3BundleArchive::Build({{"Assets/Data/" + name + ".tpl",
+                                                           R"({"name": "r", "components": [{"type": "TemplateRef", )"
+                                                           R"("fields": {"m_ObjData": [{"m_FileUrl": "tex/dep", "m_Type": 10}]}}]})"}}),
+                           jux::Jux3Writer::Kind(jux::Jux3FileType::AssetBundle, 5)});
+    }
+    WritePackage("p.jux3", entries);
+    Start();
+    // The dependency is in before the templates, so each waits with its dependency done.
+    RequestHandle dep = Manager::LoadAsync("tex/dep");
+    ASSERT_TRUE(FramesUntil([&] { return dep.IsDone(); }));
+    std::vector<RequestHandle> templates = Post(3, "tpl/r");
+    ASSERT_TRUE(FramesUntil([&] { return CountDone(templates) > 0; }));
+    EXPECT_EQ(CountDone(templates), 2);  // two completions a frame
+    ASSERT_EQ(Manager::AssetRefRequestCount(), 1u);
+    for (RequestHandle& r : templates) r.Release();
+
+    testsupport::LogCapture log;
+    Worker::Reset();
+    EXPECT_EQ(Manager::AssetRefRequestCount(), 0u);
+    EXPECT_EQ(Manager::RequestCount(), 0);
+    Frames(2);
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+    // The record of the dropped request loads anew.
+    RequestHandle again = Manager::LoadAsync("tpl/r2");
+    ASSERT_TRUE(FramesUntil([&] { return again.IsDone(); }));
+    EXPECT_NE(dynamic_cast<engine::Template*>(again->asset()), nullptr);
+}
+
 TEST_F(RequestSteppingTest, ValueCacheEntriesAgeOutAfter5000FramesWithSweepsAtMostEvery301Frames) {
     Start();
     auto* kept = engine::Assets::Create<engine::Texture2D>(1, 1, engine::TextureFormat::RGBA32, false, false);

@@ -123,6 +123,27 @@ TEST_F(SyncLoadersTest, AMissingNameFailsOnceAndForGood) {
     EXPECT_EQ(log.Errors().front(), "LoadSync error : AssetBundle.LoadAsset failed : bundled/other");
 }
 
+TEST_F(SyncLoadersTest, AResourceAskedForInOtherLetterCaseLeavesTheRightSpellingLoadable) {
+    Resource("ui/panel.txt", "hello");
+    Resource("ui/Deep/Icon.txt", "icon");
+    Manager::Init();
+    testsupport::LogCapture log;
+    // Looked up as the index looks names up: either spelling is the one record.
+    auto* asked = Manager::Load<engine::TextAsset>("UI/Panel");
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->text(), "hello");
+    EXPECT_EQ(Manager::Load<engine::TextAsset>("ui/panel"), asked);
+    EXPECT_FALSE(Find("ui/panel")->failed());
+    EXPECT_EQ(Manager::LoadText("ui/panel"), "hello");
+    auto* icon = Manager::Load<engine::TextAsset>("UI/deep/ICON");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon, engine::Resources::Load("ui/Deep/Icon")) << "the resource of the spelling on disk";
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+    // A name found in no letter case still fails.
+    EXPECT_FALSE(Manager::Load("UI/Nothing"));
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{"Asset Error : Commit null UI/Nothing"});
+}
+
 TEST_F(SyncLoadersTest, LoadsBeforeTheIndexGiveNone) {
     Resource("res/text.txt", "resource text");
     EXPECT_FALSE(Manager::Load("res/text"));

@@ -46,4 +46,17 @@ TEST(MasterDataRun, ABrokenDescriptorIsNamedWithItsLineAndTheRunGoesOn) {
     EXPECT_NE(r.output.find("Perf [MBLoadVerify] : "), std::string::npos) << r.output;
 }
 
+TEST(MasterDataRun, ATableListWithoutFilesIsNamedAndLoadsNoTable) {
+    testsupport::TempDir dir("e2e-mb");
+    const std::filesystem::path list = dir / "data" / "res" / "mb" / "json" / "index_list.json";
+    std::filesystem::create_directories(list.parent_path());
+    std::ofstream(list) << R"({"fields": [{"name": "file"}, {"name": "use"}], "file": ["index_list"]})";
+    const Result r = RunTarvel({"--frames", "40", "--data", (dir / "data").string(), "--log"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(e2e::LinesInOrder(r.output, {"failed load table : mb/json/index_list\n"
+                                             "mb/json/index_list.json: files is missing",
+                                             "[MBLoadAssistor] failed load index_list"}));
+    EXPECT_EQ(r.output.find("[MBLoadAssistor] define : "), std::string::npos) << r.output;
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // columns, the content hash and the cache overflow reports.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,34 @@ TEST_F(CellsTest, ARepeatedColumnIsAnArrayOfWholeCells) {
     testsupport::LogCapture log;
     EXPECT_EQ(mContext.GetMultiArrayString(2), nullptr);
     EXPECT_EQ(log.Errors(), (std::vector<std::string>{"bad field config of multi array"}));
+}
+
+TEST_F(CellsTest, AMappingOutsideItsValuesReadsEmpty) {
+    Read({"id", "v", "v"}, "1\t2\t3\n", {"v", "id"});
+    for (const std::int32_t bad : {1001, 1000 + 999999, 2000000000}) {
+        SCOPED_TRACE(bad);
+        mContext.mapping[0] = bad;
+        EXPECT_EQ(mContext.GetInt32(0), 0);
+        EXPECT_EQ(mContext.GetString(0), "");
+        EXPECT_EQ(mContext.GetArrayInt32(0), MBContext::ParserX<std::int32_t>().emptyArray);
+        EXPECT_EQ(mContext.GetArrayString(0), MBContext::ParserX<std::string>().emptyArray);
+        EXPECT_EQ(mContext.GetMultiArraySingle(0), MBContext::ParserX<float>().emptyMulti);
+        EXPECT_EQ(mContext.GetMultiArrayInt32(0), MBContext::ParserX<std::int32_t>().emptyMulti);
+    }
+    EXPECT_EQ(mContext.GetInt32(1), 1);
+}
+
+TEST_F(CellsTest, AColumnAtPositionThousandIsNotMappedAsARepeatedName) {
+    std::vector<std::string> columns(1001, "x");
+    columns[1000] = "id";
+    mTable.Fields.SetNames(columns);
+    mContext.table = &mTable;
+    EXPECT_THROW(mContext.Mapping({"id"}), std::runtime_error);
+    columns[1000] = "y";
+    columns[999] = "id";
+    mTable.Fields.SetNames(columns);
+    mContext.Mapping({"id"});
+    EXPECT_EQ(mContext.mapping, (std::vector<std::int32_t>{999}));
 }
 
 TEST_F(CellsTest, TheContentHashAndEquality) {

@@ -33,6 +33,17 @@ bool AnyContains(const std::vector<std::string>& lines, const std::string& part)
     return false;
 }
 
+// Each of the three readers refuses the descriptor at uri; the errors they logged.
+std::vector<std::string> RefusedByEveryReader(const std::string& uri) {
+    testsupport::LogCapture log;
+    RawTable raw;
+    EXPECT_FALSE(raw.LoadJson(uri, "mb/"));
+    Table strings;
+    EXPECT_FALSE(strings.LoadJson(uri, "mb/"));
+    EXPECT_EQ(MBLoadAssistor::LoadTableConfig(uri), nullptr);
+    return log.Errors();
+}
+
 // A file already read, as the asynchronous loader hands it over.
 class BytesAsset : public Plumo::RawAsset {
 public:
@@ -142,19 +153,36 @@ TEST_F(DescriptorTest, BadDescriptorsAreNamedWithWhereTheyAreWrong) {
     };
     for (const BadCase& c : cases) {
         Resource("mb/json/bad.json", c.json);
-        testsupport::LogCapture log;
-        RawTable raw;
-        EXPECT_FALSE(raw.LoadJson("mb/json/bad", "mb/"));
-        Table strings;
-        EXPECT_FALSE(strings.LoadJson("mb/json/bad", "mb/"));
-        EXPECT_EQ(MBLoadAssistor::LoadTableConfig("mb/json/bad"), nullptr);
-        const auto errors = log.Errors();
+        const auto errors = RefusedByEveryReader("mb/json/bad");
         ASSERT_EQ(errors.size(), 3u) << c.json;
         EXPECT_EQ(errors[0].rfind("failed load table : mb/json/bad\nmb/json/bad.json: ", 0), 0u) << errors[0];
         EXPECT_EQ(errors[1].rfind("MB: json to object error mb/json/bad.json: ", 0), 0u) << errors[1];
         EXPECT_EQ(errors[2].rfind("bad config file mb/json/bad \ntext", 0), 0u) << errors[2];
         for (const auto& e : errors) EXPECT_NE(e.find(c.where), std::string::npos) << e;
     }
+}
+
+TEST_F(DescriptorTest, ADescriptorWithoutFilesFailsTheTableReaders) {
+    Resource("mb/json/t.json", R"({"fields": [{"name": "file"}, {"name": "use"}], "file": ["index_list"]})");
+    // The start-up loader's own reader keeps its message for a table without files.
+    EXPECT_EQ(RefusedByEveryReader("mb/json/t"), (std::vector<std::string>{"failed load table : mb/json/t\nmb/json/t.json: files is missing",
+                                                      "MB: json to object error mb/json/t.json: files is missing",
+                                                      "MBLoadVer: json empty files : mb/json/t"}));
+}
+
+TEST_F(DescriptorTest, LoadConfigRefusesATableOfAThousandColumns) {
+    MBLoadAssistor::RawConfig config;
+    config.fields.assign(1000, {"c", "string", 0, false});
+    config.files = {"a"};
+    testsupport::LogCapture log;
+    RawTable table;
+    EXPECT_FALSE(table.LoadConfig("mb/json/t", config, {std::make_shared<BytesAsset>("mb/a", "c\n1\n")}));
+    EXPECT_EQ(table.mCount, 0);
+    EXPECT_EQ(log.Errors(),
+              (std::vector<std::string>{"failed load table : mb/json/t, 1000 columns, a table has at most 999"}));
+    config.fields.resize(999);
+    EXPECT_TRUE(table.LoadConfig("mb/json/t", config, {std::make_shared<BytesAsset>("mb/a", "c\n1\n")}));
+    EXPECT_EQ(table.mCount, 1);
 }
 
 TEST_F(DescriptorTest, LoadTableConfigNamesAMissingOrNullDescriptor) {

@@ -171,6 +171,52 @@ TEST_F(LoadAssistorTest, AFailedListEndsTheLoadWithoutPostLoad) {
     EXPECT_FALSE(MBContext::InLoad());
 }
 
+TEST_F(LoadAssistorTest, ATableListWithoutFilesFailsWithItsLogLine) {
+    Resource("mb/json/index_list.json", R"({"fields": [{"name": "file"}, {"name": "use"}], "file": ["index_list"]})");
+    testsupport::LogCapture log;
+    MBLoadAssistor::Init();
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(log.Errors(), (std::vector<std::string>{"failed load table : mb/json/index_list\n"
+                                                      "mb/json/index_list.json: files is missing",
+                                                      "[MBLoadAssistor] failed load index_list"}));
+    EXPECT_EQ(mb_data_define::Count(), 0);
+    EXPECT_FALSE(MBLoader::mIsForceDoReload);
+}
+
+TEST_F(LoadAssistorTest, AWideTableIsRefusedForTheGameCodeNamingItsDescriptor) {
+    std::vector<std::string> names(1000, "c");
+    names[998] = "value";
+    names[999] = "id";
+    TableOf("define", names, std::string(998, '\t') + "wide\t530\n");  // use x
+    testsupport::LogCapture log;
+    MBLoadAssistor::Init();
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(log.Errors(), (std::vector<std::string>{"failed load table : define, mb/json/define.json: 1000 columns, "
+                                                      "a table has at most 999"}));
+    EXPECT_EQ(mb_data_define::Count(), 0);
+    EXPECT_EQ(Preloaded("define"), "columns rows 1");  // the script copy is still built
+    EXPECT_EQ(mb_data_monster_list::Count(), 9);
+}
+
+TEST_F(LoadAssistorTest, InitOnAnInactiveRootLeavesNoInstanceAndALaterInitLoads) {
+    mRoot->sceneObject().SetActive(false);
+    testsupport::LogCapture log;
+    MBLoadAssistor::Init();
+    EXPECT_EQ(MBLoadAssistor::mInstance, nullptr);
+    EXPECT_TRUE(log.Contains("[MBLoadAssistor] the load did not start : the root object is not active and enabled"));
+    EXPECT_FALSE(MBLoader::mIsForceDoLoaded);
+    EXPECT_TRUE(MBLoadAssistor::LoadCheck());
+    mRuntime->RunFrame();
+    EXPECT_EQ(mb_data_define::Count(), 0);
+
+    mRoot->sceneObject().SetActive(true);
+    MBLoadAssistor::Init();
+    ASSERT_NE(MBLoadAssistor::mInstance, nullptr);
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(mb_data_define::Count(), 10);
+    EXPECT_TRUE(MBLoader::mIsForceDoReload);
+}
+
 TEST_F(LoadAssistorTest, TheHostDestroyedMidLoadReleasesEverything) {
     MBLoadAssistor::Init();
     mRuntime->RunFrame();

@@ -146,6 +146,51 @@ TEST_F(LoaderTest, EscapingAndUnknownNamesAreRefused) {
     EXPECT_EQ(mb_data_sound_list::Count(), 2);
 }
 
+TEST_F(LoaderTest, ACurveHandedOutStaysValidAcrossAReloadAndFollowsIt) {
+    MBLoader::Init();
+    mb_data_curve_list* row = mb_data_curve_list::Find(100013);
+    ASSERT_NE(row, nullptr);
+    engine::AnimationCurve* curve = row->GetCurve();
+    EXPECT_FLOAT_EQ(curve->Evaluate(0.5f), 0.5f);
+    Resource("mb/curve_list.txt", "id\tValues\n100013\t0,0,0,0#1,4,0,0#2,4,0,0\n100014\t0,0,0,0#1,1,0,0\n");
+    testsupport::LogCapture log;
+    MBLoader::LoadAll();  // mIsForceDoReload is set: the merge
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+    EXPECT_EQ(mb_data_curve_list::Find(100013), row);
+    EXPECT_EQ(row->GetCurve(), curve);
+    EXPECT_EQ(curve->length(), 3);
+    EXPECT_FLOAT_EQ(curve->Evaluate(0.5f), 2.0f);
+    // A row whose curve was never asked for builds it from the new values.
+    EXPECT_EQ(mb_data_curve_list::Find(100014)->GetCurve()->length(), 2);
+}
+
+TEST_F(LoaderTest, TablesOfAThousandColumnsOrMoreAreRefusedByNameAndSkipped) {
+    IndexList("define\tc\nsound_list\tc\n");
+    for (const int columns : {999, 1000, 1003}) {
+        SCOPED_TRACE(columns);
+        std::vector<std::string> names;
+        for (int i = 0; i < columns - 2; ++i) names.push_back("c" + std::to_string(i));
+        names.push_back("value");
+        names.push_back("id");
+        TableOf("define", names, std::string(static_cast<std::size_t>(columns - 2), '\t') + "wide\t530\n");
+        ResetAll();
+        testsupport::LogCapture log;
+        MBLoader::LoadAll();
+        EXPECT_EQ(mb_data_sound_list::Count(), 2);  // the other table loads
+        if (columns < 1000) {
+            EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+            ASSERT_NE(mb_data_define::Find(530), nullptr);
+            EXPECT_EQ(mb_data_define::Find(530)->value, "wide");
+            continue;
+        }
+        EXPECT_EQ(mb_data_define::Count(), 0);
+        EXPECT_EQ(log.Errors(), (std::vector<std::string>{
+                                    "failed load table : mb/json/define\nmb/json/define.json: " +
+                                        std::to_string(columns) + " columns, a table has at most 999",
+                                    "MB : failed load table, define"}));
+    }
+}
+
 TEST_F(LoaderTest, AnUnreadableTableListLoadsNothing) {
     Remove("mb/index_list.txt");
     testsupport::LogCapture log;

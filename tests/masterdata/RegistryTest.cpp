@@ -68,6 +68,22 @@ TEST(Registry, AMalformedCurveKeyIsLoggedWithTheRowAndSkipped) {
     EXPECT_NE(log.Errors()[1].find("key 2"), std::string::npos) << log.Errors()[1];
 }
 
+TEST(Registry, ACurvePartThatIsNotFiniteIsMalformed) {
+    mb_data_curve_list row;
+    row.id = 9;
+    row.Values = std::make_shared<const std::vector<std::string>>(std::vector<std::string>{
+        "1,0,0,0", "nan,1,0,0", "inf,1,0,0", "2,infinity,0,0", "3,0,-inf,0", "4,0,0,NaN", "5,0,0,1e40"});
+    testsupport::LogCapture log;
+    const engine::AnimationCurve* curve = row.GetCurve();
+    ASSERT_EQ(curve->length(), 1);
+    EXPECT_FLOAT_EQ(curve->Evaluate(2.0f), 0.0f);
+    EXPECT_FLOAT_EQ(curve->Evaluate(0.5f), 0.0f);
+    const auto errors = log.Errors();
+    ASSERT_EQ(errors.size(), 6u);
+    for (std::size_t i = 0; i < errors.size(); ++i)
+        EXPECT_NE(errors[i].find("curve_list id 9: key " + std::to_string(i + 1)), std::string::npos) << errors[i];
+}
+
 TEST(AnimationCurve, CubicBetweenKeysByTheirTangents) {
     const engine::AnimationCurve flat({{0, 0, 0, 0}, {1, 1, 0, 0}});
     EXPECT_FLOAT_EQ(flat.Evaluate(0.5f), 0.5f);

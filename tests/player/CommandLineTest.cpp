@@ -34,6 +34,22 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_EQ(defaults->mode, player::StartMode::Develop);
 }
 
+TEST(CommandLine, TheDirectoriesAreNormalisedOnce) {
+    struct Case {
+        const char* typed;
+        const char* normal;
+    };
+    for (const Case& c : {Case{"dir", "dir"}, Case{"dir/", "dir"}, Case{"dir/.", "dir"}, Case{"dir/./", "dir"},
+                          Case{"a/../dir//", "dir"}, Case{"/abs/dir/", "/abs/dir"}, Case{"/", "/"}, Case{"", ""}}) {
+        SCOPED_TRACE(c.typed);
+        std::string error;
+        auto o = ParseCommandLine({"--content", c.typed, "--data", c.typed}, error);
+        ASSERT_TRUE(o) << error;
+        EXPECT_EQ(o->content.string(), c.normal);
+        EXPECT_EQ(o->data.string(), c.normal);
+    }
+}
+
 TEST(CommandLine, RejectsBadArgumentsWithAReason) {
     struct Case {
         std::vector<std::string> args;
