@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "app/GameApp.h"
 #include "foundation/shell/GameAppHooks.h"
@@ -16,15 +17,19 @@
 #include "board/CrossBoard.h"
 #include "engine/Time.h"
 #include "farm/GameDefine.h"
+#include "foundation/kv_callback2.h"
 #include "foundation/log/FWDebugUtil.h"
+#include "foundation/shell/UiEvents.h"
 #include "masterdata/MBLoadAssistor.h"
 #include "masterdata/MBLoader.h"
 #include "masterdata/MBLocalization.h"
 #include "script/GlobalTimer.h"
 #include "script/LuaToAddonMgr.h"
 #include "scriptapi/LocalizationHooks.h"
+#include "scriptapi/LuaToScriptObject.h"
 #include "scriptapi/ScriptApi.h"
 #include "ui/script/UiScriptApi.h"
+#include "ui/tools/M5UITools.h"
 #include "ui/tools/TouchInputProvider.h"
 
 namespace player {
@@ -84,6 +89,17 @@ void InstallLoadSteps() {
     GameAppLoadSteps::Set(GameAppLoadStep::TouchInputProviderInit, [] { TouchInputProvider::Init(); });
 }
 
+// The UI helpers behind the script functions and the signals: SetVisible shows and hides
+// through M5UITools::SetActive (whose compatibility mode also turns on the children of an
+// object whose children are all off), and the status signals of kv_callback2 reach the UI
+// root as named events.
+void InstallUiHooks() {
+    LuaToScriptObject::setActiveHook = [](engine::SceneObject& object, bool active) {
+        M5UITools::SetActive(&object, active);
+    };
+    kv_callback2::SetUIEventSink([](std::string_view eventName) { UiEvents::CallOnEvent(eventName); });
+}
+
 }  // namespace
 
 void InstallAppWiring() {
@@ -97,6 +113,7 @@ void InstallAppWiring() {
     UiScriptApi::Install();
     InstallRootSteps();
     InstallLoadSteps();
+    InstallUiHooks();
 }
 
 void ResetAppWiring() {
@@ -107,6 +124,8 @@ void ResetAppWiring() {
     GameUpdater::Reset();
     LocalizationHooks::Reset();
     Plumo::MBLoadAssistor::SetScriptStateSource({});
+    LuaToScriptObject::setActiveHook = nullptr;
+    kv_callback2::SetUIEventSink({});
 }
 
 }  // namespace player
