@@ -234,7 +234,9 @@ TEST_F(Binding, AnOnDestroyThatDeletesItsOwnBindingRunsOnce) {
         EXPECT_EQ(Eval("after"), "true") << "and ran to its end";
         EXPECT_EQ(lua_gettop(L), top);
         EXPECT_TRUE(log.Errors().empty()) << ::testing::PrintToString(log.Errors());
-        if (!whole) EXPECT_EQ(object->componentCount(), 0);
+        if (!whole) {
+            EXPECT_EQ(object->componentCount(), 0);
+        }
     }
 }
 
