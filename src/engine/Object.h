@@ -31,7 +31,8 @@ public:
     // At once, including all lifecycle calls.
     static void DestroyImmediate(Object* object);
 
-    // True once Destroy was called (the object lives until the end of the frame).
+    // True once Destroy was called (the object lives until the end of the frame), and
+    // while the object is being destroyed.
     bool IsDestroyPending() const { return mDestroyPending; }
 
 protected:
@@ -45,6 +46,9 @@ private:
     std::uint32_t mGeneration = 0;
     int mInstanceId = 0;
     bool mDestroyPending = false;
+    // Its destruction has begun: destroying it again (from its own or another OnDestroy)
+    // does nothing.
+    bool mDestroying = false;
 };
 
 // The table of live objects behind weak handles. Main thread only.

@@ -207,6 +207,9 @@ void Scene::FlushDestroys() {
 }
 
 void Scene::DestroyNow(Object* object) {
+    // Already being destroyed (an OnDestroy destroying itself or its object): that
+    // destruction goes on as it is.
+    if (object->mDestroying) return;
     if (auto* so = dynamic_cast<SceneObject*>(object))
         DestroyObjectTree(so);
     else if (auto* c = dynamic_cast<Component*>(object))
@@ -215,6 +218,7 @@ void Scene::DestroyNow(Object* object) {
 
 void Scene::DestroyComponent(Component* c) {
     Ref<Component> alive(c);
+    c->mDestroying = true;
     c->mDestroyPending = true;
     Deactivate(c);
     if (alive && c->mAwoken) Guarded(c, "OnDestroy", [&] { c->OnDestroy(); });
@@ -232,15 +236,26 @@ void Scene::DestroyObjectTree(SceneObject* object) {
     Ref<SceneObject> alive(object);
     std::vector<SceneObject*> objects;
     CollectObjects(object, objects);
-    for (SceneObject* o : objects) o->mDestroyPending = true;
+    for (SceneObject* o : objects) {
+        o->mDestroying = true;
+        o->mDestroyPending = true;
+    }
 
     std::vector<Ref<Component>> components;
     CollectTree(object, components);
-    for (auto& ref : components)
-        if (Component* c = ref.Get()) {
-            c->mDestroyPending = true;
-            Deactivate(c);
+    for (auto& ref : components) {
+        Component* c = ref.Get();
+        if (!c) continue;
+        if (c->mDestroying) {
+            // Its own destruction is under way (its OnDestroy destroys the tree): it is
+            // not called a second time, and goes with the tree.
+            ref = nullptr;
+            continue;
         }
+        c->mDestroying = true;
+        c->mDestroyPending = true;
+        Deactivate(c);
+    }
     for (auto& ref : components)
         if (Component* c = ref.Get(); c && c->mAwoken) Guarded(c, "OnDestroy", [&] { c->OnDestroy(); });
     if (!alive) return;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <string>
 #include <utility>
 
+#include "engine/Log.h"
 #include "engine/Tweens.h"
 
 namespace engine {
@@ -29,11 +31,22 @@ private:
     bool mWas;
 };
 
+// A callback that throws (a program error) is logged and the tween goes on, as the frame
+// does for a failing component: one faulty callback never ends the game.
+template <class F, class... Args>
+void Guarded(F& callback, Args... args) {
+    try {
+        callback(args...);
+    } catch (const std::exception& error) {
+        Log::Error(std::string("tween callback failed: ") + error.what());
+    }
+}
+
 template <class F, class... Args>
 void Run(const std::shared_ptr<F>& callback, Args... args) {
     if (!callback || !*callback) return;
     std::shared_ptr<F> keep = callback;  // the callback may replace itself
-    (*keep)(args...);
+    Guarded(*keep, args...);
 }
 
 }  // namespace
@@ -494,7 +507,7 @@ void Sequence::MoveTimeline(double to, bool callbacks) {
                 if (item.tween->TargetGone()) continue;
                 item.tween->GotoNested(to - item.start, callbacks);
             } else if (callbacks && item.start > from) {
-                item.callback();
+                Guarded(item.callback);
             }
             if (RootKilled()) return;
         }
@@ -506,7 +519,7 @@ void Sequence::MoveTimeline(double to, bool callbacks) {
                 if (!item.tween->mStarted || item.tween->TargetGone()) continue;
                 item.tween->GotoNested(std::max(0.0, to - item.start), callbacks);
             } else if (callbacks && item.start >= to) {
-                item.callback();
+                Guarded(item.callback);
             }
             if (RootKilled()) return;
         }

@@ -15,6 +15,10 @@
 // then advances by that update's remaining time. When its elapsed time reaches the end
 // of its last loop it sets the exact end value, runs OnUpdate then OnComplete, and is
 // killed when auto-kill is on (the default).
+//
+// Callbacks (OnUpdate, OnComplete, OnWaypointChange and a sequence's callbacks): one that
+// throws a program error is logged ("tween callback failed: ...") and the tween goes on as
+// if it had returned.
 #pragma once
 
 #include <cstdint>

@@ -144,8 +144,8 @@ public:
     // The main script state; null while there is none.
     static ScriptState* MainState() { return sMainState; }
     static void SetMainState(ScriptState* state) { sMainState = state; }
-    // Where InvokeSignalS raises its events (the UI root's event call); an empty function
-    // drops them.
+    // Where InvokeSignalS raises its events (the UI root's event call, through the UI event
+    // bus: the program installs it at start); an empty function drops them.
     using UIEventSink = std::function<void(std::string_view eventName)>;
     static void SetUIEventSink(UIEventSink sink) { sUIEventSink = std::move(sink); }
 

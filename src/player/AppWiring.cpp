@@ -20,16 +20,20 @@
 #include "board/CrossBoard.h"
 #include "engine/Time.h"
 #include "farm/GameDefine.h"
+#include "foundation/kv_callback2.h"
 #include "foundation/log/FWDebugUtil.h"
+#include "foundation/shell/UiEvents.h"
 #include "masterdata/MBLoadAssistor.h"
 #include "masterdata/MBLoader.h"
 #include "masterdata/MBLocalization.h"
 #include "script/GlobalTimer.h"
 #include "script/LuaToAddonMgr.h"
 #include "scriptapi/LocalizationHooks.h"
+#include "scriptapi/LuaToScriptObject.h"
 #include "scriptapi/LuaToTarvel.h"
 #include "scriptapi/ScriptApi.h"
 #include "ui/script/UiScriptApi.h"
+#include "ui/tools/M5UITools.h"
 #include "ui/tools/TouchInputProvider.h"
 
 namespace player {
@@ -117,6 +121,17 @@ void InstallTuningAccess() {
         });
 }
 
+// The UI helpers behind the script functions and the signals: SetVisible shows and hides
+// through M5UITools::SetActive (whose compatibility mode also turns on the children of an
+// object whose children are all off), and the status signals of kv_callback2 reach the UI
+// root as named events.
+void InstallUiHooks() {
+    LuaToScriptObject::setActiveHook = [](engine::SceneObject& object, bool active) {
+        M5UITools::SetActive(&object, active);
+    };
+    kv_callback2::SetUIEventSink([](std::string_view eventName) { UiEvents::CallOnEvent(eventName); });
+}
+
 }  // namespace
 
 void InstallAppWiring() {
@@ -131,6 +146,7 @@ void InstallAppWiring() {
     UiScriptApi::Install();
     InstallRootSteps();
     InstallLoadSteps();
+    InstallUiHooks();
 }
 
 void ResetAppWiring() {
@@ -143,6 +159,8 @@ void ResetAppWiring() {
     LocalizationHooks::Reset();
     LuaToTarvel::SetTuningAccess({}, {});
     Plumo::MBLoadAssistor::SetScriptStateSource({});
+    LuaToScriptObject::setActiveHook = nullptr;
+    kv_callback2::SetUIEventSink({});
 }
 
 }  // namespace player

@@ -79,6 +79,8 @@ void GlobalTimer::Unload() {
 }
 
 void GlobalTimer::TickUpdater(TimerType updaterType) {
+    // A timer function may destroy the driver itself: nothing of it is touched afterwards.
+    const engine::Ref<GlobalTimer> alive(this);
     for (std::size_t i = timerUpdaters.size(); i-- > 0;) {
         // A timer function may have unloaded the driver: the list is then shorter.
         if (i >= timerUpdaters.size() || unloaded) return;
@@ -86,6 +88,7 @@ void GlobalTimer::TickUpdater(TimerType updaterType) {
         // Held for the call: the function may grow or clear the list meanwhile.
         const std::shared_ptr<vorn::LuaFunction> update = timerUpdaters[i].update;
         bool keep = LuaRgsHelper::RCall<bool>(update);
+        if (!alive) return;
         if (keep) continue;
         if (i >= timerUpdaters.size() || unloaded) return;
         timerUpdaters.erase(timerUpdaters.begin() + static_cast<std::ptrdiff_t>(i));
@@ -107,23 +110,31 @@ bool GlobalTimer::BeginTick(std::int32_t& counter) {
     return LuaToAddonMgr::mScriptMgr != nullptr;
 }
 
+// Each engine callback holds a liveness token across the script work: a timer (or the
+// runtime's own update) may destroy the driver, which then stops touching itself.
 void GlobalTimer::Update() {
     if (!BeginTick(tickUpdate)) return;
+    const engine::Ref<GlobalTimer> alive(this);
     LuaToAddonMgr::mScriptMgr->Update();
+    if (!alive) return;
     TickUpdater(TimerType::Update);
-    if (!unloaded) UpdateQueue();
+    if (alive && !unloaded) UpdateQueue();
 }
 
 void GlobalTimer::LateUpdate() {
     if (!BeginTick(tickLateUpdate)) return;
+    const engine::Ref<GlobalTimer> alive(this);
     LuaToAddonMgr::mScriptMgr->LateUpdate();
+    if (!alive) return;
     TickUpdater(TimerType::LateUpdate);
-    CheckCollector();
+    if (alive) CheckCollector();
 }
 
 void GlobalTimer::FixedUpdate() {
     if (!BeginTick(tickFixedUpdate)) return;
+    const engine::Ref<GlobalTimer> alive(this);
     LuaToAddonMgr::mScriptMgr->FixedUpdate();
+    if (!alive) return;
     TickUpdater(TimerType::FixedUpdate);
 }
 

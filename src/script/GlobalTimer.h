@@ -9,7 +9,9 @@
 // the protected call logs) ends it and releases its function. A pass walks from the newest
 // timer to the oldest, by index, re-reading the list's size after every call: a timer
 // created during a pass is appended and first runs in the next pass of its kind, and a
-// timer function that unloads the driver ends the walk.
+// timer function that unloads the driver ends the walk. A timer function may also destroy
+// the driver (its component, or its object): the driver then ends the walk and the rest of
+// its callback without touching itself again.
 //
 // Unload stops the live driver for good: its timers are dropped without further calls, and
 // from then on no timer, runtime update or queued action runs and the counters stay where

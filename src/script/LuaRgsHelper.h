@@ -239,7 +239,8 @@ public:
     // byte ends it, digits accumulate modulo 2^64, no sign; 0 for a count of 0 or less.
     static std::uint64_t ParseULong(const std::uint8_t* p, std::int32_t c);
 
-    // Engine objects.
+    // Engine objects, read through whatever object is given: a scene object, a component or
+    // a transform stands for its scene object; none for anything else or a destroyed one.
     static engine::SceneObject* GetSceneObject(std::int32_t i);
     static engine::Transform* GetTransform(std::int32_t i);
     template <class T>
@@ -276,6 +277,8 @@ public:
     // The same without results; the stack ends at top.
     static void PCall(lua_State* state, std::int32_t top, std::int32_t args);
     // The same with one result read by the SafeGet of R's converter; the stack ends at top.
+    // A result that does not fit R (an object of an unrelated class) is logged
+    // ("[PCall error]{0}" with the cast's text) and read as R's default.
     template <class R>
     static R PCall(lua_State* state, std::int32_t top, std::int32_t args);
     template <class R>

@@ -212,8 +212,9 @@ std::uint64_t LuaRgsHelper::GetULong(std::int32_t idx) {
 
 engine::SceneObject* LuaRgsHelper::GetSceneObject(std::int32_t i) {
     vorn::Var object = LuaToAddonMgr::Weak::GetObject(i);
+    // A transform is held through its scene object, which is the answer for it too.
     engine::Object* o = object.EngineObject();
-    if (!o || object.IsTransform()) return nullptr;
+    if (!o) return nullptr;
     if (auto* so = dynamic_cast<engine::SceneObject*>(o)) return so;
     if (auto* component = dynamic_cast<engine::Component*>(o)) return &component->sceneObject();
     return nullptr;

@@ -211,8 +211,10 @@ struct ConvertionX {
 template <class T>
 T* LuaRgsHelper::GetComponent(std::int32_t i) {
     vorn::Var object = LuaToAddonMgr::Weak::GetObject(i);
+    // A transform is held through its scene object: it finds that object's T, as any other
+    // component of the object does.
     engine::Object* o = object.EngineObject();
-    if (!o || object.IsTransform()) return nullptr;
+    if (!o) return nullptr;
     if (auto* component = dynamic_cast<engine::Component*>(o)) {
         if (auto* t = dynamic_cast<T*>(component)) return t;
         return component->GetComponent<T>();
@@ -291,24 +293,35 @@ R LuaRgsHelper::PCall(lua_State* state, std::int32_t top, std::int32_t args) {
     using P = scriptconv::ProgramOf_t<R>;
     R value{};
     {
-        // The result is read on the state of the call.
+        // The result is read on the state of the call; the stack ends at top on every path.
         lua_State* saved = LuaToAddonMgr::m_L;
         LuaToAddonMgr::m_L = state;
         struct Restore {
             lua_State* L;
-            ~Restore() { LuaToAddonMgr::m_L = L; }
-        } restore{saved};
+            lua_State* state;
+            std::int32_t top;
+            ~Restore() {
+                lua_settop(state, top);
+                LuaToAddonMgr::m_L = L;
+            }
+        } restore{saved, state, top};
         if constexpr (std::is_same_v<R, bool> || scriptconv::kRuleNumber<R> || std::is_same_v<R, std::string>) {
             value = Get<R>(-1);  // these never raise: their SafeGet is their Get
         } else {
-            auto read = ConvertionX<P>::Checked().SafeGet(-1);
-            if constexpr (std::is_pointer_v<R> && !std::is_pointer_v<decltype(read)>)
-                value = read.get();
-            else
-                value = read;
+            // A result that does not fit R (an object of an unrelated class) is logged and
+            // read as R's default: a call into a script never throws.
+            try {
+                auto read = ConvertionX<P>::Checked().SafeGet(-1);
+                if constexpr (std::is_pointer_v<R> && !std::is_pointer_v<decltype(read)>)
+                    value = read.get();
+                else
+                    value = read;
+            } catch (const std::exception& error) {
+                FWDebugUtil::LogError("[PCall error]{0}", std::string(error.what()));
+                value = R{};
+            }
         }
     }
-    lua_settop(state, top);
     return value;
 }
 

@@ -1,5 +1,8 @@
 #include "script/LuaToAddon.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
 #include "assets/AssetBundleManager.h"
@@ -17,6 +20,34 @@ std::optional<std::string> LuaToAddon::getstr(const std::string& filePath) {
 }
 
 bool LuaToAddon::LoadModule(std::vector<AddonMetaData>& modules, AddonDictionary* dict, const std::string& path) {
+    std::vector<std::string> chain;
+    return LoadModule(modules, dict, path, chain);
+}
+
+namespace {
+
+// "a -> b -> c" of the manifests being read, then the one that was met again or is too deep.
+std::string ChainText(const std::vector<std::string>& chain, const std::string& next) {
+    std::string text;
+    for (const std::string& path : chain) text += path + " -> ";
+    return text + next;
+}
+
+}  // namespace
+
+bool LuaToAddon::LoadModule(std::vector<AddonMetaData>& modules, AddonDictionary* dict, const std::string& path,
+                            std::vector<std::string>& chain) {
+    // A manifest that is being read already (one naming itself, or a cycle), or one past
+    // the depth limit, is skipped: the manifests beside it still load.
+    if (std::find(chain.begin(), chain.end(), path) != chain.end()) {
+        FWDebugUtil::LogError("addon manifest cycle, {0} skipped : {1}", path, ChainText(chain, path));
+        return true;
+    }
+    if (chain.size() >= kMaxManifestDepth) {
+        FWDebugUtil::LogError("addon manifest chain deeper than {0}, {1} skipped : {2}",
+                              static_cast<std::int32_t>(kMaxManifestDepth), path, ChainText(chain, path));
+        return true;
+    }
     std::optional<std::string> text = getstr(path);
     if (!text) return false;
     nlohmann::ordered_json root;
@@ -54,8 +85,14 @@ bool LuaToAddon::LoadModule(std::vector<AddonMetaData>& modules, AddonDictionary
         FWDebugUtil::LogError("bad addon json file {0} : {1}", path, std::string(e.what()));
         return false;
     }
-    for (const std::string& child : children)
-        if (!LoadModule(modules, dict, child)) return false;
+    chain.push_back(path);
+    for (const std::string& child : children) {
+        if (!LoadModule(modules, dict, child, chain)) {
+            chain.pop_back();
+            return false;
+        }
+    }
+    chain.pop_back();
     for (AddonMetaData& entry : entries) {
         if (dict) {
             if (dict->count(entry.m_Name)) FWDebugUtil::LogWarning("Duplicated addon name {0}", entry.m_Name);

@@ -8,9 +8,13 @@
 // An absent "files" is an empty list; an absent "visible" reads false.
 //
 // The first manifest that is missing or broken stops its array and every array above it;
-// what was read so far stays in the list. Main thread only.
+// what was read so far stays in the list. A manifest named again while it is being read
+// (one naming itself, or a cycle) is skipped with a logged error naming the chain, and so
+// is one that would be read more than kMaxManifestDepth manifests deep; the manifests
+// beside it are read on. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -27,6 +31,8 @@ public:
     using AddonDictionary = std::unordered_map<std::string, AddonMetaData>;
 
     static constexpr const char* kRootManifest = "lua/src/module";
+    // How many manifests deep a chain is read, the root manifest counting as the first.
+    static constexpr std::size_t kMaxManifestDepth = 64;
 
     // The entries of the root manifest, in manifest order; duplicates stay in the list.
     static std::vector<AddonMetaData> LoadModules();
@@ -34,6 +40,9 @@ public:
     // it is logged "Duplicated addon name {0}" and replaced. False when the manifest, or
     // one below it, is missing or broken ("bad addon json file {0} : {1}").
     static bool LoadModule(std::vector<AddonMetaData>& modules, AddonDictionary* dict, const std::string& path);
+    // The same below the manifests of chain, which are being read (outermost first).
+    static bool LoadModule(std::vector<AddonMetaData>& modules, AddonDictionary* dict, const std::string& path,
+                           std::vector<std::string>& chain);
     // The manifest's text (ABLoadText with ".json"); none when missing.
     static std::optional<std::string> getstr(const std::string& filePath);
 };

@@ -341,6 +341,10 @@ void LuaToAddonMgr::SetRegister(std::int32_t number, void (*Register)(lua_State*
 
 void LuaToAddonMgr::SetLoadAddonInit(std::function<void()> init) { mLoadAddonInit = std::move(init); }
 
+void LuaToAddonMgr::SetLoadScriptHook(std::function<void(const AddonStruct&)> hook) {
+    mLoadScriptHook = std::move(hook);
+}
+
 int LuaToAddonMgr::Panic(lua_State* state) {
     const char* message = lua_isstring(state, -1) ? lua_tostring(state, -1) : "(no message)";
     FWDebugUtil::LogError("Lua panic: {0}", std::string(message));
@@ -372,5 +376,6 @@ void LuaToAddonMgr::Reset() {
     mRootSource = nullptr;
     mRegisterOverrides = {};
     mLoadAddonInit = nullptr;
+    mLoadScriptHook = nullptr;
     LuaRgsHelper::RgsRef_tostring = -1;
 }

@@ -315,6 +315,10 @@ public:
     // start, run by LoadCoreModule once the add-on table is made.
     static void SetRegister(std::int32_t number, void (*Register)(lua_State* state));
     static void SetLoadAddonInit(std::function<void()> init);
+    // Told of every run of an add-on's files (first load and re-runs), just before the
+    // first file runs: the reloader notes there which versions of the replacement files
+    // are being run. An empty function removes it.
+    static void SetLoadScriptHook(std::function<void(const AddonStruct&)> hook);
 
     // Panic handler of the state: logs "Lua panic: <message>" before Lua ends the process.
     static int Panic(lua_State* state);
@@ -351,4 +355,5 @@ private:
     static inline std::int32_t mStartTickCount = 0;
     static inline std::array<void (*)(lua_State*), 35> mRegisterOverrides{};
     static inline std::function<void()> mLoadAddonInit;
+    static inline std::function<void(const AddonStruct&)> mLoadScriptHook;
 };

@@ -97,6 +97,7 @@ void LuaToAddonMgr::LoadModuleScript(AddonStruct& m) {
     lua_State* L = m_L;
     if (!L || !mScriptMgr || m.m_Ref_Module < 0) return;
     m.m_Time = kv_gameware::LocalNow();
+    if (mLoadScriptHook) mLoadScriptHook(m);
     const int top = lua_gettop(L);
     mScriptMgr->State().PushTraceback(L);
     const int traceback = lua_gettop(L);

@@ -21,8 +21,10 @@ int LuaToGameFunc::AppLoad_PostRequest(lua_State* L) {
             const char* text = lua_tolstring(L, -1, &length);
             std::string name = text ? std::string(text, length) : std::string();
             lua_pop(L, 1);
-            posted = load->PostRequest(name);
+            load->PostRequest(name);
         }
+        // The running total, also for an empty table.
+        posted = static_cast<std::int32_t>(load->mRequestInfos.size());
     }
     return LuaRgsHelper::Put(posted);
 }

@@ -54,6 +54,12 @@ void LuaToLoadAddon::LoadManual() {
 
 void LuaToLoadAddon::Reset() { instance.reset(); }
 
+void LuaToLoadAddon::NoteLoad(const LuaToAddonMgr::AddonStruct& addon) {
+    if (!instance) return;
+    for (AddonTOC& info : instance->mInfos)
+        if (info.addon.get() == &addon) info.loadedWrite = instance->GetAddonTime(info);
+}
+
 LuaToLoadAddon::LuaToLoadAddon() {
     mLastCheckTime = LuaToAddonMgr::kEarliest;
     tick = LuaToAddonMgr::GetTickCount();
@@ -104,7 +110,8 @@ void LuaToLoadAddon::TickPass() {
         const AddonTOC& info = mInfos[static_cast<std::size_t>(i)];
         if (!info.addon || info.addon->m_LoadState == State::None) continue;
         const DateTime written = GetAddonTime(info);
-        if (written > info.addon->m_Time && written > mLastCheckTime) {
+        if (written > info.loadedWrite && written > mLastWriteSeen) {
+            mLastWriteSeen = written;
             mLastCheckTime = kv_gameware::LocalNow();
             FWDebugUtil::LogNote("Addon [{0}] is modified. wait 2 seconds.", info.addon->m_Name);
         }
@@ -117,7 +124,7 @@ void LuaToLoadAddon::TickPass() {
 void LuaToLoadAddon::Load() {
     mLastCheckTime = LuaToAddonMgr::kEarliest;
     auto changed =
-        TriedInLoadOrder(mInfos, [this](const AddonTOC& info) { return GetAddonTime(info) > info.addon->m_Time; });
+        TriedInLoadOrder(mInfos, [this](const AddonTOC& info) { return GetAddonTime(info) > info.loadedWrite; });
     for (const LuaToAddonMgr::AddonRef& addon : changed) {
         LuaToAddonMgr::LoadModuleScript(*addon);
         FWDebugUtil::LogNote("addon [{0}] reloaded, {1}", addon->m_Name, FormatTime(addon->m_Time));

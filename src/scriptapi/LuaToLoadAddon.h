@@ -6,14 +6,19 @@
 // every add-on's replacement files, in the add-on table's order. Then:
 // - Tick (in Develop mode the program calls it once a frame) runs a watch pass at most
 //   every 400 ms of the program tick count, over a quarter of the add-ons in turn. An
-//   add-on that has been tried and whose replacement files were written after its last
-//   load is noted ("Addon [{0}] is modified. wait 2 seconds."); more than 2 s after the
-//   latest sighting the changed add-ons are re-run, in the order of their first load
-//   ("addon [{0}] reloaded, {1}").
+//   add-on that has been tried and whose replacement files changed since the version that
+//   its last load ran is noted once ("Addon [{0}] is modified. wait 2 seconds."); more
+//   than 2 s after the latest sighting the changed add-ons are re-run, in the order of
+//   their first load ("addon [{0}] reloaded, {1}").
 // - LoadManual reads the manifests again (adding new add-ons, to be loaded on first use)
 //   and re-runs every watched add-on that has been tried ("module [{0}] reloaded, {1}").
-// Times of the add-ons, the sightings and the settle are local times on the engine's wall
-// clock (the virtual clock in headless runs); file write times are converted to it.
+// Two clocks meet here and are never compared with each other: file write times (the
+// file system's, real) are compared only with write times, and the sightings and the
+// settle are local times on the engine's wall clock (the virtual clock in headless runs),
+// as the add-ons' load times are. Every run of an add-on's files tells the reloader
+// (LuaToAddonMgr's load hook), which notes the write time of the replacement files that
+// run then: a file already run is not modified, whatever either clock says. A sighting
+// needs a write time later than every one sighted before, so each write is noted once.
 //
 // Main thread only.
 #pragma once
@@ -35,6 +40,9 @@ public:
     struct AddonTOC {
         LuaToAddonMgr::AddonRef addon;
         std::vector<std::optional<std::vector<std::string>>> files;
+        // The latest write time of the replacement files when the add-on's files last ran
+        // (converted like GetAddonTime's); the earliest date before any run was seen.
+        DateTime loadedWrite = LuaToAddonMgr::kEarliest;
     };
 
     static constexpr std::int32_t tickLoadSplit = 4;
@@ -48,6 +56,9 @@ public:
     static void LoadManual();
     // Test seam: forgets the reloader.
     static void Reset();
+    // The load hook: the add-on's files are about to run; notes their replacement files'
+    // write time on its entry.
+    static void NoteLoad(const LuaToAddonMgr::AddonStruct& addon);
 
     LuaToLoadAddon();
 
@@ -67,5 +78,7 @@ public:
     std::int32_t mTickstep = 0;
     std::vector<AddonTOC> mInfos;
     DateTime mLastCheckTime = LuaToAddonMgr::kEarliest;
+    // The latest write time sighted by a watch pass; the earliest date before the first.
+    DateTime mLastWriteSeen = LuaToAddonMgr::kEarliest;
     std::int32_t tick = 0;
 };

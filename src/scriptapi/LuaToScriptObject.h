@@ -53,7 +53,7 @@ public:
     // The type object of WimbScriptHandler, with its members.
     static const vorn::Type* HandlerType();
 
-    // How SetVisible shows or hides an object; none uses the engine's SetActive. The UI
-    // helpers install theirs.
+    // How SetVisible shows or hides an object; none uses the engine's SetActive. The
+    // program installs the UI helpers' M5UITools::SetActive at start.
     static inline std::function<void(engine::SceneObject& object, bool active)> setActiveHook;
 };

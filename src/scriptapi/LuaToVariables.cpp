@@ -131,7 +131,13 @@ void LuaToVariables::ReleaseSelf() {
 void LuaToVariables::Init() {
     if (m_addon.empty() || m_ref_IsInit) return;
     m_ref_IsInit = true;
-    mLuaModule = LuaToAddonMgr::GetModule(LuaToAddonMgr::m_L, m_addon);
+    // The add-on's first load runs its files, which may destroy this component: nothing of
+    // it is touched once it is gone.
+    const engine::Ref<LuaToVariables> alive(this);
+    const std::string addon = m_addon;
+    LuaToAddonMgr::AddonRef module = LuaToAddonMgr::GetModule(LuaToAddonMgr::m_L, addon);
+    if (!alive) return;
+    mLuaModule = std::move(module);
     if (!mLuaModule) {
         FWDebugUtil::LogError("failed init module [{0}] by [{1}]", m_addon, name());
         return;
@@ -203,10 +209,17 @@ void LuaToVariables::OnDestroy() {
     }
     // Without the state the table was made in there is no one to call and nothing to free.
     if (!SelfInCurrentState()) return;
+    // OnDestroy may destroy this component's object (destroying the component itself does
+    // nothing now, its destruction being under way): what follows reads no member then, and
+    // the component's own end releases the self table.
+    const engine::Ref<LuaToVariables> alive(this);
+    const bool frame = IsFrame();
+    const std::string frameName = frame ? name() : std::string();
+    const int selfRef = m_ref_self;
     {
         LuaToAddonMgr::GuardStack guard = LuaToAddonMgr::MakeGuard();
         LuaToAddonMgr::CallModuleFunction(mLuaModule, m_ref_self, LuaToAddonMgr::m_ref_OnDestroy);
     }
-    if (IsFrame()) LuaToWimb::Unref(LuaToAddonMgr::m_L, name(), m_ref_self);
-    ReleaseSelf();
+    if (frame) LuaToWimb::Unref(LuaToAddonMgr::m_L, frameName, selfRef);
+    if (alive) ReleaseSelf();
 }

@@ -23,6 +23,7 @@ void Install() {
     LuaToAddonMgr::SetRegister(5, &LuaToGameFunc::Register);
     LuaToAddonMgr::SetRegister(7, &LuaToMB::Register);
     LuaToAddonMgr::SetLoadAddonInit(&LuaToLoadAddon::Init);
+    LuaToAddonMgr::SetLoadScriptHook(&LuaToLoadAddon::NoteLoad);
     // The scene switch's full collection of the runtime's state, when there is one.
     SceneLoad::SetScriptCollectHook([] {
         if (LuaToAddonMgr::m_L) lua_gc(LuaToAddonMgr::m_L, LUA_GCCOLLECT, 0);

@@ -31,6 +31,13 @@ int UnloadDriver(lua_State*) {
     GlobalTimer::Unload();
     return 0;
 }
+// destroyDriver(): destroys the live driver at once (its component, or its object).
+int DestroyDriver(lua_State* L) {
+    engine::Object* driver = GlobalTimer::instance;
+    if (lua_toboolean(L, 1) && driver) driver = &GlobalTimer::instance->sceneObject();
+    engine::Object::DestroyImmediate(driver);
+    return 0;
+}
 int AddTimer(lua_State* L) {
     auto fn = vorn::LuaFunction::FromStack(L, 1);
     GlobalTimer::instance->CreateTimer(fn, luaL_checkstring(L, 2), static_cast<TimerType>(luaL_checkint(L, 3)));
@@ -47,6 +54,7 @@ protected:
             ASSERT_EQ(Run("calls = {}"), "");
             SetGlobalFunction("unloadDriver", UnloadDriver);
             SetGlobalFunction("addTimer", AddTimer);
+            SetGlobalFunction("destroyDriver", DestroyDriver);
         }
         // The only driver: one the runtime's start may have added goes first.
         std::vector<GlobalTimer*> started;
@@ -194,6 +202,37 @@ TEST_F(GlobalTimerTest, AfterUnloadNothingRunsAndTheCountersStay) {
     Recording("after", TimerType::Update);
     mDriver->Update();
     EXPECT_EQ(Calls(), "unloader");
+}
+
+// A timer destroys the driver (its component, or the object it is on) at once: the walk and
+// the callback end there, and the frames go on without it.
+TEST_F(GlobalTimerTest, ATimerThatDestroysTheDriverEndsItsPassCleanly) {
+    for (bool object : {false, true}) {
+        SCOPED_TRACE(object ? "its object" : "its component");
+        ASSERT_EQ(Run("calls = {}"), "");
+        engine::SceneObject* host = engine::SceneObject::Create("host");
+        auto* driver = host->AddComponent<Driver>();
+        mDriver = driver;
+        Recording("older", TimerType::Update);
+        Timer(std::string("function() calls[#calls + 1] = 'destroyer'; destroyDriver(") + (object ? "true" : "false") +
+                  "); return true end",
+              TimerType::Update);
+        Recording("late", TimerType::LateUpdate);
+        int actions = 0;
+        GlobalTimer::Post([&] { ++actions; });
+        const engine::Ref<GlobalTimer> alive(driver);
+        const std::int32_t top = lua_gettop(L);
+        driver->Update();
+        mDriver = nullptr;
+        EXPECT_FALSE(alive);
+        EXPECT_EQ(GlobalTimer::instance, nullptr);
+        EXPECT_EQ(Calls(), "destroyer") << "the older timer is not run by a driver that is gone";
+        EXPECT_EQ(actions, 0) << "nor is the queue drained";
+        EXPECT_EQ(lua_gettop(L), top);
+        for (int frame = 0; frame < 3; ++frame) mRuntime->RunFrame();
+        EXPECT_EQ(Calls(), "destroyer");
+        GlobalTimer::queue.Clear();
+    }
 }
 
 TEST_F(GlobalTimerTest, TheLiveDriverIsTheNewestAndIsClearedOnlyByItself) {

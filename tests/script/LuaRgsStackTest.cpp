@@ -199,13 +199,15 @@ TEST_F(LuaRgsStack, EngineObjectsReadThroughWhateverObjectIsGiven) {
     EXPECT_EQ(LuaRgsHelper::GetSceneObject(1), holder) << "a component gives its scene object";
     EXPECT_EQ(LuaRgsHelper::GetSceneObject(2), holder);
     EXPECT_EQ(LuaRgsHelper::GetSceneObject(3), nullptr) << "destroyed";
-    EXPECT_EQ(LuaRgsHelper::GetSceneObject(5), nullptr) << "a transform is none";
+    EXPECT_EQ(LuaRgsHelper::GetSceneObject(5), holder) << "a transform gives its scene object";
     EXPECT_EQ(LuaRgsHelper::GetTransform(2), &holder->transform());
     EXPECT_EQ(LuaRgsHelper::GetTransform(1), &holder->transform());
     EXPECT_EQ(LuaRgsHelper::GetTransform(5), &holder->transform());
     EXPECT_EQ(LuaRgsHelper::GetComponent<Other>(1), other) << "the Other of the marker's object";
     EXPECT_EQ(LuaRgsHelper::GetComponent<Marker>(2), marker);
     EXPECT_EQ(LuaRgsHelper::GetComponent<Other>(4), nullptr) << "a number";
+    EXPECT_EQ(LuaRgsHelper::GetComponent<Marker>(5), marker) << "a transform finds its object's components";
+    EXPECT_EQ(LuaRgsHelper::Get<Other*>(5), other);
     EXPECT_EQ(LuaRgsHelper::Get<Other*>(1), other);
 
     // Each push of an engine object is a fresh userdata.

@@ -50,6 +50,40 @@ TEST_F(ScriptCalls, RCallGivesTheResultOrLogsTheErrorAndTheDefault) {
     lua_settop(L, 0);
 }
 
+struct Apple {
+    virtual ~Apple() = default;
+};
+struct Brick {
+    virtual ~Brick() = default;
+};
+
+// A result of another class than the call asks for does not fit: it is logged, the call
+// gives none, and the stack is as it was; the converter's own read still throws.
+TEST_F(ScriptCalls, AClassResultThatDoesNotFitIsLoggedAndReadAsNone) {
+    auto apple = std::make_shared<Apple>();
+    LuaRgsHelper::Put(apple);
+    lua_setglobal(L, "apple");
+    LuaRgsHelper::Put(std::make_shared<Brick>());
+    lua_setglobal(L, "brick");
+    lua_settop(L, 0);
+    lua_pushstring(L, "below");
+    testsupport::LogCapture log;
+    EXPECT_EQ(LuaRgsHelper::RCall<std::shared_ptr<Apple>>(Function("function() return brick end")), nullptr);
+    EXPECT_EQ(lua_gettop(L), 1);
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_EQ(log.Errors()[0].rfind("[PCall error]invalid cast", 0), 0u) << log.Errors()[0];
+    auto returnsBrick = Function("function(a, b) return brick end");
+    EXPECT_EQ(LuaRgsHelper::RCall<std::shared_ptr<Apple>>(returnsBrick, vorn::Var(), vorn::Var()), nullptr);
+    EXPECT_EQ(lua_gettop(L), 1);
+    EXPECT_EQ(log.Errors().size(), 2u);
+    EXPECT_EQ(LuaRgsHelper::RCall<std::shared_ptr<Apple>>(Function("function() return apple end")), apple);
+    EXPECT_EQ(lua_gettop(L), 1);
+
+    lua_getglobal(L, "brick");
+    EXPECT_THROW(LuaRgsHelper::Get<std::shared_ptr<Apple>>(-1), InvalidCastException);
+    lua_settop(L, 0);
+}
+
 int ThrowsProgramError(lua_State*) { throw std::runtime_error("not a Lua error"); }
 
 TEST_F(ScriptCalls, PCallLeavesItsNilsOnFailureAndCatchesNoLuaErrors) {

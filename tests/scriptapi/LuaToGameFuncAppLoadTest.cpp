@@ -76,7 +76,7 @@ TEST_F(AppLoadFunctions, PostAndWaitGiveTheRunningTotalAndTheCollectedCount) {
     testsupport::LogCapture log;
     EXPECT_EQ(Eval("Tarvel.AppLoad_PostRequest({'a', 'missing', 'b'})"), "2");
     EXPECT_EQ(log.Errors(), (std::vector<std::string>{"[GameAppLoad] PostRequest, failed LoadAsync, missing"}));
-    EXPECT_EQ(Eval("Tarvel.AppLoad_PostRequest({})"), "0");
+    EXPECT_EQ(Eval("Tarvel.AppLoad_PostRequest({})"), "2") << "an empty table answers the running total too";
     EXPECT_EQ(Eval("Tarvel.AppLoad_WaitRequest(2)"), "false");
     mRequests["a"]->done = true;
     mRequests["b"]->done = true;

@@ -37,6 +37,23 @@ TEST_F(TarvelSceneTest, LoadSceneKeepsAnIntegerStartModeForLaterScenes) {
     EXPECT_EQ(GlueScreen::glue_conf_s, -3);
 }
 
+TEST_F(TarvelSceneTest, OnlyAFiniteWholeNumberIsAStartModeAndItIsClampedToInt32) {
+    GlueScreen::glue_conf_s = 5;
+    // Not an integer a 64-bit integer holds: read as absent, nothing converted.
+    for (const char* value : {"math.huge", "-math.huge", "0/0", "2^63", "-2^63 * 2", "2^70"}) {
+        ASSERT_EQ(Run(std::string("Tarvel.LoadScene('b', true, ") + value + ")"), "") << value;
+        EXPECT_EQ(GlueScreen::glue_conf_s, 5) << value;
+    }
+    const struct {
+        const char* value;
+        std::int32_t stored;
+    } clamped[] = {{"2^40", 2147483647}, {"-2^63", -2147483647 - 1}, {"2^63 - 2^11", 2147483647}, {"7", 7}};
+    for (const auto& c : clamped) {
+        ASSERT_EQ(Run(std::string("Tarvel.LoadScene('b', true, ") + c.value + ")"), "") << c.value;
+        EXPECT_EQ(GlueScreen::glue_conf_s, c.stored) << c.value;
+    }
+}
+
 TEST_F(TarvelSceneTest, ProgressLoadingFlagAndPreloadsReachTheSwitcher) {
     SceneLoad::m_fLastProgress = 0.25f;
     EXPECT_EQ(Eval("Tarvel.SceneLoad_GetProgress()"), "0.25");

@@ -132,6 +132,48 @@ TEST_F(Reloader, AChangedFileIsNotedOnceAndReloadedMoreThanTwoSecondsLater) {
     EXPECT_EQ(Eval("a.loads"), "11") << "reloaded once";
 }
 
+// Write times and the virtual clock are not compared: a replacement file that was there
+// when its add-on loaded is the version that ran, even when it was written "later" than
+// the virtual load time; a write after that is noted once and reloaded once.
+TEST_F(Reloader, AFileAlreadyRunIsNotModifiedAndALaterWriteReloadsOnce) {
+    Manifest(R"({"a": {"files": ["lua/src/a/main"]}, "lua_core": {"files": []}})");
+    Source("lua/src/a/main", "loads = (loads or 0) + 1");
+    Replace("lua/src/a/main", "loads = (loads or 0) + 1", 23h);  // long after the virtual 09:59
+    Start();
+    ASSERT_TRUE(LuaToAddonMgr::GetModule(L, "a"));
+    EXPECT_EQ(Eval("a.loads"), "1");
+    testsupport::LogCapture log;
+    for (int i = 0; i < 30; ++i) Pass();
+    EXPECT_TRUE(log.Lines().empty()) << ::testing::PrintToString(log.Lines());
+    EXPECT_EQ(Eval("a.loads"), "1");
+
+    // Written again, still "earlier" than nothing in particular: any later write counts.
+    Replace("lua/src/a/main", "loads = (loads or 0) + 10", 23h + 1s);
+    for (int i = 0; i < 30; ++i) Pass();
+    EXPECT_EQ(Eval("a.loads"), "11");
+    std::vector<std::string> notes = log.Texts(engine::LogType::Log);
+    ASSERT_EQ(notes.size(), 2u) << ::testing::PrintToString(notes);
+    EXPECT_EQ(notes[0], "Addon [a] is modified. wait 2 seconds.");
+    EXPECT_EQ(notes[1].rfind("addon [a] reloaded, ", 0), 0u) << notes[1];
+
+    // A write between the sighting and the reload is taken by that reload; one older than
+    // the version that ran is no change.
+    log.Clear();
+    Replace("lua/src/a/main", "loads = (loads or 0) + 100", 23h + 2s);
+    Pass();
+    Replace("lua/src/a/main", "loads = (loads or 0) + 1000", 23h + 3s);
+    for (int i = 0; i < 30; ++i) Pass();
+    EXPECT_EQ(Eval("a.loads"), "1011");
+    Replace("lua/src/a/main", "loads = 0", 1h);
+    for (int i = 0; i < 30; ++i) Pass();
+    EXPECT_EQ(Eval("a.loads"), "1011");
+    notes = log.Texts(engine::LogType::Log);
+    ASSERT_EQ(notes.size(), 3u) << ::testing::PrintToString(notes);
+    EXPECT_EQ(notes[0], "Addon [a] is modified. wait 2 seconds.");
+    EXPECT_EQ(notes[1], "Addon [a] is modified. wait 2 seconds.") << "the newer write moves the sighting";
+    EXPECT_EQ(notes[2].rfind("addon [a] reloaded, ", 0), 0u) << notes[2];
+}
+
 TEST_F(Reloader, ChangedAddonsReloadInTheOrderOfTheirFirstLoad) {
     Manifest(R"({"b": {"files": ["lua/src/b/main"]}, "a": {"files": ["lua/src/a/main"]},
                  "untried": {"files": ["lua/src/u/main"]}, "lua_core": {"files": []}})");

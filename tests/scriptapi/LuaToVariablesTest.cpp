@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "TarvelFixture.h"
 #include "engine/Template.h"
@@ -29,7 +30,21 @@ protected:
         engine::UiToolkit::Register();
         Manifest(R"({"lua_core": {"files": []},
                      "shop": {"files": ["lua/src/shop/main"]},
-                     "plain": {"files": ["lua/src/plain/main"]}})");
+                     "plain": {"files": ["lua/src/plain/main"]},
+                     "killer": {"files": ["lua/src/killer/main"]},
+                     "selfkill": {"files": ["lua/src/selfkill/main"]}})");
+        // Its first load deletes the binding of the object in the global `victim`.
+        Source("lua/src/killer/main", R"(
+            victim:GO_DeleteComponent('LuaToVariables', true)
+            _G.killer_ran = true
+            function OnLoad(self) _G.killer_loaded = true end)");
+        // Its OnDestroy deletes its own binding at once.
+        Source("lua/src/selfkill/main", R"(
+            function OnDestroy(self)
+                _G.destroys = (_G.destroys or 0) + 1
+                self.sceneObject:GO_DeleteComponent('LuaToVariables', true)
+                _G.after = tostring(self.Component ~= nil)
+            end)");
         // calls records what the add-on was called with; keys(t) lists a table's keys.
         Source("lua/src/shop/main", R"(
             _G.calls = _G.calls or {}
@@ -168,6 +183,61 @@ TEST_F(Binding, InitBindsOnceAndAMissingAddonStaysUnbound) {
     engine::Object::DestroyImmediate(none);
     EXPECT_EQ(log.Errors().size(), 2u);
     EXPECT_EQ(Calls(), "");
+}
+
+TEST_F(Binding, AnAddonWhoseFirstLoadDeletesItsBindingStopsTheBinding) {
+    testsupport::LogCapture log;
+    LuaToVariables* doomed = Bound("killer", engine::SceneObject::Create("doomed", mRoot));
+    const engine::Ref<LuaToVariables> alive(doomed);
+    LuaToAddonMgr::PushObject(&doomed->sceneObject());
+    lua_setglobal(L, "victim");
+    const int top = lua_gettop(L);
+    doomed->Init();
+    EXPECT_FALSE(alive) << "deleted by the add-on's file";
+    EXPECT_EQ(Eval("killer_ran"), "true");
+    EXPECT_EQ(lua_gettop(L), top);
+    EXPECT_EQ(log.Errors(), (std::vector<std::string>{"Failed OnDestroy module [killer] by [doomed]"}))
+        << "it went while still unbound";
+
+    // The add-on stays loaded; the next binding to it binds without running it again.
+    ASSERT_EQ(Run("victim = nil killer_ran = nil"), "");
+    LuaToVariables* next = Bound("killer", engine::SceneObject::Create("next", mRoot));
+    next->Init();
+    next->CallOnLoadFunction();
+    EXPECT_TRUE(next->HasSelf());
+    EXPECT_EQ(Eval("killer_ran"), "nil");
+    EXPECT_EQ(Eval("killer_loaded"), "true");
+}
+
+// Destroying the binding (or its object) runs OnDestroy, which deletes the binding again:
+// that does nothing, OnDestroy runs once and the binding goes once.
+TEST_F(Binding, AnOnDestroyThatDeletesItsOwnBindingRunsOnce) {
+    for (bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "its object destroyed" : "the binding destroyed");
+        ASSERT_EQ(Run("destroys = 0 after = nil"), "");
+        engine::SceneObject* object = engine::SceneObject::Create("selfish", mRoot);
+        LuaToVariables* binding = Bound("selfkill", object);
+        binding->Init();
+        ASSERT_TRUE(binding->HasSelf());
+        mRuntime->RunFrame();
+        const engine::Ref<engine::SceneObject> objectAlive(object);
+        const engine::Ref<LuaToVariables> alive(binding);
+        testsupport::LogCapture log;
+        const int top = lua_gettop(L);
+        if (whole)
+            engine::Object::DestroyImmediate(object);
+        else
+            engine::Object::DestroyImmediate(binding);
+        EXPECT_FALSE(alive);
+        EXPECT_EQ(objectAlive.Get() != nullptr, !whole);
+        EXPECT_EQ(Eval("destroys"), "1") << "OnDestroy is not run a second time";
+        EXPECT_EQ(Eval("after"), "true") << "and ran to its end";
+        EXPECT_EQ(lua_gettop(L), top);
+        EXPECT_TRUE(log.Errors().empty()) << ::testing::PrintToString(log.Errors());
+        if (!whole) {
+            EXPECT_EQ(object->componentCount(), 0);
+        }
+    }
 }
 
 TEST_F(Binding, ScriptsReachTheSelfTableThroughTheObject) {

@@ -51,7 +51,10 @@ void LuaCSFrame::DOFadeInDestroy() {
 }
 
 void LuaCSFrame::Awake() {
+    // The add-on's first load (inside Init) may destroy the frame.
+    const engine::Ref<LuaCSFrame> alive(this);
     Init();
+    if (!alive) return;
     mStrata = FrameStrataInt::GetStrata();
     mStrata->Init(sceneObject());
     CallOnLoadFunction();

@@ -1,5 +1,6 @@
 // The Tarvel module's scene functions: LoadScene and the SceneLoad_* rows. They live with
 // the UI because a scene switch sets the glue screen's configuration.
+#include <cmath>
 #include <string>
 
 #include "assets/SceneLoad.h"
@@ -9,12 +10,18 @@
 
 namespace {
 
-// An integer in the Lua sense: a number without a fractional part (numeric texts do not
-// count).
+// The bounds of a 64-bit integer as numbers: -2^63 is one, 2^63 is past the last.
+constexpr lua_Number kInt64Low = -9223372036854775808.0;
+constexpr lua_Number kInt64End = 9223372036854775808.0;
+
+// An integer in the Lua sense: a finite number without a fractional part that a 64-bit
+// integer holds (numeric texts do not count). Infinities, NaN and 2^63 and beyond are no
+// integers; the range is checked before anything is converted.
 bool IsInteger(lua_State* L, int idx) {
     if (lua_type(L, idx) != LUA_TNUMBER) return false;
     const lua_Number n = lua_tonumber(L, idx);
-    return n == static_cast<lua_Number>(static_cast<long long>(n));
+    if (!(n >= kInt64Low && n < kInt64End)) return false;  // NaN fails both
+    return n == std::trunc(n);
 }
 
 }  // namespace
