@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Assets.h"
+#include "engine/JsonReader.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -70,7 +71,7 @@ std::vector<std::string> UiAtlas::spriteNames() const {
 UiAtlas* UiAtlas::Decode(std::string_view text, const Resolver& resolve) {
     json doc;
     try {
-        doc = json::parse(text);
+        doc = JsonReader::Parse(text);
     } catch (const json::exception& e) {
         throw std::runtime_error(std::string("not JSON: ") + e.what());
     }
