@@ -23,9 +23,11 @@ class JsonReader {
 public:
     static constexpr std::size_t kMaxDepth = 512;
 
-    // The document of `text`. Throws nlohmann::json::parse_error when the text is not JSON
-    // (the library's own error) or nests deeper than kMaxDepth: "[json.exception.parse_error.101]
-    // parse error at line L, column C: ..." with the place of the first bracket too deep.
+    // The document of `text`. Text that is not JSON throws the library's own error (a
+    // nlohmann::json::exception: parse_error for a syntax error, out_of_range for a number
+    // too large); a document nested deeper than kMaxDepth throws nlohmann::json::parse_error
+    // "[json.exception.parse_error.101] parse error at line L, column C: ..." with the place
+    // of the first bracket too deep.
     template <class BasicJson = nlohmann::json>
     static BasicJson Parse(std::string_view text);
 
