@@ -57,14 +57,14 @@ TEST(JsonReaderTest, DocumentsReadUpToTheLimitAndOnePastItIsRefusedWhereItStarts
 }
 
 TEST(JsonReaderTest, MalformedTextKeepsTheLibrarysErrorAndOrder) {
-    EXPECT_EQ(ErrorOf("{\"a\": [1,,]}"), [] {
+    const auto libraryError = [](std::string_view text) {
         try {
-            (void)nlohmann::json::parse("{\"a\": [1,,]}");
+            return nlohmann::json::parse(text).dump();
         } catch (const nlohmann::json::parse_error& e) {
             return std::string(e.what());
         }
-        return std::string();
-    }());
+    };
+    EXPECT_EQ(ErrorOf("{\"a\": [1,,]}"), libraryError("{\"a\": [1,,]}"));
     EXPECT_TRUE(JsonReader::TryParse("{").is_discarded());
     EXPECT_FALSE(JsonReader::Accept("[1] 2"));
     // A syntax error before the deep part is the error reported.
