@@ -10,6 +10,7 @@
 #include "foundation/shell/GameGlobal.h"
 #include "app/GameUpdater.h"
 #include "engine/Application.h"
+#include "engine/JsonReader.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Resources.h"
 #include "engine/TextAsset.h"
@@ -99,7 +100,7 @@ bool GameAppVers::LoadConfig() {
         FWDebugUtil::LogError("load update config failed.");
         return false;
     }
-    nlohmann::ordered_json all = nlohmann::ordered_json::parse(*text, nullptr, false);
+    nlohmann::ordered_json all = engine::JsonReader::TryParse<nlohmann::ordered_json>(*text);
     if (all.is_discarded()) {
         FWDebugUtil::LogError("包内clicfg.txt解析json失败 !!!");
         return false;

@@ -6,6 +6,7 @@
 
 #include "foundation/log/FWDebugUtil.h"
 #include "assets/AssetBundleUri.h"
+#include "engine/JsonReader.h"
 #include "engine/SceneObject.h"
 #include "foundation/kv_gameware.h"
 #include "platform/Activity.h"
@@ -72,7 +73,7 @@ void GoogleFirebaseMgr::LogEvent(std::string_view name, std::string_view paramet
         if (IsBlank(parameterText)) return;
         nlohmann::ordered_json parameters;
         try {
-            parameters = nlohmann::ordered_json::parse(parameterText);
+            parameters = engine::JsonReader::Parse<nlohmann::ordered_json>(parameterText);
         } catch (const nlohmann::json::exception& e) {
             FWDebugUtil::LogError("Bad json str: {0}", e.what());
             return;

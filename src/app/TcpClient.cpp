@@ -20,6 +20,7 @@
 #include "app/LogTool.h"
 #include "engine/Application.h"
 #include "engine/Files.h"
+#include "engine/JsonReader.h"
 #include "engine/SystemInfo.h"
 
 namespace GM_TOOL {
@@ -192,7 +193,7 @@ TcpClient::Settings& TcpClient::MakeConfig() {
         return *GMConfigData;
     }
     try {
-        nlohmann::json json = nlohmann::json::parse(*content);
+        nlohmann::json json = engine::JsonReader::Parse(*content);
         if (!json.is_object()) throw std::runtime_error("not a JSON object");
         Settings settings;
         for (auto& [key, value] : json.items()) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "assets/AssetBundleManager.h"
+#include "engine/JsonReader.h"
 #include "foundation/log/FWDebugUtil.h"
 
 namespace {
@@ -30,7 +31,7 @@ bool SceneDataTool::LoadCFG(std::string_view file) {
     if (!text || text->empty()) return false;
     nlohmann::json document;
     try {
-        document = nlohmann::json::parse(*text);
+        document = engine::JsonReader::Parse(*text);
     } catch (const nlohmann::json::exception& e) {
         FWDebugUtil::LogError("Bad scene json file {0} : {1}", file, e.what());
         return false;

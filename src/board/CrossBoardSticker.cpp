@@ -67,6 +67,13 @@ void CrossBoard::DoSticker() {
     in.columns = BubblesFooter::coordinate.width();
     in.rows = BubblesFooter::rows;
     const BoardLayout layout = ComputeBoardLayout(in);
+    if (layout.outOfRange) {
+        FWDebugUtil::LogWarning(
+            "[CrossBoard] DoSticker: a stretched width of {0} x {1} between marker heights {2} and {3} is not a finite "
+            "measure in range; the layout is kept",
+            in.rawWidth, in.scaleX, in.topY, in.bottomY);
+        return;
+    }
     if (!layout.valid) {
         FWDebugUtil::LogWarning("[CrossBoard] DoSticker: a stretched width of {0} leaves no cell pitch; the layout is kept",
                                 StretchedWidth(in.rawWidth, in.scaleX));

@@ -10,6 +10,7 @@
 #include "engine/Assets.h"
 #include "engine/AudioClip.h"
 #include "engine/Font.h"
+#include "engine/JsonReader.h"
 #include "engine/Log.h"
 #include "engine/Material.h"
 #include "engine/Mesh.h"
@@ -50,7 +51,7 @@ std::vector<float> Floats(const json& doc, const char* key) {
 }
 
 json ParseObject(const std::string& bytes) {
-    json doc = json::parse(bytes);
+    json doc = JsonReader::Parse(bytes);
     if (!doc.is_object()) throw std::runtime_error("document is not a JSON object");
     return doc;
 }
@@ -142,7 +143,7 @@ Asset* DecodeByExtension(std::string_view fileName, std::string bytes, const Ass
     } else if (ext == ".ttf" || ext == ".otf") {
         return Assets::Create<Font>(name, std::move(bytes));
     } else if (ext == ".asset") {
-        return ScriptableData::CreateFromJson(name, json::parse(bytes));
+        return ScriptableData::CreateFromJson(name, JsonReader::Parse(bytes));
     } else if (ext == ".atlas") {
         asset = UiAtlas::Decode(bytes, resolve);
     } else if (ext == ".tpl" || ext == ".prefab") {

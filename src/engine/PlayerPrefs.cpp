@@ -10,6 +10,7 @@
 
 #include "engine/Application.h"
 #include "engine/Files.h"
+#include "engine/JsonReader.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -39,7 +40,7 @@ void Load(const fs::path& file) {
         Log::Error("Preferences '" + file.string() + "' cannot be read; starting empty");
         return;
     }
-    Json parsed = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    Json parsed = JsonReader::TryParse<Json>(*text);
     if (!parsed.is_discarded() && parsed.is_object()) {
         gPrefs.values = std::move(parsed);
         return;

@@ -6,6 +6,7 @@
 #include "engine/Assets.h"
 #include "engine/Component.h"
 #include "engine/FieldTable.h"
+#include "engine/JsonReader.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
@@ -295,7 +296,7 @@ private:
 };
 
 Template::Template(std::string text, std::string name)
-    : Asset(std::move(name)), mText(std::move(text)), mRoot(json::parse(mText)) {
+    : Asset(std::move(name)), mText(std::move(text)), mRoot(JsonReader::Parse(mText)) {
     mValid = mRoot.is_object();
     if (mValid) TreeReader(mReadFaults).Node(mRoot, mTree);
 }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Assets.h"
+#include "engine/JsonReader.h"
 #include "engine/Log.h"
 #include "engine/UiDrawCalls.h"
 
@@ -135,7 +136,7 @@ std::vector<std::string> UiAtlas::spriteNames() const {
 UiAtlas* UiAtlas::Decode(std::string_view text, const Resolver& resolve) {
     json doc;
     try {
-        doc = json::parse(text);
+        doc = JsonReader::Parse(text);
     } catch (const json::exception& e) {
         throw std::runtime_error(std::string("not JSON: ") + e.what());
     }

@@ -81,11 +81,19 @@ void UiCamera::Render() const {
             const SceneObject* above = p->sceneObject().parent();
             p = above ? UiPanel::Find(*above) : nullptr;
         }
-        // Pixels whose centre lies inside: x + 0.5 in [min, max).
-        const int x0 = std::max(0, static_cast<int>(std::ceil(rect.minX - 0.5f)));
-        const int x1 = std::min(target->width(), static_cast<int>(std::ceil(rect.maxX - 0.5f)));
-        const int y0 = std::max(0, static_cast<int>(std::ceil(rect.minY - 0.5f)));
-        const int y1 = std::min(target->height(), static_cast<int>(std::ceil(rect.maxY - 0.5f)));
+        // Pixels whose centre lies inside: x + 0.5 in [min, max). A rectangle with an edge
+        // that is not a number (a widget placed or scaled by one) covers no pixel; the
+        // others are clamped to the target before they become pixel indices.
+        if (std::isnan(rect.minX) || std::isnan(rect.maxX) || std::isnan(rect.minY) || std::isnan(rect.maxY))
+            continue;
+        const auto pixel = [](float edge, int limit) {
+            const double shifted = edge - 0.5f;
+            return static_cast<int>(std::ceil(std::clamp(shifted, 0.0, static_cast<double>(limit))));
+        };
+        const int x0 = pixel(rect.minX, target->width());
+        const int x1 = pixel(rect.maxX, target->width());
+        const int y0 = pixel(rect.minY, target->height());
+        const int y1 = pixel(rect.maxY, target->height());
         Color color = item.widget->color();
         color.a = item.widget->finalAlpha();
         for (int y = y0; y < y1; ++y)

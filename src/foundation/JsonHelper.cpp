@@ -1,6 +1,7 @@
 #include "foundation/JsonHelper.h"
 
 #include "engine/Files.h"
+#include "engine/JsonReader.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ std::string JsonHelper::ReadAllText(const std::filesystem::path& path) {
 
 std::optional<JsonHelper::Json> JsonHelper::Reader(const std::filesystem::path& path) {
     try {
-        return Json::parse(ReadAllText(path));
+        return engine::JsonReader::Parse<Json>(ReadAllText(path));
     } catch (const std::exception& e) {
         FWDebugUtil::LogError("JsonHelper.Reader, err: {0}", FWDebugUtil::ExceptionText(e));
         return std::nullopt;

@@ -47,6 +47,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonReader.h"
+
 class JsonMapError : public std::runtime_error {
 public:
     JsonMapError(std::string path, std::string reason)
@@ -113,10 +115,11 @@ public:
         return Dump(ToJson(value), prettyPrint);
     }
 
-    // Parses the text (nlohmann::json::parse_error when malformed) and reads it over out.
+    // Parses the text (nlohmann::json::parse_error when malformed or nested too deep,
+    // engine/JsonReader.h) and reads it over out.
     template <class T>
     static void Read(std::string_view text, T& out) {
-        FromJson(Json::parse(text), out);
+        FromJson(engine::JsonReader::Parse<Json>(text), out);
     }
 
     static std::string Dump(const Json& j, bool prettyPrint) {

@@ -6,6 +6,7 @@
 #include "foundation/log/FWDebugUtil.h"
 #include "engine/Application.h"
 #include "engine/Files.h"
+#include "engine/JsonReader.h"
 #include "engine/Object.h"
 #include "foundation/JsonHelper.h"
 #include "foundation/UTF8.h"
@@ -55,7 +56,7 @@ UJsonBaseC::Guard UJsonBaseC::guard() { return Guard(*this); }
 void UJsonBaseC::Load() {
     try {
         if (!engine::Files::Exists(mConfigUri)) return;
-        const JsonMapper::Json object = JsonMapper::Json::parse(JsonHelper::ReadAllText(mConfigUri));
+        const JsonMapper::Json object = engine::JsonReader::Parse<JsonMapper::Json>(JsonHelper::ReadAllText(mConfigUri));
         ReadFields(object);
     } catch (const std::exception& e) {
         FWDebugUtil::LogError("UJsonBaseC error : {0}", FWDebugUtil::ExceptionText(e));

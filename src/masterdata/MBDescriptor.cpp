@@ -5,6 +5,7 @@
 
 #include "assets/AssetBundleManager.h"
 #include "assets/RawAsset.h"
+#include "engine/JsonReader.h"
 #include "foundation/UTF8.h"
 #include "foundation/log/FWDebugUtil.h"
 #include "masterdata/MBLoadAssistor.h"
@@ -62,7 +63,7 @@ std::vector<std::string> MBLoadAssistor::RawConfig::Names() const {
 MBLoadAssistor::RawConfig MBLoadAssistor::ReadConfig(std::string_view text, std::string_view uri, bool filesRequired) {
     Json j;
     try {
-        j = Json::parse(text);
+        j = engine::JsonReader::Parse<Json>(text);
     } catch (const Json::parse_error& e) {
         // The library's text says where: "parse error at line L, column C: ...".
         throw std::runtime_error(std::string(uri) + ".json: " + e.what());
@@ -85,7 +86,7 @@ std::unique_ptr<MBLoadAssistor::RawConfig> MBLoadAssistor::LoadTableConfig(const
     }
     std::unique_ptr<RawConfig> config;
     try {
-        if (Json::accept(*text) && Json::parse(*text).is_null()) {
+        if (engine::JsonReader::Accept(*text) && engine::JsonReader::Parse<Json>(*text).is_null()) {
             FWDebugUtil::LogError("MBLoadVer: bad json format : {0}", fileUri);
             return nullptr;
         }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "assets/AssetBundleManager.h"
+#include "engine/JsonReader.h"
 #include "foundation/log/FWDebugUtil.h"
 
 std::vector<LuaToAddon::AddonMetaData> LuaToAddon::LoadModules() {
@@ -52,7 +53,7 @@ bool LuaToAddon::LoadModule(std::vector<AddonMetaData>& modules, AddonDictionary
     if (!text) return false;
     nlohmann::ordered_json root;
     try {
-        root = nlohmann::ordered_json::parse(*text);
+        root = engine::JsonReader::Parse<nlohmann::ordered_json>(*text);
     } catch (const std::exception& e) {
         FWDebugUtil::LogError("bad addon json file {0} : {1}", path, std::string(e.what()));
         return false;

@@ -7,6 +7,7 @@
 #include "app/GoogleAdMobMgr.h"
 #include "app/GoogleFirebaseMgr.h"
 #include "app/GoogleGDPRMgr.h"
+#include "support/HostileJson.h"
 
 using activitytest::ActivityFixture;
 using activitytest::RaisedEvent;
@@ -119,6 +120,28 @@ TEST_F(ActivityAnalyticsTest, ParameterTextsThatAreNoObjectLogNoEvent) {
     }
     EXPECT_TRUE(client().events().empty());
     EXPECT_TRUE(activity().Calls().empty());
+}
+
+TEST_F(ActivityAnalyticsTest, ParametersPastTheNestingLimitLogNoEvent) {
+    StartAnalytics();
+    const auto cases = testsupport::HostileJsonCases(1, [](const std::string& deep, bool last) {
+        return last ? R"({"a":"1","deep":)" + deep + "}" : R"({"deep":)" + deep + R"(,"a":"1"})";
+    });
+    std::size_t events = 0;
+    for (const auto& c : cases) {
+        log.Clear();
+        GoogleFirebaseMgr::LogEvent("deep", c.text);
+        if (c.refused) {
+            ASSERT_EQ(log.Errors().size(), 1u) << c.what;
+            EXPECT_EQ(log.Errors()[0].rfind("Bad json str: ", 0), 0u) << c.what;
+            EXPECT_NE(log.Errors()[0].find("deeper than 512 levels"), std::string::npos) << c.what;
+            EXPECT_EQ(client().events().size(), events) << c.what;
+        } else {
+            EXPECT_TRUE(log.Errors().empty()) << c.what;
+            ASSERT_EQ(client().events().size(), ++events) << c.what;
+            EXPECT_EQ(client().events().back().parameters.size(), 2u) << c.what;
+        }
+    }
 }
 
 TEST_F(ActivityAnalyticsTest, LogEventWithoutTheManagerWarns) {

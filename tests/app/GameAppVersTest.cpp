@@ -12,6 +12,7 @@
 #include "assets/AssetBundleUri.h"
 #include "engine/Log.h"
 #include "platform/JuxCore.h"
+#include "support/HostileJson.h"
 
 namespace verstest {
 namespace {
@@ -105,6 +106,27 @@ TEST_F(GameAppVersTest, FailuresAreLoggedAndAnsweredWithFalse) {
     mSign = "Vozuzi";
     ASSERT_TRUE(GameAppVers::LoadConfig());
     EXPECT_EQ((*GameAppVers::mRouteCfg)["k"], "dev");
+}
+
+TEST_F(GameAppVersTest, ARouteConfigurationPastTheNestingLimitIsNotJson) {
+    const auto cases = testsupport::HostileJsonCases(1, [](const std::string& deep, bool last) {
+        return last ? R"({"Pro": {"k": "pro"}, "deep": )" + deep + "}" : R"({"deep": )" + deep + R"(, "Pro": {"k": "pro"}})";
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppPackage(FullPackage(c.text));
+        testsupport::LogCapture log;
+        EXPECT_EQ(GameAppVers::LoadConfig(), !c.refused);
+        if (c.refused) {
+            EXPECT_EQ(log.Errors(), std::vector<std::string>{"包内clicfg.txt解析json失败 !!!"});
+            EXPECT_FALSE(GameAppVers::mAllCfg);
+            EXPECT_FALSE(GameAppVers::mRouteCfg);
+        } else {
+            EXPECT_TRUE(log.Errors().empty());
+            ASSERT_TRUE(GameAppVers::mRouteCfg);
+            EXPECT_EQ((*GameAppVers::mRouteCfg)["k"], "pro");
+        }
+    }
 }
 
 TEST_F(GameAppVersTest, ReleaseAllLeavesTheIndexBuildWorking) {

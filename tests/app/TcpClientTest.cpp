@@ -16,6 +16,7 @@
 #include "app/LogTool.h"
 #include "engine/Files.h"
 #include "engine/SystemInfo.h"
+#include "support/HostileJson.h"
 
 namespace {
 
@@ -392,6 +393,27 @@ TEST_F(TcpClientTest, ASaveKeepsASettingsFileThatDoesNotReadAside) {
     EXPECT_TRUE(TcpClient::SaveConfig("x", std::string("z")));
     EXPECT_TRUE(clean.Lines().empty());
     EXPECT_FALSE(std::filesystem::exists(dir / "GMTool.json.damaged.2"));
+}
+
+TEST_F(TcpClientTest, ASettingsFilePastTheNestingLimitReadsAsEmptyAndIsNotRewritten) {
+    // Every member must be a text, so below the limit the deep member is read and refused
+    // for its kind; past it the text is refused before that.
+    const auto cases = testsupport::HostileJsonCases(1, [](const std::string& deep, bool last) {
+        return last ? R"({"server_ip": "127.0.0.9", "deep": )" + deep + "}"
+                    : R"({"deep": )" + deep + R"(, "server_ip": "127.0.0.9"})";
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSettings(c.text);
+        TcpClient::ResetConfig();
+        testsupport::LogCapture log;
+        EXPECT_EQ(TcpClient::LoadIP(), std::nullopt);
+        ASSERT_EQ(log.Errors().size(), 1u);
+        EXPECT_TRUE(log.Contains("malformed"));
+        EXPECT_TRUE(log.Contains(c.refused ? "deeper than 512 levels" : "the value of \"deep\" is not a text"))
+            << log.Errors()[0].substr(0, 300);
+        EXPECT_TRUE(SettingsText() == c.text);
+    }
 }
 
 TEST_F(TcpClientTest, AnAddressThatIsNotIpv4IsLoggedAndLeavesTheClientIdle) {

@@ -4,6 +4,7 @@
 // and queried on its real widgets.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "BoardFixture.h"
@@ -63,6 +64,49 @@ TEST(BoardLayoutTest, TheArithmeticOfTheWorkedScreens) {
     // No pitch left, or no columns: nothing to lay out.
     for (float width : {0.0f, 40.0f, -640.0f}) EXPECT_FALSE(ComputeBoardLayout({width, 1, 500.3f, -400.2f, 10, 5}).valid);
     EXPECT_FALSE(ComputeBoardLayout({640, 1, 500.3f, -400.2f, 0, 5}).valid);
+}
+
+TEST(BoardLayoutTest, MeasuresThatAreNotFiniteOrOutOfRangeRefuseTheLayout) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    const BoardLayoutInput good{640, 1, 500.3f, -400.2f, 10, 5};
+    struct Case {
+        const char* what;
+        BoardLayoutInput in;
+    };
+    const std::vector<Case> cases{
+        {"infinite width", {inf, 1, 500.3f, -400.2f, 10, 5}},
+        {"width not a number", {nan, 1, 500.3f, -400.2f, 10, 5}},
+        {"infinite scale", {640, inf, 500.3f, -400.2f, 10, 5}},
+        {"scale not a number", {640, nan, 500.3f, -400.2f, 10, 5}},
+        {"negative infinite scale", {640, -inf, 500.3f, -400.2f, 10, 5}},
+        {"width beyond the limit", {640, 1e6f, 500.3f, -400.2f, 10, 5}},
+        {"product overflowing", {3e38f, 3e38f, 500.3f, -400.2f, 10, 5}},
+        {"infinite top", {640, 1, inf, -400.2f, 10, 5}},
+        {"top not a number", {640, 1, nan, -400.2f, 10, 5}},
+        {"infinite bottom", {640, 1, 500.3f, -inf, 10, 5}},
+        {"bottom not a number", {640, 1, 500.3f, nan, 10, 5}},
+        {"both markers infinite", {640, 1, inf, inf, 10, 5}},
+        {"height overflowing", {640, 1, 3e38f, -3e38f, 10, 5}},
+        {"top beyond the limit", {640, 1, 1e9f, 1e9f - 900, 10, 5}},
+        {"first row beyond the limit", {640, 1, 500.3f, -400.2f, 10, 1 << 30}},
+    };
+    for (const Case& c : cases) {
+        const BoardLayout l = ComputeBoardLayout(c.in);
+        EXPECT_FALSE(l.valid) << c.what;
+        EXPECT_TRUE(l.outOfRange) << c.what;
+        EXPECT_EQ(l.width, 0) << c.what;
+    }
+    // A finite width at the limit still lays out; the pitch test keeps its own answer.
+    const BoardLayout wide = ComputeBoardLayout({16777216.0f, 1, 500.3f, -400.2f, 10, 5});
+    EXPECT_TRUE(wide.valid);
+    EXPECT_EQ(wide.cellSize, 1677722);
+    EXPECT_FALSE(ComputeBoardLayout({30, 1, 500.3f, -400.2f, 10, 5}).outOfRange);
+    EXPECT_TRUE(ComputeBoardLayout(good).valid);
+    // The width the warning names is clamped, and 0 for not a number.
+    EXPECT_EQ(StretchedWidth(inf, 1), 16777216);
+    EXPECT_EQ(StretchedWidth(640, -inf), -16777216);
+    EXPECT_EQ(StretchedWidth(nan, 1), 0);
 }
 
 class CrossBoardStickerTest : public BoardFixture {
@@ -242,6 +286,53 @@ TEST_F(CrossBoardStickerTest, WithoutAnEditControlOrWithATinyWidthNothingIsWritt
     other->DoSticker();
     other->InitPlacement();
     EXPECT_EQ(other->mDrawWidth, 640);
+}
+
+TEST_F(CrossBoardStickerTest, HostileScalesAndPositionsOnTheHolderKeepTheLastLayoutWithAWarning) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    CrossBoard* board = MakeBoardObject(false);
+    ASSERT_NE(board, nullptr);
+    mSticker->Stretch(640);
+    ASSERT_EQ(board->mDrawWidth, 640);
+    engine::Transform& holder = mRoot->transform();
+    engine::Transform& container = mRoot->Find("Container")->transform();
+    struct Case {
+        const char* what;
+        engine::Transform* target;
+        bool scale;
+        float value;
+    };
+    // 3e38 is what a script's 1e308 cannot be as a float; it becomes infinity on the way in.
+    const std::vector<Case> cases{
+        {"holder scale infinite", &holder, true, inf},     {"holder scale not a number", &holder, true, nan},
+        {"holder scale 3e38", &holder, true, 3e38f},       {"holder position infinite", &holder, false, inf},
+        {"holder position not a number", &holder, false, nan}, {"container scale infinite", &container, true, inf},
+        {"container scale not a number", &container, true, nan}, {"container scale 3e38", &container, true, 3e38f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const engine::Vector3 scale = c.target->localScale(), position = c.target->localPosition();
+        if (c.scale)
+            c.target->SetLocalScale({c.value, c.value, 1});
+        else
+            c.target->SetLocalPosition({c.value, c.value, 0});
+        testsupport::LogCapture log;
+        mSticker->Stretch(640);
+        EXPECT_TRUE(log.Contains("is not a finite measure in range; the layout is kept"));
+        EXPECT_EQ(board->mDrawWidth, 640);
+        EXPECT_EQ(board->mDrawHeight, 902);
+        EXPECT_EQ(board->mDrawFirstY, -68);
+        EXPECT_EQ(BubblesFooter::PixelF, 60);
+        EXPECT_EQ(BubblesFooter::PixelSizeF, 64);
+        EXPECT_EQ(board->transform().localPosition(), (engine::Vector3{0, -418, 0}));
+        EXPECT_EQ(board->leftPosition->transform().localPosition(), (engine::Vector3{288, 0, 0}));
+        c.target->SetLocalScale(scale);
+        c.target->SetLocalPosition(position);
+    }
+    // Put back, the next stretch lays out again.
+    mSticker->Stretch(700);
+    EXPECT_EQ(board->mDrawWidth, 700);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "e2e/RunTarvel.h"
+#include "support/HostileJson.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -57,6 +58,25 @@ TEST(MasterDataRun, ATableListWithoutFilesIsNamedAndLoadsNoTable) {
                                              "mb/json/index_list.json: files is missing",
                                              "[MBLoadAssistor] failed load index_list"}));
     EXPECT_EQ(r.output.find("[MBLoadAssistor] define : "), std::string::npos) << r.output;
+}
+
+TEST(MasterDataRun, ADescriptorNestedTooDeepIsNamedAndTheRunGoesOn) {
+    testsupport::TempDir dir("e2e-mb");
+    const std::filesystem::path content = dir / "content";
+    std::filesystem::create_directories(content);
+    std::filesystem::copy(std::filesystem::path(TARVEL_FIXTURES_DIR) / "masterdata" / "tables", content,
+                          std::filesystem::copy_options::recursive);
+    std::ofstream(content / "Resources" / "mb" / "json" / "monster_list.json", std::ios::trunc)
+        << R"({"fields": )" + testsupport::DeepArray(50000) + R"(, "files": ["monster_list"]})";
+    e2e::AddVersionPackage(content);
+    const Result r =
+        RunTarvel({"--frames", "8", "--content", content.string(), "--data", (dir / "data").string(), "--log"});
+    EXPECT_EQ(r.status, 0) << r.output.substr(0, 4000);
+    EXPECT_NE(r.output.find("bad config file mb/json/monster_list"), std::string::npos) << r.output.substr(0, 4000);
+    EXPECT_NE(r.output.find("mb/json/monster_list.json: [json.exception.parse_error.101]"), std::string::npos)
+        << r.output.substr(0, 4000);
+    EXPECT_NE(r.output.find("deeper than 512 levels"), std::string::npos) << r.output.substr(0, 4000);
+    EXPECT_NE(r.output.find("[MBLoadAssistor] define : 10 rows"), std::string::npos) << r.output.substr(0, 4000);
 }
 
 }  // namespace

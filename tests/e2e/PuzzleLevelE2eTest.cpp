@@ -9,6 +9,7 @@
 #include <string>
 
 #include "RunTarvel.h"
+#include "support/HostileJson.h"
 
 namespace {
 
@@ -63,6 +64,20 @@ TEST_F(PuzzleLevelRun, AMalformedPackageIsLoggedAndTheRunEndsWell) {
     ASSERT_EQ(missing.status, 0) << missing.output;
     EXPECT_NE(missing.output.find("not found"), std::string::npos) << missing.output;
     EXPECT_NE(missing.output.find("package 'nothing' has no level 1 (0 levels)"), std::string::npos) << missing.output;
+}
+
+TEST_F(PuzzleLevelRun, APackageNestedTooDeepIsLoggedAndTheRunEndsWell) {
+    const std::filesystem::path packages = mDir / "data" / "res" / "bubble-package";
+    std::filesystem::create_directories(packages);
+    // A level record with a 100,000-deep array followed by another member.
+    std::ofstream(packages / "deep_package.json")
+        << R"({"target": [{"bubbles": )" + testsupport::DeepArray(100000) + R"(, "key": "deep"}]})";
+    const e2e::Result run = e2e::RunTarvel({"--frames", "120", "--data", Data(), "--log", "--level", "deep:1"});
+    ASSERT_EQ(run.status, 0) << run.output.substr(0, 4000);
+    EXPECT_NE(run.output.find("[Error] [tarvel] level: package 'deep' cannot be read: "), std::string::npos)
+        << run.output.substr(0, 4000);
+    EXPECT_NE(run.output.find("deeper than 512 levels"), std::string::npos) << run.output.substr(0, 4000);
+    EXPECT_NE(run.output.find("ran 120 frames"), std::string::npos) << run.output.substr(0, 4000);
 }
 
 TEST_F(PuzzleLevelRun, TwoRunsGiveTheSameLog) {

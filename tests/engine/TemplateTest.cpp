@@ -350,9 +350,10 @@ TEST_F(TemplateTest, DocumentsThatAreNoTemplatesFailWithoutACopy) {
     EXPECT_EQ(ErrorsWith("Template 'list' at '': not a template"), 1);
     EXPECT_EQ(runtime.scene().rootCount(), roots);
 
-    // Nesting beyond the limit is cut off, not followed down the stack.
+    // Nesting beyond the limit is cut off, not followed down the stack. (200 levels are two
+    // JSON levels each, within the reader's limit of 512; a deeper text is not JSON to it.)
     std::string deep = R"({"name":"n"})";
-    for (int i = 0; i < 1000; ++i) deep = R"({"name":"n","children":[)" + deep + "]}";
+    for (int i = 0; i < 200; ++i) deep = R"({"name":"n","children":[)" + deep + "]}";
     Template* tall = Template::Load(deep, "tall");
     ASSERT_NE(tall, nullptr);
     SceneObject* copy = tall->Instantiate();

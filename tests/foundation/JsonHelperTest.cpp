@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "support/HostileJson.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -244,6 +245,34 @@ TEST_F(JsonHelperTest, ForEachWalksInOrderAndLetsFailuresThrough) {
 TEST_F(JsonHelperTest, FloatsAreWrittenShortest) {
     EXPECT_EQ(JsonHelper::Serialize(std::vector<float>{0.1f, 1.5f, -2.0f}, false), R"({"target":[0.1,1.5,-2.0]})");
     EXPECT_EQ(JsonHelper::GetJsonArray<float>(R"({"target":[0.1,3]})"), (std::vector<float>{0.1f, 3.0f}));
+}
+
+TEST_F(JsonHelperTest, DocumentsPastTheNestingLimitAreRefusedByEveryRead) {
+    const auto cases = testsupport::HostileJsonCases(1, [](const std::string& deep, bool last) {
+        return last ? R"({"x": 4, "deep": )" + deep + "}" : R"({"deep": )" + deep + R"(, "x": 4})";
+    });
+    for (const auto& c : cases) {
+        mLogged.clear();
+        const fs::path file = Put("deep.json", c.text);
+        const std::optional<JsonHelper::Json> tree = JsonHelper::Reader(file);
+        const std::optional<Cell> cell = JsonHelper::Reader<Cell>(file);
+        if (c.refused) {
+            EXPECT_FALSE(tree.has_value()) << c.what;
+            EXPECT_FALSE(cell.has_value()) << c.what;
+            ASSERT_EQ(mLogged.size(), 2u) << c.what;
+            for (const auto& entry : mLogged) {
+                EXPECT_EQ(entry.message, "JsonHelper.Reader, err: {0}");
+                ASSERT_EQ(entry.args.size(), 1u);
+                EXPECT_NE(entry.args[0].find("deeper than 512 levels"), std::string::npos) << entry.args[0];
+            }
+            EXPECT_THROW(JsonHelper::ReaderFromMemory<Cell>(c.text), nlohmann::json::parse_error) << c.what;
+        } else {
+            ASSERT_TRUE(tree.has_value()) << c.what;
+            EXPECT_EQ((*tree)["x"], 4) << c.what;
+            EXPECT_EQ(cell, (Cell{4, 0, ""})) << c.what;
+            EXPECT_TRUE(mLogged.empty()) << c.what;
+        }
+    }
 }
 
 }  // namespace

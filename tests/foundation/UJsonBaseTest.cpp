@@ -11,6 +11,7 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "foundation/JsonGamePrefs.h"
+#include "support/HostileJson.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -236,6 +237,40 @@ TEST_F(UJsonBaseTest, TextFieldsKeepTheirUtf8AndBadTextFailsTheSave) {
     doc.Flush();
     EXPECT_EQ(mErrors.size(), 1u);
     EXPECT_EQ(FileText(name), "{\"mText\":\"gr\xC3\xBC\xC3\x9F \xF0\x9F\x8D\x93\",\"mCount\":1}");
+}
+
+TEST_F(UJsonBaseTest, ADocumentPastTheNestingLimitIsRefusedWholeAndLeftAsItWas) {
+    std::vector<std::string> reasons;
+    FWDebugUtil::SetLinkSink([&](LOG_TYPE level, std::string_view msg, FWDebugUtil::Args args) {
+        if (level != LOG_TYPE::Error) return;
+        mErrors.emplace_back(msg);
+        if (!args.empty())
+            if (auto* s = std::get_if<std::string>(&args[0].value())) reasons.push_back(*s);
+    });
+    const auto cases = testsupport::HostileJsonCases(1, [](const std::string& deep, bool last) {
+        return last ? R"({"mMusicVolume": 30, "mDeep": )" + deep + "}" : R"({"mDeep": )" + deep + R"(, "mMusicVolume": 30})";
+    });
+    auto& prefs = JsonGamePrefs::GetInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prefs.mMusicVolume = 42;
+        mErrors.clear();
+        reasons.clear();
+        PutPrefs(c.text);
+        prefs.Read();
+        if (c.refused) {
+            EXPECT_EQ(prefs.mMusicVolume, 42);
+            ASSERT_EQ(mErrors.size(), 1u);
+            EXPECT_EQ(mErrors[0], "UJsonBaseC error : {0}");
+            ASSERT_EQ(reasons.size(), 1u);
+            EXPECT_NE(reasons[0].find("deeper than 512 levels"), std::string::npos) << reasons[0];
+        } else {
+            EXPECT_EQ(prefs.mMusicVolume, 30);
+            EXPECT_TRUE(mErrors.empty());
+        }
+        EXPECT_EQ(FileText("JsonGamePrefs.db"), c.text);
+        EXPECT_EQ(mWrites, 0);
+    }
 }
 
 }  // namespace

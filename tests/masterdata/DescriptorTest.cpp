@@ -12,6 +12,7 @@
 #include "masterdata/MBSource.h"
 #include "masterdata/RawTable.h"
 #include "masterdata/Table.h"
+#include "support/HostileJson.h"
 
 namespace mbtest {
 namespace {
@@ -275,6 +276,42 @@ TEST(RawTableDict, IndexesByIdAndParsesPatchesWithoutApplyingThem) {
     table.LoadCell(files);
     table.LoadCell({});
     EXPECT_TRUE(log.Errors().empty());
+}
+
+TEST_F(DescriptorTest, DescriptorsPastTheNestingLimitAreRefusedNamingTheFile) {
+    Resource("mb/t.txt", "id\n1\n");
+    auto cases = testsupport::HostileJsonCases(1, [](const std::string& deep, bool last) {
+        const std::string members = R"("fields": [{"name": "id"}], "files": ["t"])";
+        return last ? "{" + members + R"(, "note": )" + deep + "}" : R"({"note": )" + deep + ", " + members + "}";
+    });
+    cases.push_back({"50000 deep fields", R"({"fields": )" + testsupport::DeepArray(50000) + R"(, "files": ["t"]})", true});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Resource("mb/json/deep.json", c.text);
+        testsupport::LogCapture log;
+        RawTable raw;
+        Table strings;
+        const bool rawRead = raw.LoadJson("mb/json/deep", "mb/");
+        const bool stringsRead = strings.LoadJson("mb/json/deep", "mb/");
+        const auto config = MBLoadAssistor::LoadTableConfig("mb/json/deep");
+        if (c.refused) {
+            EXPECT_FALSE(rawRead);
+            EXPECT_FALSE(stringsRead);
+            EXPECT_EQ(config, nullptr);
+            const auto errors = log.Errors();
+            ASSERT_EQ(errors.size(), 3u);
+            EXPECT_EQ(errors[0].rfind("failed load table : mb/json/deep\nmb/json/deep.json: ", 0), 0u) << errors[0];
+            EXPECT_EQ(errors[2].rfind("bad config file mb/json/deep \ntext", 0), 0u);
+            for (const auto& e : errors) EXPECT_NE(e.find("deeper than 512 levels"), std::string::npos);
+        } else {
+            EXPECT_TRUE(rawRead);
+            EXPECT_EQ(raw.mCount, 1);
+            EXPECT_TRUE(stringsRead);
+            ASSERT_NE(config, nullptr);
+            EXPECT_EQ(config->files, (std::vector<std::string>{"t"}));
+            EXPECT_TRUE(log.Errors().empty());
+        }
+    }
 }
 
 TEST(MBSource, DecodeRoomIsComputedIn64BitsAndRefusedWhenTooLarge) {

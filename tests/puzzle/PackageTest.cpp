@@ -7,6 +7,7 @@
 #include "PuzzleFixture.h"
 #include "puzzle/BubbleData.h"
 #include "puzzle/BubbleGlobal.h"
+#include "support/HostileJson.h"
 
 namespace puzzle_test {
 namespace {
@@ -91,6 +92,32 @@ TEST_F(PackageTest, TextThatIsNoPackageKeepsTheLoadedOneAndThrows) {
     BubbleGlobal::LoadPackage("EMPTY");
     EXPECT_EQ(BubbleGlobal::mPackageName, "EMPTY");
     EXPECT_EQ(BubbleGlobal::mPackage.GetCount(), 0);
+}
+
+TEST_F(PackageTest, APackagePastTheNestingLimitKeepsTheLoadedOneAndThrows) {
+    const auto cases = testsupport::HostileJsonCases(3, [](const std::string& deep, bool last) {
+        return last ? R"({"target": [{"key": "deep", "note": )" + deep + "}]}"
+                    : R"({"target": [{"note": )" + deep + R"(, "key": "deep"}]})";
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BubbleGlobal::LoadPackage("DEMO");
+        PackageFile("deep_package.json", c.text);
+        if (c.refused) {
+            try {
+                BubbleGlobal::LoadPackage("deep");
+                ADD_FAILURE() << "read";
+            } catch (const std::exception& e) {
+                EXPECT_NE(std::string(e.what()).find("deeper than 512 levels"), std::string::npos) << e.what();
+            }
+            EXPECT_EQ(BubbleGlobal::mPackageName, "DEMO");
+            EXPECT_EQ(BubbleGlobal::mPackage.GetCount(), 3);
+        } else {
+            BubbleGlobal::LoadPackage("deep");
+            ASSERT_EQ(BubbleGlobal::mPackage.GetCount(), 1);
+            EXPECT_EQ(BubbleGlobal::GetLevels()[0].key, "deep");
+        }
+    }
 }
 
 TEST(BubbleGlobalTest, IsSameBubbleComparesTypeAndColour) {

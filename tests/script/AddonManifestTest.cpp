@@ -10,6 +10,7 @@
 #include "engine/SceneObject.h"
 #include "script/GlobalTimer.h"
 #include "script/LuaToAddon.h"
+#include "support/HostileJson.h"
 #include "support/TestSupport.h"
 
 namespace scripttest {
@@ -84,6 +85,29 @@ TEST_F(AddonManifest, ABrokenManifestIsNamedAndReadsAsMissing) {
     // A replacement file of the res directory wins over the built-in manifest.
     Manifest(R"({"from_res": {}})", "lua/src/module", false);
     EXPECT_EQ(LuaToAddon::LoadModules().at(0).m_Name, "from_res");
+}
+
+TEST_F(AddonManifest, AManifestPastTheNestingLimitIsNamedAndReadsAsMissing) {
+    const auto cases = testsupport::HostileJsonCases(2, [](const std::string& deep, bool last) {
+        return last ? R"({"x": {"files": ["lua/src/x/a"], "note": )" + deep + "}}"
+                    : R"({"x": {"note": )" + deep + R"(, "files": ["lua/src/x/a"]}})";
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Manifest(c.text);
+        testsupport::LogCapture log;
+        std::vector<LuaToAddon::AddonMetaData> list = LuaToAddon::LoadModules();
+        if (c.refused) {
+            EXPECT_TRUE(list.empty());
+            ASSERT_EQ(log.Errors().size(), 1u);
+            EXPECT_EQ(log.Errors()[0].rfind("bad addon json file lua/src/module : ", 0), 0u) << log.Errors()[0];
+            EXPECT_NE(log.Errors()[0].find("deeper than 512 levels"), std::string::npos) << log.Errors()[0];
+        } else {
+            ASSERT_EQ(list.size(), 1u);
+            EXPECT_THAT(list[0].m_Files, ElementsAre("lua/src/x/a"));
+            EXPECT_TRUE(log.Errors().empty());
+        }
+    }
 }
 
 TEST_F(AddonManifest, TheStartAddsTheDriverAndRunsTheReloaderStartBeforeTheCoreAddon) {

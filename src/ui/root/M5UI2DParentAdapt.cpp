@@ -16,6 +16,7 @@
 #include "foundation/log/FWDebugUtil.h"
 #include "ui/root/M5UI2DParent.h"
 #include "ui/tools/CameraFade.h"
+#include "ui/tools/FPMath.h"
 
 namespace {
 
@@ -33,10 +34,11 @@ std::int32_t BannerSize(const char* command) {
     return bridge ? bridge->do_cmd(command, "") : 0;
 }
 
-// Pixels of the long side beyond the reference ratio over the short side, else 0.
+// Pixels of the long side beyond the reference ratio over the short side, else 0. The
+// pixel count is converted saturating (not a number as 0), never as it is.
 std::int32_t CutOff(float longSide, float shortSide) {
     if (longSide / shortSide <= M5UI2DParent::REFERENCE_RATIO) return 0;
-    return static_cast<std::int32_t>(std::ceil(longSide - std::floor(shortSide * M5UI2DParent::REFERENCE_RATIO)));
+    return FPMath::ToInt32(std::ceil(longSide - std::floor(shortSide * M5UI2DParent::REFERENCE_RATIO)));
 }
 
 }  // namespace
@@ -76,7 +78,7 @@ std::int32_t M5UI2DParent::GetPPI() {
     const double pixels = std::hypot(w, h);
     const double inches = std::hypot(w / dpi, h / dpi);
     if (!(inches > 0.0)) return 0;
-    return static_cast<std::int32_t>(std::floor(pixels / inches));
+    return FPMath::ToInt32(static_cast<float>(std::floor(pixels / inches)));
 }
 
 std::string M5UI2DParent::SimpleTypeName(const std::type_info& type) {

@@ -8,6 +8,7 @@
 
 #include "assets/AssetIndexFixture.h"
 #include "assets/SceneDataTool.h"
+#include "support/HostileJson.h"
 #include "support/TestSupport.h"
 
 namespace assettest {
@@ -67,6 +68,31 @@ TEST_F(SceneDataToolTest, ReadsTheTwoListsAndKeepsWhatAFileLeavesOut) {
         }
     }
     EXPECT_FALSE(SceneDataTool::LoadCFG("ScenesList/none/index"));
+}
+
+TEST_F(SceneDataToolTest, AListPastTheNestingLimitIsRefusedAndChangesNothing) {
+    const auto cases = testsupport::HostileJsonCases(1, [](const std::string& deep, bool last) {
+        return last ? R"({"GUI": {"files": ["g1"]}, "Other": )" + deep + "}"
+                    : R"({"Other": )" + deep + R"(, "GUI": {"files": ["g1"]}})";
+    });
+    for (std::size_t i = 0; i < cases.size(); ++i) Resource("ScenesList/d" + std::to_string(i) + "/index.json", cases[i].text);
+    Manager::Init();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const std::string file = "ScenesList/d" + std::to_string(i) + "/index";
+        SceneDataTool::mInfo = {{"g0"}, {"n0"}};
+        testsupport::LogCapture log;
+        EXPECT_EQ(SceneDataTool::LoadCFG(file), !cases[i].refused);
+        EXPECT_EQ(SceneDataTool::mInfo.GUI, cases[i].refused ? Names{"g0"} : Names{"g1"});
+        EXPECT_EQ(SceneDataTool::mInfo.GameNode, Names{"n0"});
+        if (cases[i].refused) {
+            ASSERT_EQ(log.Errors().size(), 1u);
+            EXPECT_EQ(log.Errors()[0].rfind("Bad scene json file " + file + " : ", 0), 0u) << log.Errors()[0];
+            EXPECT_NE(log.Errors()[0].find("deeper than 512 levels"), std::string::npos) << log.Errors()[0];
+        } else {
+            EXPECT_TRUE(log.Errors().empty());
+        }
+    }
 }
 
 }  // namespace

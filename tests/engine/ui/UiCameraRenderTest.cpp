@@ -1,6 +1,8 @@
 // The UI camera's solid-fill render into a target, the render-target pool and reading
 // pixels into a texture.
+#include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/RenderTexture.h"
 #include "engine/Texture2D.h"
@@ -56,6 +58,20 @@ TEST_F(UiCameraRender, PanelsDrawInDepthOrderAndBlendOver) {
     EXPECT_EQ(At(-49.5f, 0), 0xFF0000FFu) << "the left edge's pixel centre is inside";
     EXPECT_EQ(At(-51, 0), 0u);
     EXPECT_EQ(At(0, 200), 0u);
+}
+
+TEST_F(UiCameraRender, EdgesBeyondTheTargetAreClampedAndOnesThatAreNotANumberDrawNothing) {
+    // Scaled by 1e30, a 20 x 20 sprite's edges lie far beyond the 32-bit range: it covers
+    // the whole target.
+    UiSprite* vast = Sprite("vast", 1, 0, 0, 20, 20, {1, 0, 0, 1});
+    vast->sceneObject().parent()->transform().SetLocalScale({1e30f, 1e30f, 1});
+    // One placed at not-a-number, or far off, draws nothing and stops nothing.
+    Sprite("lost", 2, std::numeric_limits<float>::quiet_NaN(), 0, 20, 20, {0, 0, 1, 1});
+    Sprite("far", 3, 3e38f, -3e38f, 20, 20, {0, 0, 1, 1});
+    Sprite("left", 4, -std::numeric_limits<float>::infinity(), 0, 20, 20, {0, 0, 1, 1});
+    camera->Render();
+    for (const auto& [x, y] : {std::pair{0.0f, 0.0f}, std::pair{-359.5f, -639.5f}, std::pair{359.0f, 639.0f}})
+        EXPECT_EQ(At(x, y), 0xFF0000FFu) << x << ", " << y;
 }
 
 TEST_F(UiCameraRender, OnlyWhatTheCameraSeesIsDrawn) {

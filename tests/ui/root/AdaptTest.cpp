@@ -1,7 +1,9 @@
 // The layout adaptation to the screen, the screen's pixels per inch and type names.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <utility>
 
 #include "app/iap.h"
 #include "board/BubblesFooter.h"
@@ -131,6 +133,19 @@ TEST_F(Adapt, PixelsPerInchFollowTheDensityAndAreZeroWithoutOne) {
         engine::Screen::SetResolution(c.width, c.height, false);
         engine::Screen::SetDpi(c.dpi);
         EXPECT_EQ(M5UI2DParent::GetPPI(), c.ppi);
+    }
+}
+
+TEST_F(Adapt, MeasuresBeyondThe32BitRangeSaturateAndNotANumberIsNone) {
+    engine::UiRoot& root = Root(1280);
+    engine::Screen::SetResolution(2147483647, 1, false);
+    M5UI2DParent::AdaptWimbLandscape(root);
+    EXPECT_EQ(M5UI2DParent::LANDSCAPE_CUTOFF, 2147483647);
+    engine::Screen::SetResolution(720, 1280, false);
+    for (const auto& [dpi, ppi] : {std::pair{3e38f, 2147483647}, std::pair{std::numeric_limits<float>::infinity(), 0},
+                                   std::pair{std::numeric_limits<float>::quiet_NaN(), 0}}) {
+        engine::Screen::SetDpi(dpi);
+        EXPECT_EQ(M5UI2DParent::GetPPI(), ppi) << dpi;
     }
 }
 
