@@ -183,7 +183,10 @@ void BubblePuzzle::OnClearStartCallback(std::function<void()> next) {
     RoutineToolX::X_StartBoostRoutine(this, "CoClearStart", CoClearStart(std::move(next)));
 }
 
-void BubblePuzzle::OnPuzzleClearCallback(ComboPopScore&) { UiEvents::CallOnEvent("ZANDOR_PUZZLE_CLEARED"); }
+void BubblePuzzle::OnPuzzleClearCallback(ComboPopScore&) {
+    UiEvents::CallOnEvent("ZANDOR_PUZZLE_CLEARED");
+    RoutineToolX::X_StartBoostRoutine(this, "CoAnimationRabbitFadeOut", CoAnimationMirelFadeOut());
+}
 
 void BubblePuzzle::OnPuzzleFailCallback() { UiEvents::CallOnEvent("ZANDOR_PUZZLE_FAIL"); }
 
