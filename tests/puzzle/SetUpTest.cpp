@@ -59,6 +59,25 @@ TEST_F(SetUpTest, GatekeepersAreCountedWhateverTheFileSays) {
     EXPECT_EQ(log.LinesWith("level 1: creature 2005 has no behaviour yet").size(), 1u);
 }
 
+// The count is what the board holds once every record is placed: a record it refuses
+// (column 10) and one a later record displaces from its cell are none. A level left with
+// no gatekeeper plays as a colour level instead of counting as cleared from the start.
+TEST_F(SetUpTest, RefusedAndDisplacedGatekeepersAreNotCounted) {
+    const std::int32_t kFruit = BubbleType::FruitPackItem;
+    testsupport::LogCapture log;
+    Load(Level({{4, 0, 0, 0}, {10, 0, 0, kFruit}, {3, 0, 0, kFruit}, {3, 0, 0, 0}, {7, 0, 0, kFruit}}));
+    EXPECT_EQ(mPuzzle->mCurrentLevel.rubberDuckCount, 1);
+    EXPECT_EQ(log.LinesWith("the cell lies outside the board").size(), 1u);
+    EXPECT_EQ(log.LinesWith("replaces").size(), 1u);
+    EXPECT_FALSE(mPuzzle->IsClear(false));
+
+    TearDown();
+    SetUp();
+    Load(Level({{4, 0, 0, 0}, {10, 0, 0, kFruit}, {3, 0, 0, kFruit}, {3, 0, 1, 0}}));
+    EXPECT_EQ(mPuzzle->mCurrentLevel.rubberDuckCount, 0);
+    EXPECT_FALSE(mPuzzle->IsClear(false)) << "colour bubbles are left";
+}
+
 TEST_F(SetUpTest, ACreatureIsNotedOncePerLevel) {
     testsupport::LogCapture log;
     Load(Level({{1, 0, 0, BubbleType::BlackCat}, {5, 0, 0, BubbleType::BlackCat}, {3, 0, 1, 0}}));
