@@ -66,4 +66,21 @@ TEST_F(PuzzleRecordsRun, ARefusedOrDisplacedGatekeeperLeavesALevelThatPlaysAndEn
     }
 }
 
+// A balloon anchored in the slot past a short row's end is skipped with one log line: no
+// anchor and no placeholders are left to hold the level open, and it clears.
+TEST_F(PuzzleRecordsRun, ABalloonAnchoredPastAShortRowsEndIsSkippedAndTheLevelClears) {
+    const e2e::Result run = Play("", R"(, {"x": 9, "y": 1, "c": 2, "t": 14})");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Count(run.output, "[CrossBoard] Create [9,0]: the slot past a short row's end is not a cell; skipped"),
+              1u)
+        << run.output;
+    EXPECT_EQ(Count(run.output, "[Warning]"), 1u) << run.output;
+    // The balloon's row counts for the highest row, so the reds lie on board row 1 and the
+    // shot meets them at (4,2).
+    EXPECT_TRUE(e2e::LinesInOrder(run.output, {"GameStart", "sound 643", "shot landed (4,2) path 21 points, moves left 2",
+                                               "score 30 (+10)", "event ZANDOR_PUZZLE_CLEARED",
+                                               "end: state FINAL, moves 0, score 1030"}));
+    EXPECT_EQ(Count(run.output, "event ZANDOR_PUZZLE_CLEARED"), 1u) << run.output;
+}
+
 }  // namespace
