@@ -21,8 +21,9 @@ std::size_t Count(const std::string& text, const std::string& part) {
 
 class PuzzleRecordsRun : public e2e::ScratchRun {
 protected:
-    // Plays level 1 of a package "faults" whose one level is demo level 1 with `extra`
-    // (cell objects, JSON) around its two reds, with the straight-up tap.
+    // Plays level 1 of a package "faults" whose one level is demo level 1 with the cell
+    // objects `before` and `after` (JSON list items) around its two reds, with the
+    // straight-up tap.
     e2e::Result Play(const std::string& before, const std::string& after) {
         const std::filesystem::path packages = mDir / "data" / "res" / "bubble-package";
         std::filesystem::create_directories(packages);
