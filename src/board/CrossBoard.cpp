@@ -206,9 +206,14 @@ BubbleWidget* CrossBoard::Create(const BubbleData::Bubble& record, std::span<con
     const std::int32_t x = record.x;
     if (!AcceptCell(x, row, "Create")) return nullptr;
     if (!EnsureRow(row)) return nullptr;
-    if (!IsValidPoint(x, row))
-        FWDebugUtil::LogWarning("[CrossBoard] Create {0}: the slot past a short row's end is not a cell",
+    // No neighbour reaches the slot past a short row's end: a piece anchored there would
+    // fall at the first unlink and leave its placeholders behind. Only a footprint puts a
+    // placeholder there.
+    if (!IsValidPoint(x, row)) {
+        FWDebugUtil::LogWarning("[CrossBoard] Create {0}: the slot past a short row's end is not a cell; skipped",
                                 CellText(x, row));
+        return nullptr;
+    }
     auto info = std::make_shared<BubbleData::Bubble>(x, row, record.c, isEvent ? BubbleType::Event : record.t);
     mBoardLastCols = std::max(mBoardLastCols, row + 1);
     if (info->c == BubbleColorValue::Random) {

@@ -10,7 +10,7 @@
 //
 // Cells: operations accept columns 0 to 9 (the grid's width) and rows from 0; anything else
 // is logged and nothing is written. A short row's last column is a slot the validity test
-// rejects: only a piece's footprint fills it (a Create there is stored with a warning).
+// rejects: only a piece's footprint fills it (a Create there is skipped with a warning).
 //
 // Overwrites: when Create, CreateBoxingItem, BossAIBubble_CreateNormal or CreateFogCover
 // put a widget on a cell that holds another one, the new one wins and the displaced one
@@ -131,7 +131,8 @@ public:
     // Recycles every widget of the grids, then destroys every other child of drawBoard.
     void ClearRecycleBubble();
     // Places a copy of the record at its column and board row `row`; the widget, or none
-    // (a cell outside the columns or a negative row, logged; no grids; no widget).
+    // (a cell outside the columns or a negative row, logged; the slot past a short row's
+    // end, logged; no grids; no widget).
     BubbleWidget* Create(const BubbleData::Bubble& record, std::span<const std::int32_t> colors, bool isEvent,
                          std::int32_t depth, std::int32_t row);
     // A placeholder of `type` for the anchor's piece at `cell`; the caller files it.

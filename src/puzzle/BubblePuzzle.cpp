@@ -11,6 +11,7 @@
 #include "board/BubbleSound.h"
 #include "board/BubbleType.h"
 #include "board/BubblesFooter.h"
+#include "board/ScopedList.h"
 #include "engine/FieldTable.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
@@ -179,7 +180,10 @@ void BubblePuzzle::OnClearStartCallback(std::function<void()> next) {
     RoutineToolX::X_StartBoostRoutine(this, "CoClearStart", CoClearStart(std::move(next)));
 }
 
-void BubblePuzzle::OnPuzzleClearCallback(ComboPopScore&) { UiEvents::CallOnEvent("ZANDOR_PUZZLE_CLEARED"); }
+void BubblePuzzle::OnPuzzleClearCallback(ComboPopScore&) {
+    UiEvents::CallOnEvent("ZANDOR_PUZZLE_CLEARED");
+    RoutineToolX::X_StartBoostRoutine(this, "CoAnimationRabbitFadeOut", CoAnimationMirelFadeOut());
+}
 
 void BubblePuzzle::OnPuzzleFailCallback() { UiEvents::CallOnEvent("ZANDOR_PUZZLE_FAIL"); }
 
@@ -316,7 +320,6 @@ void BubblePuzzle::GenerateBoard() {
     const std::vector<std::int32_t>& colors = mCurrentLevel.boardCondition.color;
     std::int32_t silverKeys = BubbleGlobal::SilverKeyCount;
     const std::int32_t silverCap = GameDefine::GetInt(522);
-    std::int32_t gateKeepers = 0;
     std::set<std::int32_t> creaturesNoted;
     for (const BubbleData::Bubble& record : mCurrentLevel.bubbles) {
         const std::int32_t row = mBoardHighY - record.y;
@@ -329,7 +332,6 @@ void BubblePuzzle::GenerateBoard() {
         if (CrossBoard::IsGateKeeperType(record.t)) {
             CheckGateKeeperSprite(record);
             board->Create(record, colors, false, 0, row);
-            ++gateKeepers;
         } else if (record.t != BubbleType::JuiceCupItem) {
             board->Create(record, colors, false, 0, row);
         } else if (silverKeys < silverCap) {
@@ -341,6 +343,14 @@ void BubblePuzzle::GenerateBoard() {
         board->Create(record, colors, false, 4, mBoardHighY - record.y);
     for (const BubbleData::Bubble& record : mCurrentLevel.creators)
         board->Create(record, colors, false, 6, mBoardHighY - record.y);
+    // The gatekeepers the board holds: a record the board refused, or one a later record
+    // displaced from its cell, is none. A level whose gatekeepers all went plays as a level
+    // without them instead of counting as cleared from the start.
+    ScopedList<BubbleWidget*> placed;
+    board->GetRemainBubbles(*placed, 0, false);
+    std::int32_t gateKeepers = 0;
+    for (std::int32_t i = 0; i < placed->Count(); ++i)
+        if (const BubbleWidget* b = placed->Item(i); b && CrossBoard::IsGateKeeperType(b->mBubbleInfo->t)) ++gateKeepers;
     mCurrentLevel.rubberDuckCount = gateKeepers;
 }
 

@@ -79,6 +79,33 @@ std::vector<BlockPoint> FootprintCells(const BubbleWidget* anchor) {
     return list->ToVector();
 }
 
+// The states the match gives for the time of a burst's delay (Match itself aside, which
+// the unlink keeps as it is).
+bool IsMatchEffectState(std::int32_t state) {
+    switch (state) {
+        case BubbleState::LightningMatch:
+        case BubbleState::BombMatch:
+        case BubbleState::RainbowMatch:
+        case BubbleState::RocketMatch:
+        case BubbleState::WaterBombMatch:
+        case BubbleState::ColorMineMatch:
+        case BubbleState::ColorBottleMatch: return true;
+        default: return false;
+    }
+}
+
+// A bubble the match keeps on the board (dyed, peeled to its other colour, cracked, or left
+// untouched) is back at rest before the unlink of the same frame, which takes only a
+// resting or flying bubble of row 0 for a hold: kept, it holds the ceiling and what hangs
+// from it. Its burst read its state when it started.
+void SettleKeptBubbles(CrossBoard& board) {
+    ScopedList<BubbleWidget*> list;
+    board.GetRemainBubbles(*list, 0, false);
+    for (std::int32_t i = 0; i < list->Count(); ++i)
+        if (BubbleWidget* w = list->Item(i); w && IsMatchEffectState(w->mBubbleState))
+            w->mBubbleState = BubbleState::Stay;
+}
+
 }  // namespace
 
 // Milliseconds of the steady clock (virtual in tests), kept in 64 bits: a 32-bit tick
@@ -195,6 +222,7 @@ void BubblePuzzle::Match() {
         RoutineToolX::X_StartBoostRoutine(this, "CoMatchEffect", CoMatchEffect(pending, 1, 0, matched));
     }
 
+    SettleKeptBubbles(*board);
     board->SetRemainGhost();
     SetUnlinkBubbles();
     const std::int32_t count = static_cast<std::int32_t>(matched.size());

@@ -225,8 +225,10 @@ void BubblePuzzle::DirectionMove() {
             k = 1;
         }
     }
+    // A frame that lays no dot shows none: dot 0 still lies wherever an earlier aim left
+    // it, and its cell says nothing about this aim.
     std::int32_t j = std::max(i - 2, 0);
-    if (j < count) {
+    if (i > 0 && j < count) {
         if (engine::SceneObject* dot = mLeadDirections[static_cast<std::size_t>(j)].Get()) {
             const engine::Vector3 onBoard = board->transform().InverseTransformPoint(dot->transform().position());
             const BlockPoint cell = BubblesFooter::coordinate.WorldToPuzzle(onBoard, true);

@@ -4,6 +4,7 @@
 
 #include "board/BubbleColor.h"
 #include "board/BubbleType.h"
+#include "board/CrossBoard.h"
 #include "foundation/log/FWDebugUtil.h"
 
 bool PuzzleRecordCheck::IsKnownType(std::int32_t t) {
@@ -16,10 +17,13 @@ std::string PuzzleRecordCheck::Fault(const BubbleData::Bubble& r, bool isBubble)
     if (r.y < 0) return "negative row";
     if (r.y > kMaxLevelRow) return "row above " + std::to_string(kMaxLevelRow);
     if (!IsKnownType(r.t)) return "unknown type";
-    if (!isBubble) return {};
-    if (r.t == BubbleType::Normal && !BubbleColorValue::IsSingle(r.c) && !(r.c >= 10 && r.c <= 76) &&
-        r.c != BubbleColorValue::Random)
+    // The board files a record by its type, whatever list holds it, and the shooter takes
+    // its colours from the colour bubbles: a colour type carries a colour of the model.
+    // A creator's colour is not read.
+    if (CrossBoard::IsColorType(r.t) && !CrossBoard::IsCreatorType(r.t) && !BubbleColorValue::IsSingle(r.c) &&
+        !BubbleColorValue::IsTwoColor(r.c) && r.c != BubbleColorValue::Random)
         return "unknown colour";
+    if (!isBubble) return {};
     if (r.t == BubbleType::Wood && r.c > 4) return "unknown wood shape";
     if (r.t == BubbleType::IceCube && r.c > 3) return "unknown ice shape";
     return {};

@@ -329,16 +329,21 @@ TEST_F(CrossBoardFillTest, CellsOutsideTheBoardAreLoggedAndNothingIsWritten) {
     EXPECT_EQ(mBoard->GetSlot(mBoard->grid, 0, 0), nullptr);
 }
 
-TEST_F(CrossBoardFillTest, AShortRowsSlotIsStoredWithAWarningAndARandomColourWithoutListIsZero) {
+TEST_F(CrossBoardFillTest, AShortRowsSlotIsSkippedWithAWarningAndARandomColourWithoutListIsZero) {
     testsupport::LogCapture log;
-    BubbleWidget* slot = Put(9, 1, 1, 0);
-    ASSERT_NE(slot, nullptr);
-    EXPECT_EQ(mBoard->GetSlot(mBoard->grid, 9, 1), slot);
-    EXPECT_EQ(mBoard->Get(9, 1), nullptr);
-    EXPECT_EQ(log.Texts(engine::LogType::Warning).size(), 1u);
+    // No neighbour reaches the slot: a piece anchored there would fall and leave its
+    // placeholders behind, so nothing of it is made.
+    EXPECT_EQ(Put(9, 1, 1, 0), nullptr);
+    EXPECT_EQ(Put(9, 3, 2, BubbleType::LargeBalloon), nullptr);
+    EXPECT_EQ(log.Texts(engine::LogType::Warning).size(), 2u);
+    EXPECT_TRUE(log.Contains("[9,3]"));
+    EXPECT_EQ(mBoard->GetRemainCount(), 0);
+    EXPECT_EQ(mBoard->GetSlot(mBoard->grid, 9, 1), nullptr);
+    EXPECT_EQ(mBoard->GetLastCols(), 0);
+    EXPECT_EQ(HandedOut(), 0u);
     BubbleWidget* random = Put(0, 0, 99, 0);
     EXPECT_EQ(random->mBubbleInfo->c, 0);
-    EXPECT_EQ(log.Texts(engine::LogType::Warning).size(), 2u);
+    EXPECT_EQ(log.Texts(engine::LogType::Warning).size(), 3u);
 }
 
 TEST_F(CrossBoardFillTest, AnOverwriteRecyclesTheDisplacedWidgetOutOfEveryList) {

@@ -206,6 +206,26 @@ TEST_F(AimTest, TheShownCount) {
     EXPECT_NEAR(pc->mLeadDirections[20]->transform().position().y, -300 + 32 * 0.04f + 32 * 21 - 0.12f * 32, 1e-3);
 }
 
+// A path blocked right in front of the shooter lays no dot: none is shown, wherever an
+// earlier aim left dot 0, and a release fires nothing.
+TEST_F(AimTest, ABlockedFirstStepShowsNoDotAndAReleaseFiresNothing) {
+    Aim(60);
+    pc->DirectionMove();
+    ASSERT_GT(pc->mDirectionCount, 0);
+    Put(4, 14, 4, BubbleType::Normal);  // at (-30, -309), beside the shooter's place
+    Aim(160);
+    pc->DirectionMove();
+    EXPECT_EQ(pc->mDirectionCount, 0);
+    EXPECT_EQ(Shown(), 0);
+    // Released after a long hold (no flick): nothing is armed, and no shot is booked.
+    pc->mTouchTime = 1;
+    pc->MouseTouch();
+    EXPECT_EQ(pc->mShooterState, ShooterState::Stay);
+    Frames(3);
+    EXPECT_EQ(Count(BubbleSound::LAUNCH_BUBBLE), 0);
+    EXPECT_TRUE(mNotes.empty());
+}
+
 TEST_F(AimTest, HoldingStillFlowsWithoutRecomputing) {
     Aim(60);
     pc->DirectionMove();

@@ -2,7 +2,6 @@
 // the continue and the figure's fade-out.
 #include <gtest/gtest.h>
 
-#include "assets/RoutineToolX.h"
 #include "puzzle/DropFixture.h"
 #include "ui/widgets/WimbLazyTexture.h"
 
@@ -14,14 +13,9 @@ protected:
     void SetUp() override {
         DropFixture::SetUp();
         mPuzzle->mCurrentLevel.boardCondition.color = {0, 1};
-        // The hooks as the controller binds them: the events, and the clear start run
-        // through the nested-routine runner.
-        mPuzzle->OnPuzzleClearStart = [this](std::function<void()> next) {
-            UiEvents::CallOnEvent("ZANDOR_PUZZLE_CLEARSTART");
-            RoutineToolX::X_StartBoostRoutine(mPuzzle, "CoClearStart", mPuzzle->CoClearStart(std::move(next)));
-        };
-        mPuzzle->OnPuzzleClear = [](ComboPopScore&) { UiEvents::CallOnEvent("ZANDOR_PUZZLE_CLEARED"); };
-        mPuzzle->OnPuzzleFail = [] { UiEvents::CallOnEvent("ZANDOR_PUZZLE_FAIL"); };
+        // The controller's own hooks, as it binds them when it is created; only the moves
+        // count of the bonus show is recorded instead of shown.
+        mPuzzle->BubbleEventScriptInit();
         mPuzzle->OnClearRemainCount = [this](std::int32_t n) { mClearRemain.push_back(n); };
     }
 
@@ -236,6 +230,31 @@ TEST_F(LevelEndTest, ContinueWithFiveMovesAndThreeBoostersAddsSeven) {
     for (int i = 0; i < 200 && mPuzzle->mShooterState == ShooterState::Wait; ++i) Frames(1);
     EXPECT_EQ(mPuzzle->remainCount, 7) << "two rockets at most, one move each";
     EXPECT_EQ(mPuzzle->mShooterState, ShooterState::Stay);
+}
+
+// The clear hook raises the cleared event once and fades the figure out on the fade's
+// timing: transparent by 0.58 s, hidden at 0.6 s, and it stays hidden.
+TEST_F(LevelEndTest, TheClearHookFadesTheFigureOut) {
+    WimbLazyTexture::Register();
+    mPuzzle->RECYCLE = engine::SceneObject::Create("RECYCLE", mOwner);
+    auto* texture = engine::SceneObject::Create("tex", mPuzzle->RECYCLE.Get())->AddComponent<WimbLazyTexture>();
+    Put(2, 0, 1, BubbleType::Normal);
+    StartClear(0);
+    for (int frame = 0; frame < 300 && CountEvents("ZANDOR_PUZZLE_CLEARED") == 0; ++frame) Frames(1);
+    ASSERT_EQ(CountEvents("ZANDOR_PUZZLE_CLEARED"), 1);
+    EXPECT_TRUE(mPuzzle->RECYCLE->activeSelf());
+    Seconds(0.3f);
+    EXPECT_GT(texture->alpha(), 0.05f);
+    EXPECT_LT(texture->alpha(), 0.95f);
+    Seconds(0.28f);
+    EXPECT_LT(texture->alpha(), 0.02f);
+    EXPECT_TRUE(mPuzzle->RECYCLE->activeSelf());
+    Seconds(0.03f);
+    EXPECT_FALSE(mPuzzle->RECYCLE->activeSelf());
+    Seconds(1);
+    EXPECT_FALSE(mPuzzle->RECYCLE->activeSelf());
+    EXPECT_FLOAT_EQ(texture->alpha(), 1);
+    EXPECT_EQ(CountEvents("ZANDOR_PUZZLE_CLEARED"), 1);
 }
 
 TEST_F(LevelEndTest, TheFigureFadesOutHidesAndComesBackOpaque) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "MatchFixture.h"
@@ -298,20 +299,77 @@ TEST_F(MatchTest, ColourBottleDyesItsRowAndKeepsIt) {
     BubbleWidget* bottle = At(4, 0, 0, BubbleType::ColorBottle);
     BubbleWidget* a = At(0, 0, 1);
     BubbleWidget* b = At(8, 0, 5);
-    // Dyed, the row is no ceiling hold: a rope-held bubble below each keeps it up.
-    for (const std::int32_t x : {0, 8}) {
-        At(x, 1, 4);
-        Put(x, 1, 0, BubbleType::Rope);
-    }
+    // Dyed, the row still holds the ceiling: nothing else holds a and b.
     Land(4, 1, 2);
     mPc->Match();
     EXPECT_EQ(bottle->matchedColor, 2);
     EXPECT_EQ(mBoard->Get(4, 0), nullptr);
+    EXPECT_FALSE(Falls(a));
+    EXPECT_FALSE(Falls(b));
     RunUntilStable();
     EXPECT_EQ(mBoard->Get(0, 0), a);
     EXPECT_EQ(mBoard->Get(8, 0), b);
     EXPECT_EQ(a->mBubbleInfo->c, 2);
     EXPECT_EQ(b->mBubbleInfo->c, 2);
+}
+
+// A row-0 bubble the match keeps with a state of its burst (dyed, peeled, cracked) holds
+// the ceiling in the frame of the match, for itself and for what hangs from it; each then
+// shows what the match left it: the new colour, the other colour, one crack.
+TEST_F(MatchTest, ARowZeroBubbleTheMatchKeepsHoldsTheCeiling) {
+    struct Case {
+        const char* what;
+        // Builds the board and lands the shot; the bubbles that must stay, the kept one first.
+        std::function<std::vector<BubbleWidget*>()> build;
+        std::function<void(BubbleWidget* kept)> look;
+    };
+    const std::vector<Case> cases{
+        {"dyed by a colour bottle",
+         [this] {
+             // Row 0 (full): the bottle and colours 1 and 3; row 1 (short) full but for 3
+             // and 4; the shot at (4, 1).
+             std::vector<BubbleWidget*> stay;
+             At(4, 0, 0, BubbleType::ColorBottle);
+             for (std::int32_t x = 0; x < 10; ++x)
+                 if (x != 4) stay.push_back(At(x, 0, x % 2 == 0 ? 1 : 3));
+             for (std::int32_t x = 0; x < 9; ++x)
+                 if (x != 3 && x != 4) stay.push_back(At(x, 1, x % 2 == 0 ? 1 : 3));
+             stay.push_back(Land(4, 1, 2));
+             return stay;
+         },
+         [](BubbleWidget* kept) { EXPECT_EQ(kept->mBubbleInfo->c, 2); }},
+        {"peeled by a colour mine",
+         [this] {
+             At(5, 0, 1, BubbleType::ColorMine);
+             std::vector<BubbleWidget*> stay{At(8, 0, 23)};  // colours 1 and 3; no other hold
+             Land(4, 1, 4);
+             return stay;
+         },
+         [](BubbleWidget* kept) { EXPECT_EQ(kept->mBubbleInfo->c, 3); }},
+        {"cracked by a bomb",
+         [this] {
+             At(1, 0, 0, BubbleType::Bomb);
+             std::vector<BubbleWidget*> stay{At(3, 0, 0, BubbleType::IceCube)};  // in the rings
+             for (std::int32_t row = 1; row <= 3; ++row) stay.push_back(At(3, row, 4));
+             Land(0, 1, 1);
+             return stay;
+         },
+         [](BubbleWidget* kept) { EXPECT_EQ(kept->mBrokenState, BrokenState::Crack); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mBoard->Init();
+        mPc->mMatchPump->mDropBubbles.clear();
+        const std::vector<BubbleWidget*> stay = c.build();
+        mPc->Match();
+        for (BubbleWidget* b : stay) {
+            EXPECT_FALSE(Falls(b)) << b->sceneObject().name();
+            EXPECT_EQ(mBoard->Get(b->GetIsPoint()), b) << b->sceneObject().name();
+        }
+        RunUntilStable();
+        for (BubbleWidget* b : stay) EXPECT_EQ(mBoard->Get(b->GetIsPoint()), b) << b->sceneObject().name();
+        c.look(stay.front());
+    }
 }
 
 TEST_F(MatchTest, PlaceholderWhoseAnchorIsGoneIsItsOwnTarget) {

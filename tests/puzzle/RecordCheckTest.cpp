@@ -19,6 +19,11 @@ TEST(PuzzleRecordCheckTest, FaultsOfBubbleRecords) {
         {{0, 0, 0, 71}, false},     {{0, 0, 0, -1}, false},    {{0, 0, 0, 43}, true},    {{0, 0, 0, 44}, false},
         // A column outside the row is the board's to refuse.
         {{12, 0, 0, 0}, true},
+        // Colour types carry a colour of the model: 0-6, two colours (units digit 0-6), 99.
+        {{0, 0, 19, 0}, false},     {{0, 0, 27, 0}, false},    {{0, 0, 70, 0}, true},    {{0, 0, 1234, 4}, false},
+        {{0, 0, 23, 4}, true},      {{0, 0, 7, 23}, false},    {{0, 0, 6, 23}, true},    {{0, 0, 99, 14}, true},
+        {{0, 0, 8, 14}, false},     {{0, 0, 7, 60}, false},    {{0, 0, 0, 50}, true},    {{0, 0, 100, 11}, false},
+        {{0, 0, 9, 40}, false},     {{0, 0, 3, 40}, true},
     };
     for (const auto& [record, valid] : cases)
         EXPECT_EQ(PuzzleRecordCheck::Fault(record, true).empty(), valid)
@@ -27,6 +32,10 @@ TEST(PuzzleRecordCheckTest, FaultsOfBubbleRecords) {
     EXPECT_TRUE(PuzzleRecordCheck::Fault({0, 0, 50, 16}, false).empty());
     EXPECT_FALSE(PuzzleRecordCheck::Fault({0, -3, 0, 16}, false).empty());
     EXPECT_FALSE(PuzzleRecordCheck::Fault({0, 0, 0, 29}, false).empty());
+    // The board files a record by its type: a colour bubble in another list is checked too;
+    // a creator's colour is not read.
+    EXPECT_FALSE(PuzzleRecordCheck::Fault({0, 0, 19, 0}, false).empty());
+    EXPECT_TRUE(PuzzleRecordCheck::Fault({0, 0, 50, 26}, false).empty());
 }
 
 TEST(PuzzleRecordCheckTest, EachSkippedRecordAndColourIsOneLogLine) {

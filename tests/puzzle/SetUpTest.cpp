@@ -6,6 +6,7 @@
 
 #include "PuzzleFixture.h"
 #include "board/BubbleType.h"
+#include "board/ScopedList.h"
 
 namespace puzzle_test {
 namespace {
@@ -57,6 +58,55 @@ TEST_F(SetUpTest, GatekeepersAreCountedWhateverTheFileSays) {
     EXPECT_EQ(mPuzzle->mComboGateKeeper->spriteName(), "OWL");
     EXPECT_EQ(mPuzzle->mBossIDList, (std::vector<std::int32_t>{BubbleType::Owl}));
     EXPECT_EQ(log.LinesWith("level 1: creature 2005 has no behaviour yet").size(), 1u);
+}
+
+// The count is what the board holds once every record is placed: a record it refuses
+// (column 10) and one a later record displaces from its cell are none. A level left with
+// no gatekeeper plays as a colour level instead of counting as cleared from the start.
+TEST_F(SetUpTest, RefusedAndDisplacedGatekeepersAreNotCounted) {
+    const std::int32_t kFruit = BubbleType::FruitPackItem;
+    testsupport::LogCapture log;
+    Load(Level({{4, 0, 0, 0}, {10, 0, 0, kFruit}, {3, 0, 0, kFruit}, {3, 0, 0, 0}, {7, 0, 0, kFruit}}));
+    EXPECT_EQ(mPuzzle->mCurrentLevel.rubberDuckCount, 1);
+    EXPECT_EQ(log.LinesWith("the cell lies outside the board").size(), 1u);
+    EXPECT_EQ(log.LinesWith("replaces").size(), 1u);
+    EXPECT_FALSE(mPuzzle->IsClear(false));
+
+    TearDown();
+    SetUp();
+    Load(Level({{4, 0, 0, 0}, {10, 0, 0, kFruit}, {3, 0, 0, kFruit}, {3, 0, 1, 0}}));
+    EXPECT_EQ(mPuzzle->mCurrentLevel.rubberDuckCount, 0);
+    EXPECT_FALSE(mPuzzle->IsClear(false)) << "colour bubbles are left";
+}
+
+// Colour codes outside the colour model are skipped, so the shooter is offered only real
+// colours: a Normal of 19 (units digit 9), Morphs of 1234, a Wing of 7.
+TEST_F(SetUpTest, ColoursOutsideTheModelAreSkippedAndTheShooterOffersOnlyRealColours) {
+    testsupport::LogCapture log;
+    BubbleData::LEVEL level = Level({{4, 0, 0, 0},
+                                     {5, 0, 1, 0},
+                                     {3, 0, 19, 0},
+                                     {2, 0, 1234, BubbleType::Morph},
+                                     {6, 0, 1234, BubbleType::Morph},
+                                     {7, 0, 7, BubbleType::Wing}});
+    level.boardCondition.startColor.clear();
+    Load(level);
+    EXPECT_EQ(log.LinesWith("skipped: unknown colour").size(), 4u);
+    EXPECT_EQ(CountType(BubbleType::Normal), 2);
+    EXPECT_EQ(CountType(BubbleType::Morph), 0);
+    EXPECT_EQ(CountType(BubbleType::Wing), 0);
+    ScopedList<std::int32_t> remain;
+    mBoard->GetRemainColor(*remain, 8);
+    EXPECT_EQ(remain->ToVector(), (std::vector<std::int32_t>{0, 1}));
+    for (int shot = 0; shot < 5; ++shot) {
+        for (const BubblePuzzle::WidgetRef* slot : {&mPuzzle->mShooter, &mPuzzle->mNextShooter}) {
+            ASSERT_TRUE(*slot);
+            const std::int32_t c = (*slot)->mBubbleInfo->c;
+            EXPECT_TRUE(c == 0 || c == 1) << c;
+        }
+        mPuzzle->GenerateShooter(false, true);
+        FramesUntil([&] { return mPuzzle->mBallChangeState == BallChangeState::None; }, 100);
+    }
 }
 
 TEST_F(SetUpTest, ACreatureIsNotedOncePerLevel) {
