@@ -396,8 +396,8 @@ TEST_F(TcpClientTest, ASaveKeepsASettingsFileThatDoesNotReadAside) {
 }
 
 TEST_F(TcpClientTest, ASettingsFilePastTheNestingLimitReadsAsEmptyAndIsNotRewritten) {
-    // Every member must be a text, so below the limit the deep member is read and refused
-    // for its kind; past it the text is refused before that.
+    // Below the limit the deep member is read and skipped for its kind (every member must be a
+    // text); past it the whole text is refused before that and reads as empty.
     const auto cases = testsupport::HostileJsonCases(1, [](const std::string& deep, bool last) {
         return last ? R"({"server_ip": "127.0.0.9", "deep": )" + deep + "}"
                     : R"({"deep": )" + deep + R"(, "server_ip": "127.0.0.9"})";
@@ -407,10 +407,10 @@ TEST_F(TcpClientTest, ASettingsFilePastTheNestingLimitReadsAsEmptyAndIsNotRewrit
         WriteSettings(c.text);
         TcpClient::ResetConfig();
         testsupport::LogCapture log;
-        EXPECT_EQ(TcpClient::LoadIP(), std::nullopt);
+        EXPECT_EQ(TcpClient::LoadIP(), c.refused ? std::nullopt : std::optional<std::string>("127.0.0.9"));
         ASSERT_EQ(log.Errors().size(), 1u);
         EXPECT_TRUE(log.Contains("malformed"));
-        EXPECT_TRUE(log.Contains(c.refused ? "deeper than 512 levels" : "the value of \"deep\" is not a text"))
+        EXPECT_TRUE(log.Contains(c.refused ? "deeper than 512 levels" : "the value of \"deep\" is not a text and is skipped"))
             << log.Errors()[0].substr(0, 300);
         EXPECT_TRUE(SettingsText() == c.text);
     }

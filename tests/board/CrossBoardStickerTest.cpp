@@ -293,7 +293,7 @@ TEST_F(CrossBoardStickerTest, HostileScalesAndPositionsOnTheHolderKeepTheLastLay
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
     CrossBoard* board = MakeBoardObject(false);
     ASSERT_NE(board, nullptr);
-    mSticker->Stretch(640);
+    Stretch(640);
     ASSERT_EQ(board->mDrawWidth, 640);
     engine::Transform& holder = mRoot->transform();
     engine::Transform& container = mRoot->Find("Container")->transform();
@@ -318,7 +318,7 @@ TEST_F(CrossBoardStickerTest, HostileScalesAndPositionsOnTheHolderKeepTheLastLay
         else
             c.target->SetLocalPosition({c.value, c.value, 0});
         testsupport::LogCapture log;
-        mSticker->Stretch(640);
+        Stretch(640);
         EXPECT_TRUE(log.Contains("is not a finite measure in range; the layout is kept"));
         EXPECT_EQ(board->mDrawWidth, 640);
         EXPECT_EQ(board->mDrawHeight, 902);
@@ -331,7 +331,7 @@ TEST_F(CrossBoardStickerTest, HostileScalesAndPositionsOnTheHolderKeepTheLastLay
         c.target->SetLocalPosition(position);
     }
     // Put back, the next stretch lays out again.
-    mSticker->Stretch(700);
+    Stretch(700);
     EXPECT_EQ(board->mDrawWidth, 700);
 }
 

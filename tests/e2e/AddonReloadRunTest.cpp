@@ -56,10 +56,11 @@ TEST_F(AddonReloadRun, AFileWrittenDuringTheRunIsReloadedOnceOnEitherClock) {
                   "    print('[res] v2 written')\n"
                   "    return false\n"
                   "end, 'writer', 0)\n");
-        // On the real clock 240 frames take 4 s: the write after 0.5 s, the sighting within
-        // 0.4 s of it and the reload a little over 2 s later.
+        // On the real clock 480 frames take 8 s: the write after 0.5 s, the sighting within
+        // 1.6 s of it (a watch pass every 400 ms over a quarter of the add-ons) and the reload
+        // a little over 2 s after that.
         e2e::Result run =
-            realtime ? e2e::RunTarvel({"--frames", "240", "--realtime", "--data", Data(), "--log"})
+            realtime ? e2e::RunTarvel({"--frames", "480", "--realtime", "--data", Data(), "--log"})
                      : e2e::RunTarvel({"--frames", "600", "--data", Data(), "--log"});
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_EQ(Count(run.output, "[res] core v1"), 1u) << run.output;

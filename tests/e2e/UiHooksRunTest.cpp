@@ -27,7 +27,7 @@ protected:
     }
 };
 
-// The demo HUD frame, replaced: it turns its only child off, hides itself and shows itself.
+// The demo HUD frame, replaced: it turns its children off, hides itself and shows itself.
 TEST_F(UiHooksRun, ShowingAFrameWhoseChildrenAreAllOffShowsThemToo) {
     Replace("lua/src/hud/main.bytes", R"(
 function OnLoad(self)
@@ -36,9 +36,9 @@ function OnLoad(self)
     self.Component:SetVisible(false)
     print("[hud] hidden " .. tostring(not object.GO_active))
     self.Component:SetVisible(true)
-    local children = {}
-    for i = 0, object.GO_childCount - 1 do children[#children + 1] = tostring(object:GO_GetChild(i).GO_active) end
-    print("[hud] shown " .. tostring(object.GO_active) .. ", children " .. table.concat(children, " "))
+    local all = object.GO_childCount > 0
+    for i = 0, object.GO_childCount - 1 do all = all and object:GO_GetChild(i).GO_active end
+    print("[hud] shown " .. tostring(object.GO_active) .. ", children " .. tostring(all))
 end
 )");
     const e2e::Result run = e2e::RunTarvel({"--frames", "300", "--data", Data(), "--log"});
