@@ -107,6 +107,7 @@ void ResetAppWiring() {
     GameUpdater::Reset();
     LocalizationHooks::Reset();
     Plumo::MBLoadAssistor::SetScriptStateSource({});
+    Plumo::MBLoadAssistor::SetLuaTableBuilder({});
 }
 
 }  // namespace player

@@ -18,6 +18,8 @@ void Install() {
     LuaToAddonMgr::SetRegister(2, &LuaToSceneObject::Register);
     LuaToAddonMgr::SetRegister(5, &LuaToGameFunc::Register);
     LuaToAddonMgr::SetRegister(7, &LuaToMB::Register);
+    // The start-up master-data load builds every "u"/"x" table into _PreloadMB.
+    LuaToMB::InstallStartupBuilder();
     LuaToAddonMgr::SetLoadAddonInit(&LuaToLoadAddon::Init);
     // The scene switch's full collection of the runtime's state, when there is one.
     SceneLoad::SetScriptCollectHook([] {
