@@ -5,6 +5,7 @@
 #include <string>
 
 #include "TarvelFixture.h"
+#include "fuzz/ScriptTableFuzz.h"
 #include "foundation/NativeMemory.h"
 #include "masterdata/LuaToMBColumns.h"
 #include "masterdata/LuaToMBModule.h"
@@ -290,6 +291,24 @@ TEST_F(LuaToMBTest, ForgedBlocksAndForeignUserdataAreRefused) {
     ASSERT_EQ(Build({"a/1:int", "a/2:int"}, "1\t2\n"), "");
     ASSERT_EQ(Run("M = R[1].a C[3] = nil collectgarbage('collect')"), "");
     EXPECT_EQ(ErrorOf("return M[0]"), "bad MBColumn pointer");
+}
+
+// The fuzz harness's one input over a few seeds, so that it runs with every build.
+TEST_F(LuaToMBTest, TheFuzzHarnessReadsEveryCellOfItsSeeds) {
+    using namespace std::string_literals;
+    std::string many = "\x02";
+    for (int i = 0; i < 400; ++i) many += std::to_string(i % 3 ? 0 : 70000 + i) + "\n";
+    const std::string seeds[] = {
+        "\x00id\tf\ts\tli\tlf\tls\n1\t1.5\tx\\n\t1#2#3\t0.5#\ta#b\n2\t0x10\t\t#5\t\t\n"s,
+        "\x01" "3\t9\t4\tfour\t5#6\n7\t\t\t\t\n\"9\"\t\t1\t\"q\"\"\t1##3"s,
+        "\x01" "1\t2\t3\t4\t5\t6\t7\t8\0tail"s,
+        "\x00\xEF\xBB\xBFid\r\n-1\t-2147483649\t\t99999999999#-1\r"s,
+        many,
+    };
+    const int top = lua_gettop(L);
+    for (const std::string& seed : seeds)
+        fuzz::ScriptTableFuzzOne(L, reinterpret_cast<const std::uint8_t*>(seed.data()), seed.size());
+    EXPECT_EQ(lua_gettop(L), top);
 }
 
 }  // namespace
