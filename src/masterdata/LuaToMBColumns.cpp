@@ -599,53 +599,44 @@ void CopyValidTable(lua_State* L, const std::int32_t* cacheInt, int n, int value
 
 }  // namespace
 
-void Context::StringColumn(int field) {
+template <class Valued, class Empty>
+void Context::ValueColumn(int field, DataType sparseCode, int T, Valued valued, Empty empty) {
     const int n = rawTable->mCount;
-    lua_createtable(L, n, 0);
-    int valued = 0;
+    int count = 0;
     int last = -1;
     for (int r = 0; r < n; ++r) {
         const RawText* cell = Cell(r, field);
         if (cell && cell->mSize > 0) {
             cacheInt[r] = 1;
-            ++valued;
+            ++count;
             last = r;
-            PushString(L, cell->mData, cell->mSize);
+            valued(cell);
         } else {
             cacheInt[r] = 0;
-            lua_pushliteral(L, "");
-        }
-        lua_rawseti(L, -2, r + 1);
-    }
-    if (!(useSparse && 4 * static_cast<std::int64_t>(valued) < n)) return;
-    CreateIndexColumn(valued, last, 0, DataType::String);
-    CopyValidTable(L, cacheInt, n, valued);
-}
-
-void Context::ArrayColumn(int field, ArrayStruct& a) {
-    const int n = rawTable->mCount;
-    lua_createtable(L, n, 0);
-    const int T = lua_gettop(L);
-    PushRef(L, a.cache);
-    int valued = 0;
-    int last = -1;
-    for (int r = 0; r < n; ++r) {
-        const RawText* cell = Cell(r, field);
-        if (cell && cell->mSize > 0) {
-            cacheInt[r] = 1;
-            ++valued;
-            last = r;
-            MakeArray(a, cell->mData, cell->mSize);
-        } else {
-            cacheInt[r] = 0;
-            PushRef(L, a.empty);
+            empty();
         }
         lua_rawseti(L, T, r + 1);
     }
-    lua_pop(L, 1);
-    if (!(useSparse && 4 * static_cast<std::int64_t>(valued) < n)) return;
-    CreateIndexColumn(valued, last, 0, static_cast<DataType>(a.type));
-    CopyValidTable(L, cacheInt, n, valued);
+    if (T != lua_gettop(L)) lua_settop(L, T);
+    if (!(useSparse && 4 * static_cast<std::int64_t>(count) < n)) return;
+    CreateIndexColumn(count, last, 0, sparseCode);
+    CopyValidTable(L, cacheInt, n, count);
+}
+
+void Context::StringColumn(int field) {
+    lua_createtable(L, rawTable->mCount, 0);
+    ValueColumn(
+        field, DataType::String, lua_gettop(L), [&](const RawText* cell) { PushString(L, cell->mData, cell->mSize); },
+        [&] { lua_pushliteral(L, ""); });
+}
+
+void Context::ArrayColumn(int field, ArrayStruct& a) {
+    lua_createtable(L, rawTable->mCount, 0);
+    const int T = lua_gettop(L);
+    PushRef(L, a.cache);  // below each value while the cells are made; dropped after
+    ValueColumn(
+        field, static_cast<DataType>(a.type), T, [&](const RawText* cell) { MakeArray(a, cell->mData, cell->mSize); },
+        [&] { PushRef(L, a.empty); });
 }
 
 void Context::MakeArray(ArrayStruct& a, std::uint8_t* p, int c) {

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -68,6 +69,11 @@ struct MBArrayMulti {
     std::int32_t index;  // 0-based row
     MBColumn* column;    // the group's member list (held by C)
 };
+
+static_assert(std::is_standard_layout_v<MBColumn> && sizeof(MBColumn) == 8);
+static_assert(std::is_standard_layout_v<MBLuaLine> && sizeof(MBLuaLine) == 8);
+static_assert(std::is_standard_layout_v<MBArray> && sizeof(MBArray) == 12);
+static_assert(std::is_standard_layout_v<MBArrayMulti>);
 
 constexpr int kNoRef = -2;
 
@@ -187,6 +193,11 @@ private:
     void FloatColumn(int field);
     void StringColumn(int field);
     void ArrayColumn(int field, ArrayStruct& a);
+    // The cells of a string or array column into the table T (valued pushes the value of a
+    // non-empty cell, empty that of an empty one); then, below a quarter valued, T becomes
+    // the environment-backed block with row index of code sparseCode.
+    template <class Valued, class Empty>
+    void ValueColumn(int field, DataType sparseCode, int T, Valued valued, Empty empty);
     // The value of one non-empty array cell, pushed; the cache table is on top.
     void MakeArray(ArrayStruct& a, std::uint8_t* p, int c);
     // The block with row index of the rows whose cacheInt is not 0, values of width d

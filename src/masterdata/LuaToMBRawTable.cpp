@@ -188,14 +188,20 @@ void RawTable::Dispose() {
 
 // --- Cell parsers ---------------------------------------------------------------------------
 
+namespace {
+
+// Skips an optional sign at p[0]; true for '-'.
+bool Sign(const std::uint8_t* p, int& i) {
+    i = p[0] == '-' || p[0] == '+' ? 1 : 0;
+    return p[0] == '-';
+}
+
+}  // namespace
+
 std::int32_t ParseInt(const std::uint8_t* p, int c) {
     if (c <= 0 || !p) return 0;
     int i = 0;
-    bool negative = false;
-    if (p[0] == '-' || p[0] == '+') {
-        negative = p[0] == '-';
-        i = 1;
-    }
+    const bool negative = Sign(p, i);
     std::uint32_t v = 0;
     for (; i < c && p[i] >= '0' && p[i] <= '9'; ++i) v = v * 10u + static_cast<std::uint32_t>(p[i] - '0');
     if (negative) v = 0u - v;
@@ -205,11 +211,7 @@ std::int32_t ParseInt(const std::uint8_t* p, int c) {
 std::int64_t ParseLong(const std::uint8_t* p, int c) {
     if (c <= 0 || !p) return 0;
     int i = 0;
-    bool negative = false;
-    if (p[0] == '-' || p[0] == '+') {
-        negative = p[0] == '-';
-        i = 1;
-    }
+    const bool negative = Sign(p, i);
     std::uint64_t v = 0;
     for (; i < c; ++i) {
         if (p[i] == ' ') continue;
