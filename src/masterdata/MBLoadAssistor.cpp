@@ -30,7 +30,6 @@ namespace {
 struct Hooks {
     MBLoadAssistor::ScriptStateSource state;
     MBLoadAssistor::LuaTableBuilder builder;
-    bool notedNoBuilder = false;
 };
 
 Hooks& TheHooks() {
@@ -273,26 +272,24 @@ void MBLoadAssistor::DoLuaEnter() {
     mLuaPreloadMB = luaL_ref(L, LUA_REGISTRYINDEX);
     mLuaContext = L;
     lua_settop(L, top);
+    if (const auto& begin = TheHooks().builder.begin) {
+        begin(L);
+        lua_settop(L, top);
+    }
 }
 
 void MBLoadAssistor::DoLuaLoad(TableInfo& info) {
     lua_State* L = mLuaContext;
     if (!L) return;
-    Hooks& hooks = TheHooks();
-    if (!hooks.builder) {
-        if (!hooks.notedNoBuilder) {
-            hooks.notedNoBuilder = true;
-            FWDebugUtil::LogNote("[MBLoadAssistor] script tables are not built yet");
-        }
-        return;
-    }
+    const auto& build = TheHooks().builder.build;
+    if (!build) return;
     const int top = lua_gettop(L);
     struct Restore {
         lua_State* L;
         int top;
         ~Restore() { lua_settop(L, top); }
     } restore{L, top};
-    if (!hooks.builder(L, info) || lua_gettop(L) != top + 3) return;
+    if (!build(L, info) || lua_gettop(L) != top + 3) return;
     lua_createtable(L, 3, 0);
     for (int i = 1; i <= 3; ++i) {
         lua_pushvalue(L, top + i);
@@ -307,7 +304,13 @@ void MBLoadAssistor::DoLuaLoad(TableInfo& info) {
 void MBLoadAssistor::DoLuaLeave() {
     lua_State* L = std::exchange(mLuaContext, nullptr);
     const int ref = std::exchange(mLuaPreloadMB, kNoRef);
-    if (L && ref != kNoRef) luaL_unref(L, LUA_REGISTRYINDEX, ref);
+    if (!L) return;
+    if (ref != kNoRef) luaL_unref(L, LUA_REGISTRYINDEX, ref);
+    if (const auto& end = TheHooks().builder.end) {
+        const int top = lua_gettop(L);
+        end(L);
+        lua_settop(L, top);
+    }
 }
 
 void MBLoadAssistor::Reset() {

@@ -158,13 +158,18 @@ public:
     // program); none: the hand-over does nothing.
     using ScriptStateSource = std::function<lua_State*()>;
     static void SetScriptStateSource(ScriptStateSource source);
-    // The builder of one script table from a table's files: true when it left the three
-    // values (columns, rows, row count) on L's stack. None installed: DoLuaLoad notes once
-    // that script tables are not built yet and stores nothing.
-    using LuaTableBuilder = std::function<bool(lua_State* L, TableInfo& info)>;
+    // The builder of the script tables: begin when the hand-over opens (DoLuaEnter), build
+    // for each table from its files (true when it left the three values columns, rows and
+    // row count on L's stack; it may take the files), end when the hand-over closes
+    // (DoLuaLeave). A part not installed does nothing (without build no table is stored).
+    struct LuaTableBuilder {
+        std::function<void(lua_State* L)> begin;
+        std::function<bool(lua_State* L, TableInfo& info)> build;
+        std::function<void(lua_State* L)> end;
+    };
     static void SetLuaTableBuilder(LuaTableBuilder builder);
 
-    // Test seam: no load, no hooks, the seam note forgotten, the version record empty.
+    // Test seam: no load, no hooks, the version record empty.
     static void Reset();
 
     // --- Version assets (MBLoadVer.cpp) ---------------------------------------------

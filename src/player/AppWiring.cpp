@@ -161,6 +161,7 @@ void ResetAppWiring() {
     Plumo::MBLoadAssistor::SetScriptStateSource({});
     LuaToScriptObject::setActiveHook = nullptr;
     kv_callback2::SetUIEventSink({});
+    Plumo::MBLoadAssistor::SetLuaTableBuilder({});
 }
 
 }  // namespace player

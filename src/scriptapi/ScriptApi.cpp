@@ -22,6 +22,8 @@ void Install() {
     LuaToAddonMgr::SetRegister(4, &LuaToTarvel::Register);
     LuaToAddonMgr::SetRegister(5, &LuaToGameFunc::Register);
     LuaToAddonMgr::SetRegister(7, &LuaToMB::Register);
+    // The start-up master-data load builds every "u"/"x" table into _PreloadMB.
+    LuaToMB::InstallStartupBuilder();
     LuaToAddonMgr::SetLoadAddonInit(&LuaToLoadAddon::Init);
     LuaToAddonMgr::SetLoadScriptHook(&LuaToLoadAddon::NoteLoad);
     // The scene switch's full collection of the runtime's state, when there is one.

@@ -1,4 +1,6 @@
-// tarvel loads the master data of its content at start and names a broken descriptor.
+// tarvel loads the master data of its content at start and names a broken descriptor; the
+// demo's add-on "demo.mb" reads the script tables of the start-up load and builds two more,
+// the same in every run.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -77,6 +79,39 @@ TEST(MasterDataRun, ADescriptorNestedTooDeepIsNamedAndTheRunGoesOn) {
         << r.output.substr(0, 4000);
     EXPECT_NE(r.output.find("deeper than 512 levels"), std::string::npos) << r.output.substr(0, 4000);
     EXPECT_NE(r.output.find("[MBLoadAssistor] define : 10 rows"), std::string::npos) << r.output.substr(0, 4000);
+}
+
+// The output of a demo run with its data directory's path taken out.
+std::string DemoRun(const std::filesystem::path& data) {
+    const Result r = RunTarvel({"--frames", "40", "--data", data.string(), "--log"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::string output = r.output;
+    const std::string path = data.string();
+    for (std::size_t at = output.find(path); at != std::string::npos; at = output.find(path, at))
+        output.replace(at, path.size(), "<data>");
+    return output;
+}
+
+TEST(MasterDataRun, TheDemoScriptReadsTheScriptTablesTheSameInEveryRun) {
+    testsupport::TempDir dir("e2e-mb");
+    const std::string first = DemoRun(dir / "data1");
+    for (const char* line : {
+             "[demo.mb] define 502 value 200",
+             "[demo.mb] script_demo rows 3, #id 3",
+             "[demo.mb] id 7 -> row of id 7",
+             "[demo.mb] id 8 -> nil",
+             "[demo.mb] id 0 -> nil",
+             "[demo.mb] pairs 3:10 7:11 9:12",
+             "[demo.mb] shared array true MBArray#3#1,2,3 [0]=1",
+             "[demo.mb] reward of id 7 MBArrayMulti:2:11,21 #2 [1]=21",
+             "[demo.mb] bonus of id 9 0",
+             "[demo.mb] Load rows 3, list of row 2 MBArray#2#4,5",
+             "[demo.mb] LoadData rows 2, name of row 2 two",
+         })
+        EXPECT_NE(first.find(line), std::string::npos) << line << "\n" << first;
+    for (const char* error : {"[Error]", "LuaToMB", "failed build table", "bad field", "bad multi array"})
+        EXPECT_EQ(first.find(error), std::string::npos) << error << "\n" << first;
+    EXPECT_EQ(DemoRun(dir / "data2"), first);
 }
 
 }  // namespace

@@ -30,13 +30,13 @@ protected:
         MBLoadAssistor::Reset();
         mScript.Start();
         MBLoadAssistor::SetScriptStateSource([this] { return mScript.L(); });
-        MBLoadAssistor::SetLuaTableBuilder([this](lua_State* L, MBLoadAssistor::TableInfo& info) {
+        MBLoadAssistor::SetLuaTableBuilder({{}, [this](lua_State* L, MBLoadAssistor::TableInfo& info) {
             mBuilt.push_back(info.name);
             lua_pushstring(L, "columns");
             lua_pushstring(L, "rows");
             lua_pushinteger(L, static_cast<lua_Integer>(info.files.size()));
             return true;
-        });
+        }, {}});
         MBLoader::SetGameStartHook(&GameDefine::OnGameStart);
         AssetBundleManager::Init();
         AssetBundleWorker::Init();
