@@ -77,7 +77,10 @@ public:
     bool isVisible() const { return isActiveAndEnabled() && hasContent(); }
     virtual bool hasContent() const { return true; }
 
-    void MarkAsChanged() { ++mChangeCount; }
+    void MarkAsChanged() {
+        ++mChangeCount;
+        if (attached()) sceneObject().ClearSubtreeBounds();
+    }
     std::uint64_t changeCount() const { return mChangeCount; }
     // Tells the widgets on `object` and below (active ones) that a parent changed: each
     // counts a change.
