@@ -4,9 +4,11 @@
 // BM_ScrollView_DragRatio runs both in every iteration and reports "scroll_ratio"
 // (scroll / baseline; the goal is at most 3), the nanoseconds per operation of both, and
 // "allocs_per_frame" (operator new during the scroll case, per drag sample and late frame;
-// the goal is 0). Each handed-out step clears the view's cached bounds, so a sample and its
-// late frame measure the 100 items' widgets again (up to twice): that, not the steps, is
-// what the scroll case costs.
+// the goal is 0). Each handed-out step clears the view's cached bounds; the re-read maps the
+// list's cached subtree box (the items did not change) by the list's transform, so it no
+// longer walks the 100 items. What remains is the sample's own work: the camera ray and the
+// plane cast, the transform walks of MoveAbsolute (twice per move), momentum and its
+// dampening, the constrain offset and, outside the clip area, starting the spring.
 #include <benchmark/benchmark.h>
 
 #include <vector>

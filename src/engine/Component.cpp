@@ -18,6 +18,7 @@ Component::~Component() {
 void Component::SetEnabled(bool enabled) {
     if (mEnabled == enabled) return;
     mEnabled = enabled;
+    if (mOwner) mOwner->ClearSubtreeBounds();
     Scene* scene = Scene::Current();
     if (!scene || !mOwner->activeInHierarchy()) return;
     if (enabled)

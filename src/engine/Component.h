@@ -21,6 +21,8 @@ public:
     ~Component() override;
 
     SceneObject& sceneObject() const { return *mOwner; }
+    // Whether the component sits on an object yet (it does from AddComponent on).
+    bool attached() const { return mOwner != nullptr; }
     Transform& transform() const { return mOwner->transform(); }
     const std::string& name() const { return mOwner->name(); }
 

@@ -15,7 +15,15 @@ std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"
 
 }  // namespace
 
-void FieldTable::Add(std::string name, Setter setter) { mFields[std::move(name)] = std::move(setter); }
+void FieldTable::Add(std::string name, Setter setter) {
+    // A field set behind the component's setters may change what its widget bounds hold.
+    mFields[std::move(name)] = [setter = std::move(setter)](Component& component, const nlohmann::json& value,
+                                                            const FieldContext& context) {
+        const bool set = setter(component, value, context);
+        if (component.attached()) component.sceneObject().ClearSubtreeBounds();
+        return set;
+    };
+}
 
 const FieldTable::Setter* FieldTable::Find(std::string_view name) const {
     auto it = mFields.find(name);

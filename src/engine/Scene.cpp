@@ -73,6 +73,7 @@ std::unique_ptr<SceneObject> Scene::Detach(SceneObject* object) {
     if (it == list.end()) return nullptr;
     std::unique_ptr<SceneObject> owned = std::move(*it);
     list.erase(it);
+    if (object->mParent) object->mParent->ClearSubtreeBounds();
     object->mParent = nullptr;
     return owned;
 }
@@ -80,6 +81,7 @@ std::unique_ptr<SceneObject> Scene::Detach(SceneObject* object) {
 void Scene::Attach(SceneObject* object, SceneObject* parent, std::unique_ptr<SceneObject> owned) {
     object->mParent = parent;
     parent->mChildren.push_back(std::move(owned));
+    parent->ClearSubtreeBounds();
 }
 
 void Scene::Register(Component* c) {
@@ -229,6 +231,7 @@ void Scene::DestroyComponent(Component* c) {
     if (it == list.end()) return;
     std::unique_ptr<Component> owned = std::move(*it);
     list.erase(it);
+    owner->ClearSubtreeBounds();
     owned.reset();
 }
 

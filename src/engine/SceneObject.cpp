@@ -45,6 +45,7 @@ SceneObject* SceneObject::Create(std::string name, SceneObject* parent) {
 void SceneObject::SetActive(bool active) {
     if (mActiveSelf == active) return;
     mActiveSelf = active;
+    ClearSubtreeBounds();
     bool parentActive = !mParent || mParent->mActiveInHierarchy;
     bool now = active && parentActive;
     if (now == mActiveInHierarchy) return;
@@ -134,6 +135,7 @@ void SceneObject::SetSiblingIndex(int index) {
     int from = GetSiblingIndex();
     if (from < 0) return;
     int to = std::clamp(index, 0, static_cast<int>(list->size()) - 1);
+    if (mParent) mParent->ClearSubtreeBounds();
     auto owned = std::move((*list)[from]);
     list->erase(list->begin() + from);
     list->insert(list->begin() + to, std::move(owned));
@@ -181,6 +183,7 @@ void SceneObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->mOwner = this;
     mComponents.push_back(std::move(component));
+    ClearSubtreeBounds();
     scene->Register(raw);
     if (mActiveInHierarchy) scene->Activate(raw);
 }

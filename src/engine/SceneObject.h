@@ -59,6 +59,23 @@ public:
     SceneObject* Find(std::string_view path) const;
     bool IsChildOf(const SceneObject* ancestor) const;
 
+    // The box around the widgets on this object and below, in its local units, as if the
+    // object were active: the widget bounds (UiWidget.cpp) fill it and read it while it is
+    // valid. Whatever can move, resize, show or hide a widget under the object clears it
+    // here and up the parents: a transform (its parent's box), a widget's size or pivot, a
+    // component added, removed or switched, a field set, activity, a child added or removed.
+    // A valid box means every box below is valid too (a fill fills them all), so clearing
+    // stops at the first box already cleared.
+    struct SubtreeBounds {
+        Vector3 min, max;
+        bool any = false;  // false: no widget, the box is empty
+        bool valid = false;
+    };
+    SubtreeBounds& subtreeBounds() const { return mSubtreeBounds; }
+    void ClearSubtreeBounds() {
+        for (SceneObject* o = this; o && o->mSubtreeBounds.valid; o = o->mParent) o->mSubtreeBounds.valid = false;
+    }
+
     // Components.
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
@@ -135,6 +152,7 @@ private:
     SceneObject* mParent = nullptr;
     std::vector<std::unique_ptr<SceneObject>> mChildren;
     std::vector<std::unique_ptr<Component>> mComponents;
+    mutable SubtreeBounds mSubtreeBounds;
 };
 
 }  // namespace engine

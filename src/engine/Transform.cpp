@@ -22,6 +22,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     mOwner.SetParent(parent ? &parent->sceneObject() : nullptr, worldPositionStays);
 }
 
+void Transform::Moved() {
+    if (SceneObject* p = mOwner.parent()) p->ClearSubtreeBounds();
+}
+
 Vector3 Transform::position() const {
     const Transform* p = parent();
     return p ? p->TransformPoint(mLocalPosition) : mLocalPosition;
@@ -30,6 +34,7 @@ Vector3 Transform::position() const {
 void Transform::SetPosition(Vector3 world) {
     const Transform* p = parent();
     mLocalPosition = p ? p->InverseTransformPoint(world) : world;
+    Moved();
 }
 
 Quaternion Transform::rotation() const {
@@ -40,6 +45,7 @@ Quaternion Transform::rotation() const {
 void Transform::SetRotation(Quaternion world) {
     const Transform* p = parent();
     mLocalRotation = p ? p->rotation().Inverse() * world : world;
+    Moved();
 }
 
 Vector3 Transform::lossyScale() const {

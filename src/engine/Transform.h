@@ -22,16 +22,25 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
 
     Vector3 localPosition() const { return mLocalPosition; }
-    void SetLocalPosition(Vector3 p) { mLocalPosition = p; }
+    void SetLocalPosition(Vector3 p) {
+        mLocalPosition = p;
+        Moved();
+    }
     Quaternion localRotation() const { return mLocalRotation; }
-    void SetLocalRotation(Quaternion q) { mLocalRotation = q; }
+    void SetLocalRotation(Quaternion q) {
+        mLocalRotation = q;
+        Moved();
+    }
     Vector3 localEulerAngles() const { return mLocalRotation.EulerAngles(); }
-    void SetLocalEulerAngles(Vector3 e) { mLocalRotation = Quaternion::Euler(e); }
+    void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
     // Rotation about z in degrees, the one a 2D game mostly turns.
     float localEulerZ() const { return localEulerAngles().z; }
-    void SetLocalEulerZ(float degrees) { mLocalRotation = Quaternion::AngleZ(degrees); }
+    void SetLocalEulerZ(float degrees) { SetLocalRotation(Quaternion::AngleZ(degrees)); }
     Vector3 localScale() const { return mLocalScale; }
-    void SetLocalScale(Vector3 s) { mLocalScale = s; }
+    void SetLocalScale(Vector3 s) {
+        mLocalScale = s;
+        Moved();
+    }
 
     Vector3 position() const;
     void SetPosition(Vector3 world);
@@ -52,6 +61,9 @@ public:
     void Translate(Vector3 delta) { SetPosition(position() + delta); }
 
 private:
+    // Tells the parent that a child moved (the parent's cached widget bounds go stale).
+    void Moved();
+
     SceneObject& mOwner;
     Vector3 mLocalPosition;
     Quaternion mLocalRotation;

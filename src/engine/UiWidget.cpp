@@ -111,64 +111,155 @@ std::array<Vector3, 4> UiWidget::worldCorners() const {
 
 namespace {
 
-// Folds the corners of the widgets on `object` and below (depth first, in component and
-// child order, as GetComponentsInChildren lists them), each local corner mapped by
-// `map(widget, corner)`. It walks the tree in place, so that bounds cost no allocation.
-template <class Map>
-void FoldObject(const SceneObject& object, bool includeInactive, Map& map, Bounds& out, bool& any) {
-    if (!includeInactive && !object.activeInHierarchy()) return;
-    for (int i = 0; i < object.componentCount(); ++i) {
-        const auto* w = dynamic_cast<const UiWidget*>(object.GetComponentAt(i));
-        if (!w || (!includeInactive && !w->enabled())) continue;
-        for (const Vector3& corner : w->localCorners()) {
-            const Vector3 p = map(*w, corner);
-            if (!any) {
-                out = Bounds(p, Vector3());
-                any = true;
-            } else {
-                out.Encapsulate(p);
-            }
+// The exact per-axis least and greatest of the points added; a Bounds is made of it once.
+struct Box {
+    Vector3 lo, hi;
+    bool any = false;
+    void Add(Vector3 p) {
+        if (!any) {
+            lo = hi = p;
+            any = true;
+            return;
         }
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     }
-    for (int i = 0; i < object.childCount(); ++i)
-        if (const SceneObject* child = object.GetChild(i)) FoldObject(*child, includeInactive, map, out, any);
+    Bounds ToBounds() const { return any ? Bounds::FromMinMax(lo, hi) : Bounds(); }
+};
+
+// A point in `t`'s local units into its parent's.
+Vector3 ToParent(const Transform& t, Vector3 p) {
+    return t.localPosition() + t.localRotation() * Vector3::Scale(t.localScale(), p);
 }
 
-// Folds the world corners of the widgets under `content`, mapped by `map`; false when none.
+// Without a local rotation, ToParent maps each axis on its own and monotonically (rounding
+// keeps the order), so the box of the mapped points is the box of the mapped ends exactly.
+bool Unrotated(const Transform& t) {
+    const Quaternion q = t.localRotation();
+    return q.x == 0 && q.y == 0 && q.z == 0;
+}
+
+void AddMapped(const Transform& t, Vector3 lo, Vector3 hi, Box& out) {
+    out.Add(ToParent(t, lo));
+    out.Add(ToParent(t, hi));
+}
+
+// Which objects count: every one, the active ones, or (inside a cached box, which holds
+// the subtree as if its top were active) the ones active by themselves.
+enum class Counting { All, Active, ActiveSelf };
+
+bool Counts(const SceneObject& object, Counting counting) {
+    switch (counting) {
+        case Counting::All: return true;
+        case Counting::Active: return object.activeInHierarchy();
+        case Counting::ActiveSelf: return object.activeSelf();
+    }
+    return true;
+}
+
+// Folds the corners of the widgets on `object` and below (enabled ones unless all count),
+// each local corner mapped by `map(widget, corner)`. It walks the tree in place, so that
+// bounds cost no allocation.
 template <class Map>
-bool FoldCorners(const Transform& content, bool includeInactive, Map map, Bounds& out) {
-    bool any = false;
+void FoldObject(const SceneObject& object, Counting counting, Map& map, Box& out) {
+    if (!Counts(object, counting)) return;
+    for (int i = 0; i < object.componentCount(); ++i) {
+        const auto* w = dynamic_cast<const UiWidget*>(object.GetComponentAt(i));
+        if (!w || (counting != Counting::All && !w->enabled())) continue;
+        for (const Vector3& corner : w->localCorners()) out.Add(map(*w, corner));
+    }
+    for (int i = 0; i < object.childCount(); ++i)
+        if (const SceneObject* child = object.GetChild(i)) FoldObject(*child, counting, map, out);
+}
+
+// Folds the widgets on `object` and below, each corner taken up the local transforms to
+// `relativeTo` (an ancestor of `object` or itself).
+void FoldUpTo(const SceneObject& object, const Transform& relativeTo, Counting counting, Box& out) {
+    auto up = [&](const UiWidget& w, Vector3 p) {
+        for (const Transform* t = &w.transform(); t && t != &relativeTo; t = t->parent()) p = ToParent(*t, p);
+        return p;
+    };
+    FoldObject(object, counting, up, out);
+}
+
+// The box of the enabled widgets on `object` and below in its local units, as if `object`
+// were active (below it, the objects active by themselves count), from the cache when it
+// is valid. A fill fills the box of every child, counted or not, so that a valid box has
+// valid boxes below it.
+const SceneObject::SubtreeBounds& SubtreeBox(const SceneObject& object) {
+    SceneObject::SubtreeBounds& cache = object.subtreeBounds();
+    if (cache.valid) return cache;
+    Box box;
+    for (int i = 0; i < object.componentCount(); ++i) {
+        const auto* w = dynamic_cast<const UiWidget*>(object.GetComponentAt(i));
+        if (!w || !w->enabled()) continue;
+        for (const Vector3& corner : w->localCorners()) box.Add(corner);
+    }
+    for (int i = 0; i < object.childCount(); ++i) {
+        const SceneObject* child = object.GetChild(i);
+        if (!child) continue;
+        const SceneObject::SubtreeBounds& inner = SubtreeBox(*child);
+        if (!child->activeSelf()) continue;
+        if (Unrotated(child->transform())) {
+            if (inner.any) AddMapped(child->transform(), inner.min, inner.max, box);
+        } else {
+            FoldUpTo(*child, object.transform(), Counting::ActiveSelf, box);
+        }
+    }
+    cache.min = box.lo;
+    cache.max = box.hi;
+    cache.any = box.any;
+    cache.valid = true;
+    return cache;
+}
+
+// Folds the world corners of the widgets under `content`, mapped by `map`.
+template <class Map>
+Box FoldCorners(const Transform& content, bool includeInactive, Map map) {
+    Box out;
     auto world = [&](const UiWidget& w, Vector3 corner) { return map(w.transform().TransformPoint(corner)); };
-    FoldObject(content.sceneObject(), includeInactive, world, out, any);
-    return any;
+    FoldObject(content.sceneObject(), includeInactive ? Counting::All : Counting::Active, world, out);
+    return out;
 }
 
 }  // namespace
 
 Bounds UiWidget::CalculateRelativeWidgetBounds(const Transform& relativeTo, const Transform& content,
                                                bool includeInactive) {
-    Bounds b;
-    bool any = false;
-    if (content.sceneObject().IsChildOf(&relativeTo.sceneObject()) || &content == &relativeTo) {
-        // Content at or below relativeTo: each corner goes up the local transforms to it,
-        // without the round trip through world space.
-        auto up = [&](const UiWidget& w, Vector3 p) {
-            for (const Transform* t = &w.transform(); t && t != &relativeTo; t = t->parent())
-                p = t->localPosition() + t->localRotation() * Vector3::Scale(t->localScale(), p);
-            return p;
-        };
-        FoldObject(content.sceneObject(), includeInactive, up, b, any);
-    } else {
-        any = FoldCorners(content, includeInactive, [&](Vector3 w) { return relativeTo.InverseTransformPoint(w); }, b);
+    const SceneObject& object = content.sceneObject();
+    if (&content != &relativeTo && !object.IsChildOf(&relativeTo.sceneObject()))
+        return FoldCorners(content, includeInactive, [&](Vector3 w) { return relativeTo.InverseTransformPoint(w); })
+            .ToBounds();
+    // Content at or below relativeTo: the corners go up the local transforms to it, without
+    // the round trip through world space. Active widgets come from content's cached box,
+    // taken up the unrotated transforms as a whole.
+    Box box;
+    if (includeInactive) {
+        FoldUpTo(object, relativeTo, Counting::All, box);
+        return box.ToBounds();
     }
-    return any ? b : Bounds();
+    if (!object.activeInHierarchy()) return Bounds();
+    const SceneObject::SubtreeBounds& cached = SubtreeBox(object);
+    if (!cached.any) return Bounds();
+    box.lo = cached.min;
+    box.hi = cached.max;
+    box.any = true;
+    for (const Transform* t = &content; t != &relativeTo; t = t->parent()) {
+        if (!Unrotated(*t)) {
+            Box walked;
+            FoldUpTo(object, relativeTo, Counting::Active, walked);
+            return walked.ToBounds();
+        }
+        Box up;
+        AddMapped(*t, box.lo, box.hi, up);
+        box = up;
+    }
+    return box.ToBounds();
 }
 
 Bounds UiWidget::CalculateAbsoluteWidgetBounds(const Transform& content, bool includeInactive) {
-    Bounds b;
-    if (!FoldCorners(content, includeInactive, [](Vector3 w) { return w; }, b))
-        return Bounds(content.position(), Vector3());
-    return b;
+    const Box box = FoldCorners(content, includeInactive, [](Vector3 w) { return w; });
+    return box.any ? box.ToBounds() : Bounds(content.position(), Vector3());
 }
 
 void UiWidget::RegisterFields(FieldTable& table) {

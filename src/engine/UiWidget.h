@@ -85,7 +85,10 @@ public:
     // which nothing else holds); none otherwise.
     virtual Material* DrawMaterial() { return nullptr; }
 
-    void MarkAsChanged() { ++mChangeCount; }
+    void MarkAsChanged() {
+        ++mChangeCount;
+        if (attached()) sceneObject().ClearSubtreeBounds();
+    }
     std::uint64_t changeCount() const { return mChangeCount; }
     // Tells the widgets on `object` and below (active ones) that a parent changed: each
     // counts a change.

@@ -1,6 +1,8 @@
 // The toolkit's numbers: screen and UI units, clip areas and constrain offsets, widget
 // bounds, sizes and alphas.
 #include <cmath>
+#include <functional>
+#include <vector>
 #include <limits>
 
 #include "engine/UiCamera.h"
@@ -132,6 +134,89 @@ TEST_F(UiGeometry, NestedWidgetBoundsRelativeAndAbsolute) {
     SceneObject* empty = SceneObject::Create("empty", frame);
     EXPECT_EQ(UiWidget::CalculateRelativeWidgetBounds(frame->transform(), empty->transform()), Bounds());
     ExpectNear(UiWidget::CalculateAbsoluteWidgetBounds(empty->transform()).center, {100, 0, 0});
+}
+
+// Bounds are served from boxes cached per object; after every change, read once while the
+// cache is warm, they still equal the corners folded one by one (through world space).
+TEST_F(UiGeometry, CachedWidgetBoundsFollowEveryChange) {
+    SceneObject* frame = SceneObject::Create("frame", rootObject);
+    frame->transform().SetLocalPosition({7, -3, 0});
+    SceneObject* list = SceneObject::Create("list", frame);
+    list->transform().SetLocalPosition({0, 170, 0});
+    SceneObject* group = SceneObject::Create("group", list);
+    group->transform().SetLocalScale({2, 1, 1});
+    std::vector<SceneObject*> items;
+    for (int i = 0; i < 4; ++i) {
+        SceneObject* item = SceneObject::Create("item", i < 2 ? list : group);
+        item->transform().SetLocalPosition({0, -70.0f * i, 0});
+        item->AddComponent<Box>()->SetDimensions(180, 60);
+        items.push_back(item);
+    }
+    auto reference = [&] {
+        bool any = false;
+        Bounds b;
+        auto fold = [&](auto& self, const SceneObject& o) -> void {
+            if (!o.activeInHierarchy()) return;
+            for (int i = 0; i < o.componentCount(); ++i)
+                if (auto* w = dynamic_cast<const UiWidget*>(o.GetComponentAt(i)); w && w->enabled())
+                    for (Vector3 c : w->worldCorners()) {
+                        const Vector3 p = frame->transform().InverseTransformPoint(c);
+                        if (any) b.Encapsulate(p); else b = Bounds(p, Vector3());
+                        any = true;
+                    }
+            for (int i = 0; i < o.childCount(); ++i) self(self, *o.GetChild(i));
+        };
+        fold(fold, *list);
+        return b;
+    };
+    auto box = [&](int i) { return items[i]->GetComponent<Box>(); };
+    SceneObject* added = nullptr;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"the list scrolls", [&] { list->transform().SetLocalPosition({0, 140, 0}); }},
+        {"an item moves", [&] { items[3]->transform().SetLocalPosition({30, -400, 0}); }},
+        {"an item is resized", [&] { box(0)->SetDimensions(400, 60); }},
+        {"an item's pivot changes", [&] { box(2)->SetPivot(UiPivot::TopLeft); }},
+        {"a group is scaled", [&] { group->transform().SetLocalScale({1, 3, 1}); }},
+        {"an item turns", [&] { items[1]->transform().SetLocalEulerZ(30); }},
+        {"the group turns", [&] { group->transform().SetLocalEulerZ(-45); }},
+        {"the group turns back", [&] { group->transform().SetLocalRotation(Quaternion::Identity()); }},
+        {"an item is deactivated", [&] { items[0]->SetActive(false); }},
+        {"a widget is disabled", [&] { box(3)->SetEnabled(false); }},
+        {"the group is deactivated", [&] { group->SetActive(false); }},
+        {"an item under the inactive group moves", [&] { items[2]->transform().SetLocalPosition({-300, 0, 0}); }},
+        {"the group is activated", [&] { group->SetActive(true); }},
+        {"an item is activated", [&] { items[0]->SetActive(true); }},
+        {"an item is added", [&] {
+             added = SceneObject::Create("added", group);
+             added->transform().SetLocalPosition({0, -900, 0});
+         }},
+        {"the new item gets a widget", [&] { added->AddComponent<Box>()->SetDimensions(10, 10); }},
+        {"an item moves to another parent", [&] { items[1]->SetParent(group, false); }},
+        {"an item is placed by world position", [&] { items[3]->transform().SetPosition({500, 500, 0}); }},
+        {"an item's widget is removed", [&] { Object::DestroyImmediate(added->GetComponent<Box>()); }},
+        {"an item is removed", [&] { Object::DestroyImmediate(items[3]); }},
+        {"the list's content leaves the frame", [&] { group->SetParent(nullptr); }},
+    };
+    ExpectNear(UiWidget::CalculateRelativeWidgetBounds(frame->transform(), frame->transform()).min(), reference().min());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiWidget::CalculateRelativeWidgetBounds(frame->transform(), frame->transform());  // warm
+        c.change();
+        const Bounds cached = UiWidget::CalculateRelativeWidgetBounds(frame->transform(), frame->transform());
+        const Bounds expected = reference();
+        ExpectNear(cached.min(), expected.min());
+        ExpectNear(cached.max(), expected.max());
+        ExpectNear(UiWidget::CalculateRelativeWidgetBounds(frame->transform(), list->transform()).max(),
+                   expected.max());
+    }
+    // Unrotated transforms give the same floats as the walk: exact values, not near ones.
+    const Bounds b = UiWidget::CalculateRelativeWidgetBounds(frame->transform(), frame->transform());
+    EXPECT_EQ(b.min(), Vector3(-200, 110, 0));
+    EXPECT_EQ(b.max(), Vector3(200, 170, 0));
 }
 
 TEST_F(UiGeometry, AspectRulesAndMakePixelPerfect) {
