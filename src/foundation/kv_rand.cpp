@@ -2,16 +2,13 @@
 
 #include <cmath>
 
+#include "engine/SaturatingInt.h"
+
 namespace {
 
 // Truncates toward zero; values outside the int32 range saturate and NaN gives 0, so no
 // draw converts out of range.
-std::int32_t ToInt32(double v) {
-    if (std::isnan(v)) return 0;
-    if (v <= -2147483648.0) return INT32_MIN;
-    if (v >= 2147483647.0) return INT32_MAX;
-    return static_cast<std::int32_t>(v);
-}
+std::int32_t ToInt32(double v) { return engine::SaturatingInt32(v); }
 
 std::int32_t WrappingAdd(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));

@@ -127,8 +127,8 @@ public:
     // (`decimals` 2) onto `out`.
     static void AppendNumber(std::string& out, double value, int decimals);
 
-    // Script registration (not built yet: it arrives with the script layer's binding
-    // helper). Called by the script runtime while it loads the program's libraries into
+    // Script registration (defined with the script layer, src/script/NumunitScript.cpp).
+    // Called by the script runtime while it loads the program's libraries into
     // the state: opens the module table "numunit" (libName) with LuaRgsHelper::RgsM,
     // registers with LuaRgsHelper::FunctionX, in this order, the native entries
     //   FORLUA_ToShortUnit, FORLUA_ToShortNoDecimalsUnit, FORLUA_ToLongUnit,

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "engine/SaturatingInt.h"
 #include "foundation/log/FWDebugUtil.h"
 
 namespace LuaToMB {
@@ -118,13 +119,7 @@ int BinaryFind(const std::int32_t* b, int c, int v) {
     return Bisect(c, v, [&](int i) { return b[i]; });
 }
 
-int ToInt(lua_State* L, int idx) {
-    const double d = lua_tonumber(L, idx);
-    if (std::isnan(d)) return 0;
-    if (d >= 2147483647.0) return INT32_MAX;
-    if (d <= -2147483648.0) return INT32_MIN;
-    return static_cast<int>(d);
-}
+int ToInt(lua_State* L, int idx) { return engine::SaturatingInt32(lua_tonumber(L, idx)); }
 
 MBArray* MBArray_Int(lua_State* L, const std::int32_t* data, int count) {
     if (count < 0 || !data) count = 0;

@@ -18,15 +18,11 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/SaturatingInt.h"
 #include "platform/ScriptLua.h"
 
 struct LuaValueRules {
-    static std::int32_t ToInt32(double value) {
-        if (std::isnan(value)) return 0;
-        if (value >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-        if (value <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-        return static_cast<std::int32_t>(value);
-    }
+    static std::int32_t ToInt32(double value) { return engine::SaturatingInt32(value); }
     static std::uint32_t ToUInt32(double value) {
         if (std::isnan(value)) return 0;
         if (value < 0) return static_cast<std::uint32_t>(ToInt32(value));

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/SaturatingInt.h"
 #include "engine/SceneObject.h"
 #include "foundation/JsonGamePrefs.h"
 
@@ -31,11 +32,7 @@ struct IgnoreCaseEqual {
 
 // Whole percent of a 0..1 volume, truncated toward zero.
 std::int32_t ToPercent(float v) {
-    const float scaled = v * 100.0f;
-    if (std::isnan(scaled)) return 0;
-    if (scaled >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
-    if (scaled < -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(scaled);
+    return engine::SaturatingInt32(v * 100.0f);
 }
 
 float FromPercent(std::int32_t percent) { return static_cast<float>(percent) / 100.0f; }

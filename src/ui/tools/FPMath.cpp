@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/SaturatingInt.h"
+
 namespace {
 
 // Degrees per radian in single precision, its sign reversed (clockwise).
@@ -40,10 +42,4 @@ std::int64_t FPMath::ClampAddLong(std::int64_t value, std::int64_t num) {
     return r;
 }
 
-std::int32_t FPMath::ToInt32(float f) {
-    if (std::isnan(f)) return 0;
-    // 2^31 is exact in a float; every float below it and at or above -2^31 fits.
-    if (f >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
-    if (f < -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(f);
-}
+std::int32_t FPMath::ToInt32(float f) { return engine::SaturatingInt32(f); }
