@@ -83,9 +83,6 @@ public:
 
     engine::Transform& CachedTransform();
 
-    const std::string& WayName() const { return mWayName; }
-    void SetWayName(std::string name) { mWayName = std::move(name); }
-
 protected:
     // At least two transforms, else the warning; false then.
     static bool EnoughWaypoints(std::span<engine::Transform* const> array);
