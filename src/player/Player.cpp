@@ -29,6 +29,7 @@
 #include "engine/UiEventNote.h"
 #include "engine/UiSpriteAnimation.h"
 #include "engine/UiToolkit.h"
+#include "farm/paths/PathWayManager.h"
 #include "platform/Activity.h"
 #include "platform/SocialClient.h"
 #include "player/AppWiring.h"
@@ -178,6 +179,8 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         BubblePuzzle::RegisterSceneTypes();
         CopyCrackerHandler::Register();
         engine::UiSpriteAnimation::Register();
+        // The farm's waypoint paths and path sets (templates/farm_paths).
+        Trellin::PathWayManager::RegisterTypes();
         if (GameAppBase* app = GameApp::mInstance.Get()) {
             app->kFadeTemplate = engine::StrongRef<engine::Template>(
                 engine::Resources::Load<engine::Template>(kFadeTemplatePath));

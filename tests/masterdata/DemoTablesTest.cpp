@@ -1,9 +1,11 @@
 // The demo content's master data: its tables load from the package mb.jux3 without an
-// error, the creatures have their rows, and every sound row names a sound the demo holds.
+// error, the creatures have their rows, every sound row names a sound the demo holds, and
+// the farm market rows give the farm's largest rate levels.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "assets/AssetBundleManager.h"
 #include "assets/AssetBundleUri.h"
@@ -63,6 +65,23 @@ TEST_F(DemoTablesTest, TheDemoTablesLoadAndNameTheirSounds) {
         const std::string path = "Sounds/" + mb_data_sound_list::Get(i)->path;
         EXPECT_NE(engine::Resources::Load<engine::AudioClip>(path), nullptr) << path;
     }
+}
+
+TEST_F(DemoTablesTest, TheFarmMarketGivesRateLevelsFiveAndThree) {
+    testsupport::LogCapture log;
+    MBLoader::SetGameStartHook(&GameDefine::OnGameStart);
+    MBLoader::Init();
+    MBLoader::PostLoad();
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+    EXPECT_EQ(GameDefine::FruitsMaxAdLevel, 5);
+    EXPECT_EQ(GameDefine::JuicesMaxAdLevel, 3);
+    EXPECT_FLOAT_EQ(GameDefine::BuffBoosterSpin, 2.5f);
+    std::vector<std::int32_t> nums;
+    for (const std::int32_t id : {710001, 710002, 710003, 710004, 710005, 810001, 810002, 810003}) {
+        const mb_data_farm_market* row = mb_data_farm_market::Find(id);
+        nums.push_back(row ? row->num : -1);
+    }
+    EXPECT_EQ(nums, (std::vector<std::int32_t>{2, 1, 1, 1, 1, 2, 1, 1}));
 }
 
 }  // namespace
