@@ -13,11 +13,7 @@ namespace {
 
 using LoadAssetAdsRun = e2e::ScratchRun;
 
-std::size_t Count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
+using e2e::Count;
 
 TEST_F(LoadAssetAdsRun, TheDemoPrintsItsLinesAndTwoRunsAgree) {
     const std::vector<std::string> args = {"--frames", "200", "--data", Data(), "--log"};
