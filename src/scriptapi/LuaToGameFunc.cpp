@@ -9,7 +9,9 @@
 
 #include "script/LuaRgsHelper.h"
 #include "scriptapi/LuaToGMConfig.h"
+#include "scriptapi/LuaToGoogleMobileAds.h"
 #include "scriptapi/LuaToHttpRequest.h"
+#include "scriptapi/LuaToLoadAsset.h"
 #include "scriptapi/LuaToLogger.h"
 #include "scriptapi/LuaToNetwork.h"
 #include "scriptapi/LuaToPlaySound.h"
@@ -74,8 +76,8 @@ constexpr std::array<Row, LuaToGameFunc::kFunctionCount> kRows = {{
         {"_Internal_GetTimerQueue", &LuaToGameFunc::_Internal_GetTimerQueue},
         {"_Internal_InsertEvent", &LuaToNetwork::_Internal_InsertEvent},
         {"FlushGold", &LuaToGameFunc::FlushGold},
-        {"LoadAsset", nullptr},
-        {"UnloadAsset", nullptr},
+        {"LoadAsset", &LuaToLoadAsset::LoadAsset},
+        {"UnloadAsset", &LuaToLoadAsset::UnloadAsset},
         {"CacheAsset", &LuaToGameFunc::CacheAsset},
         {"Log", &LuaToLogger::Log},
         {"LogNote", &LuaToLogger::LogNote},
@@ -88,19 +90,19 @@ constexpr std::array<Row, LuaToGameFunc::kFunctionCount> kRows = {{
         {"GetGMConfig", &LuaToGMConfig::GetGMConfig},
         {"GetGMConnected", &LuaToGMConfig::GetGMConnected},
         {"StrIsIP", &LuaToGMConfig::StrIsIP},
-        {"AdMobInstall", nullptr},
-        {"AdMobReset", nullptr},
-        {"AdMobRequestRewardBasedVideo", nullptr},
-        {"AdMobRequestInterstitial", nullptr},
-        {"AdMobRequestBanner", nullptr},
-        {"AdMobCloseBanner", nullptr},
-        {"AdMobShowRewardBasedVideo", nullptr},
-        {"AdMobShowInterstitial", nullptr},
-        {"AdMobShowBanner", nullptr},
-        {"AdMobSetStatus", nullptr},
-        {"AdMobClearReward", nullptr},
-        {"AdMobGetInstance", nullptr},
-        {"AdMobStatic", nullptr},
+        {"AdMobInstall", &LuaToGoogleMobileAds::AdMobInstall},
+        {"AdMobReset", &LuaToGoogleMobileAds::AdMobReset},
+        {"AdMobRequestRewardBasedVideo", &LuaToGoogleMobileAds::AdMobRequestRewardBasedVideo},
+        {"AdMobRequestInterstitial", &LuaToGoogleMobileAds::AdMobRequestInterstitial},
+        {"AdMobRequestBanner", &LuaToGoogleMobileAds::AdMobRequestBanner},
+        {"AdMobCloseBanner", &LuaToGoogleMobileAds::AdMobCloseBanner},
+        {"AdMobShowRewardBasedVideo", &LuaToGoogleMobileAds::AdMobShowRewardBasedVideo},
+        {"AdMobShowInterstitial", &LuaToGoogleMobileAds::AdMobShowInterstitial},
+        {"AdMobShowBanner", &LuaToGoogleMobileAds::AdMobShowBanner},
+        {"AdMobSetStatus", &LuaToGoogleMobileAds::AdMobSetStatus},
+        {"AdMobClearReward", &LuaToGoogleMobileAds::AdMobClearReward},
+        {"AdMobGetInstance", &LuaToGoogleMobileAds::AdMobGetInstance},
+        {"AdMobStatic", &LuaToGoogleMobileAds::AdMobStatic},
         {"NetWWWRequest", &LuaToHttpRequest::NetWWWRequest},
         {"NetStopWWWRequest", &LuaToHttpRequest::NetStopWWWRequest},
         {"NetGetPing", &LuaToHttpRequest::NetGetPing},

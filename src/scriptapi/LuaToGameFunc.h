@@ -43,7 +43,9 @@
 //   OpenUrl, OpenGDPR, MyShare, FBLogin (the outcome arrives as the UI event "FB_LOGIN" at
 //   a later frame boundary), GetRandomName (through the name source that the program
 //   installs; the empty text without one), Firebase_LogEvent, FirebaseEventLevelUp;
-// - logging (LuaToLogger.h), sound (LuaToPlaySound.h) and the debug link (LuaToGMConfig.h).
+// - logging (LuaToLogger.h), sound (LuaToPlaySound.h) and the debug link (LuaToGMConfig.h);
+// - assets: CacheAsset here, LoadAsset and UnloadAsset in LuaToLoadAsset.h;
+// - ads (LuaToGoogleMobileAds.h): the thirteen AdMob functions.
 //
 // Main thread only; every function runs inside the script call that invoked it.
 #pragma once

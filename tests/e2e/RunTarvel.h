@@ -64,6 +64,13 @@ inline ::testing::AssertionResult LinesInOrder(const std::string& output, const 
     return ::testing::AssertionSuccess();
 }
 
+// How many times `part` stands in `text`, without overlaps.
+inline std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
 // A test with its own scratch directory `mDir` (a TempDir named after the test), made
 // empty before the test and removed after it.
 class ScratchRun : public ::testing::Test {

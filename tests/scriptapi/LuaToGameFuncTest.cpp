@@ -56,12 +56,9 @@ TEST_F(TarvelTest, UnbuiltFunctionsRaiseTheirPlaceholderText) {
     )"),
               "");
     EXPECT_EQ(Eval("wrong"), "");
-    // What is left for the asset, event, constants-file and ad functions.
-    EXPECT_EQ(Eval("placeholders"),
-              "AdMobClearReward,AdMobCloseBanner,AdMobGetInstance,AdMobInstall,AdMobRequestBanner,"
-              "AdMobRequestInterstitial,AdMobRequestRewardBasedVideo,AdMobReset,AdMobSetStatus,AdMobShowBanner,"
-              "AdMobShowInterstitial,AdMobShowRewardBasedVideo,AdMobStatic,LoadAsset,LoadXCode,UnloadAsset");
-    EXPECT_EQ(Eval("count"), "16");
+    // What is left: the constants-file reader.
+    EXPECT_EQ(Eval("placeholders"), "LoadXCode");
+    EXPECT_EQ(Eval("count"), "1");
 }
 
 TEST_F(TarvelTest, PCallGivesTheResultsOrTheErrorAndLogsOneLine) {
@@ -196,6 +193,17 @@ TEST_F(TarvelTest, InsertEventReplacesAndReleasesTheHandler) {
     EXPECT_EQ(next, firstRef);
     luaL_unref(L, LUA_REGISTRYINDEX, next);
     EXPECT_EQ(lua_gettop(L), 0);
+
+    // The id is a typed integer read (a numeric text counts, a fraction is cut off) and the
+    // handler any value: here a callable table.
+    ASSERT_EQ(Run("calls = '' Tarvel._Internal_InsertEvent('8', setmetatable({}, "
+                  "{__call = function(self, a) calls = calls .. 'table' .. a end})) "
+                  "Tarvel._Internal_InsertEvent(9.7, function(a) calls = calls .. 'nine' .. a end)"),
+              "");
+    LuaGlobalEvent::CallEvent(8, 1);
+    LuaGlobalEvent::CallEvent(9, 2);
+    EXPECT_EQ(Eval("calls"), "table1nine2");
+    EXPECT_EQ(LuaGlobalEvent::m_luaHandlers().count(10), 0u);
 }
 
 TEST_F(TarvelTest, FlushGoldRaisesItsUiEvent) {

@@ -1,0 +1,6 @@
+{
+  "name": "preloaded",
+  "children": [
+    {"name": "mark", "position": [0, 2]}
+  ]
+}
