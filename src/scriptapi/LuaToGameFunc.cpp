@@ -13,6 +13,7 @@
 #include "scriptapi/LuaToLogger.h"
 #include "scriptapi/LuaToNetwork.h"
 #include "scriptapi/LuaToPlaySound.h"
+#include "scriptapi/LuaToXCode.h"
 #include "scriptapi/NotAvailable.h"
 
 namespace {
@@ -29,7 +30,7 @@ constexpr std::array<Row, LuaToGameFunc::kFunctionCount> kRows = {{
         {"PCallLuaFile", &LuaToGameFunc::PCallLuaFile},
         {"PCall", &LuaToGameFunc::PCall},
         {"Check", &LuaToGameFunc::Check},
-        {"LoadXCode", nullptr},
+        {"LoadXCode", &LuaToXCode::LoadXCode},
         {"LoadLangFile", &LuaToGameFunc::LoadLangFile},
         {"MakeLangAssetUri", &LuaToGameFunc::MakeLangAssetUri},
         {"LuaGcSet", &LuaToGameFunc::LuaGcSet},

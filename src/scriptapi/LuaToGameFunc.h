@@ -44,6 +44,7 @@
 //   a later frame boundary), GetRandomName (through the name source that the program
 //   installs; the empty text without one), Firebase_LogEvent, FirebaseEventLevelUp;
 // - logging (LuaToLogger.h), sound (LuaToPlaySound.h) and the debug link (LuaToGMConfig.h).
+// - the constants file (LuaToXCode.h): LoadXCode, over the reader DovaZur::LuaRgsXCode.
 //
 // Main thread only; every function runs inside the script call that invoked it.
 #pragma once

@@ -56,12 +56,12 @@ TEST_F(TarvelTest, UnbuiltFunctionsRaiseTheirPlaceholderText) {
     )"),
               "");
     EXPECT_EQ(Eval("wrong"), "");
-    // What is left for the asset, event, constants-file and ad functions.
+    // What is left for the asset and ad functions.
     EXPECT_EQ(Eval("placeholders"),
               "AdMobClearReward,AdMobCloseBanner,AdMobGetInstance,AdMobInstall,AdMobRequestBanner,"
               "AdMobRequestInterstitial,AdMobRequestRewardBasedVideo,AdMobReset,AdMobSetStatus,AdMobShowBanner,"
-              "AdMobShowInterstitial,AdMobShowRewardBasedVideo,AdMobStatic,LoadAsset,LoadXCode,UnloadAsset");
-    EXPECT_EQ(Eval("count"), "16");
+              "AdMobShowInterstitial,AdMobShowRewardBasedVideo,AdMobStatic,LoadAsset,UnloadAsset");
+    EXPECT_EQ(Eval("count"), "15");
 }
 
 TEST_F(TarvelTest, PCallGivesTheResultsOrTheErrorAndLogsOneLine) {
