@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/XCodeUnpackFuzz.h"
 #include "scriptapi/LuaRgsXCode.h"
 #include "TarvelFixture.h"
 
@@ -116,6 +117,28 @@ TEST_F(LoadXCodeTest, AFailedReadReachesTheScriptAndLeavesTheTableUnchanged) {
     EXPECT_NE(err.find("[SafeCall] : exception \n"), std::string::npos) << err;
     EXPECT_NE(err.find("dup name."), std::string::npos) << err;
     EXPECT_EQ(Eval("tostring(K.A) .. ' ' .. K.B"), "nil old");
+}
+
+// The fuzz harness's one input over a few seeds of both kinds, so that it runs with every
+// build.
+TEST_F(LoadXCodeTest, TheFuzzHarnessRunsItsSeeds) {
+    using namespace std::string_literals;
+    const std::vector<std::string> seeds = {
+            "\0#define A 3\nenum T { X = A + 1, Y, };\n/* c */ #define B X - 2"s,
+            "\0enum { A = 0x7fffffff 1 };"s,
+            "\0/* \0 */"s,
+            "\1\2HiXYZ"s,
+            "\1\x04zc9bf\x01\x02\x03"s,
+            "\1\x03lLd0123456789abcdef"s,
+            "\1\xff"s,
+    };
+    const int top = lua_gettop(L);
+    for (const std::string& seed : seeds) {
+        fuzz::XCodeUnpackFuzzOne(L, reinterpret_cast<const std::uint8_t*>(seed.data()), seed.size());
+        EXPECT_EQ(lua_gettop(L), top);
+    }
+    // A repack of what unpack read gives the same bytes.
+    EXPECT_EQ(Eval("string.pack('Hi', string.unpack('Hi', 'HiXYZ!')) == 'HiXYZ!'"), "true");
 }
 
 }  // namespace
