@@ -189,38 +189,24 @@ int LuaToCString::pack(lua_State* L) {
     const auto need = [&](std::int64_t n) {
         if (n > kPackBufferSize - pos) RaiseText(L, "pack buffer overflow");
     };
+    // A fixed-size field, least significant byte first.
+    const auto put = [&](auto value) {
+        need(sizeof value);
+        StoreLittle(buffer + pos, value);
+        pos += static_cast<std::int64_t>(sizeof value);
+    };
     int arg = 2;
     for (std::size_t k = 0; k < format.size();) {
         const char c = format[k++];
         switch (c) {
             case 'b':
-            case 'B':
-                need(1);
-                StoreLittle(buffer + pos, static_cast<std::uint8_t>(Int32Arg(L, arg++)));
-                pos += 1;
-                break;
+            case 'B': put(static_cast<std::uint8_t>(Int32Arg(L, arg++))); break;
             case 'h':
-            case 'H':
-                need(2);
-                StoreLittle(buffer + pos, static_cast<std::uint16_t>(Int32Arg(L, arg++)));
-                pos += 2;
-                break;
-            case 'i':
-                need(4);
-                StoreLittle(buffer + pos, Int32Arg(L, arg++));
-                pos += 4;
-                break;
-            case 'I':
-                need(4);
-                StoreLittle(buffer + pos, UInt32Arg(L, arg++));
-                pos += 4;
-                break;
+            case 'H': put(static_cast<std::uint16_t>(Int32Arg(L, arg++))); break;
+            case 'i': put(Int32Arg(L, arg++)); break;
+            case 'I': put(UInt32Arg(L, arg++)); break;
             case 'l':
-            case 'L':
-                need(8);
-                StoreLittle(buffer + pos, UInt64Arg(arg++));
-                pos += 8;
-                break;
+            case 'L': put(UInt64Arg(arg++)); break;
             case 'c': {
                 const std::int64_t count = CountDigits(format, k);
                 const std::string_view text = RawBytes(L, arg++);

@@ -20,12 +20,13 @@ inline bool RawText(lua_State* L, int index, std::string& text) {
 }
 
 // The raw byte read: the bytes of a string or a number (as its text); the empty text for
-// anything else, a position past the top included. Valid while the value stays on the stack.
+// anything else, a position past the top included. Valid while the value stays on the stack;
+// its data is never null.
 inline std::string_view RawBytes(lua_State* L, int index) {
-    if (index > lua_gettop(L)) return {};
+    if (index > lua_gettop(L)) return std::string_view("", 0);
     std::size_t length = 0;
     const char* bytes = lua_tolstring(L, index, &length);
-    return bytes ? std::string_view(bytes, length) : std::string_view();
+    return bytes ? std::string_view(bytes, length) : std::string_view("", 0);
 }
 
 // Raises the bytes as a script error (no position in front: the raising function is native).

@@ -186,6 +186,25 @@ TEST_F(LuaToCStringTest, ALongMergeComesOutWholeAndLeavesNoPage) {
     EXPECT_EQ(MergeMemory(), firstBlock);
 }
 
+// A Lua error unwinding a build (the C++ build of Lua throws) frees its pages as well.
+int FailMidBuild(lua_State* L) {
+    StringMergeHelper& out = LuaToCString::MergeHelper();
+    out.Reset();
+    const StringMergeHelper::Scope scope(out);
+    out.AppendRepeat('a', 9000);
+    return luaL_error(L, "failed mid build with %d pages", static_cast<int>(out.PageCount()));
+}
+
+TEST_F(LuaToCStringTest, ALuaErrorDuringABuildLeavesNoPage) {
+    ASSERT_EQ(Eval("string.merge('{0}', 'warm')"), "warm");
+    const Plumo::NativeMemory::Info firstBlock = MergeMemory();
+    lua_pushcfunction(L, &FailMidBuild);
+    ASSERT_NE(lua_pcall(L, 0, 0, 0), 0);
+    EXPECT_STREQ(lua_tostring(L, -1), "failed mid build with 2 pages");
+    lua_pop(L, 1);
+    EXPECT_EQ(MergeMemory(), firstBlock);
+}
+
 TEST_F(LuaToCStringTest, TextBuffers) {
     ASSERT_EQ(Run("t = {'x'}; inner = {}; string.buffer_append(t, 'a', inner, 2, nil)"), "");
     EXPECT_EQ(Eval("all(#t, t[1], t[2], t[3] == tostring(inner), type(t[4]), t[4], t[5])"), "7:5|x|a|true|number|2|nil");
