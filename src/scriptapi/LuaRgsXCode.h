@@ -1,5 +1,5 @@
 // The constants-file reader: a small C-like text of define lines and enum blocks read into
-// a script table as name to number.
+// a script table as name to number (docs/constants-format.md).
 //
 //   #define A 3            // A = 3
 //   #define B A + 2 - 1    // B = 4 (a plus or minus is the sign of the next term)
