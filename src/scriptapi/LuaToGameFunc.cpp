@@ -1,6 +1,5 @@
 // The registration of the Tarvel module: the module table and its 101 functions in their
-// fixed order. A function whose target is not built yet is a placeholder that raises the
-// program error "Tarvel.<name> : not available yet".
+// fixed order.
 #include "scriptapi/LuaToGameFunc.h"
 
 #include <array>
@@ -15,13 +14,13 @@
 #include "scriptapi/LuaToLogger.h"
 #include "scriptapi/LuaToNetwork.h"
 #include "scriptapi/LuaToPlaySound.h"
-#include "scriptapi/NotAvailable.h"
+#include "scriptapi/LuaToXCode.h"
 
 namespace {
 
 struct Row {
     const char* name;
-    LuaRgsHelper::NativeFunction function;  // nullptr: the placeholder
+    LuaRgsHelper::NativeFunction function;
 };
 
 constexpr std::array<Row, LuaToGameFunc::kFunctionCount> kRows = {{
@@ -31,7 +30,7 @@ constexpr std::array<Row, LuaToGameFunc::kFunctionCount> kRows = {{
         {"PCallLuaFile", &LuaToGameFunc::PCallLuaFile},
         {"PCall", &LuaToGameFunc::PCall},
         {"Check", &LuaToGameFunc::Check},
-        {"LoadXCode", nullptr},
+        {"LoadXCode", &LuaToXCode::LoadXCode},
         {"LoadLangFile", &LuaToGameFunc::LoadLangFile},
         {"MakeLangAssetUri", &LuaToGameFunc::MakeLangAssetUri},
         {"LuaGcSet", &LuaToGameFunc::LuaGcSet},
@@ -128,15 +127,16 @@ constexpr std::array<Row, LuaToGameFunc::kFunctionCount> kRows = {{
         {"FirebaseEventLevelUp", &LuaToGameFunc::FirebaseEventLevelUp},
 }};
 
+constexpr bool EveryRowHasItsFunction() {
+    for (const Row& row : kRows)
+        if (row.function == nullptr) return false;
+    return true;
+}
+static_assert(EveryRowHasItsFunction(), "every Tarvel row names its function");
+
 }  // namespace
 
 void LuaToGameFunc::Register(lua_State* /*state*/) {
     LuaRgsHelper::RgsModule scope = LuaRgsHelper::RgsM("Tarvel");
-    for (const Row& row : kRows) {
-        if (row.function) {
-            LuaRgsHelper::FunctionX(row.name, row.function);
-            continue;
-        }
-        LuaRgsHelper::FunctionX(row.name, ScriptApi::NotAvailable(std::string("Tarvel.") + row.name));
-    }
+    for (const Row& row : kRows) LuaRgsHelper::FunctionX(row.name, row.function);
 }

@@ -2,10 +2,7 @@
 // "Tarvel" in the globals holding 101 functions, registered in a fixed order.
 //
 // Scripts call the functions with a dot (Tarvel.LoadModule("ui.main")), so argument 1 is
-// the first argument; every call comes in through the single native entry. A function
-// whose target does not exist yet is a placeholder that raises the program error
-// "Tarvel.<name> : not available yet", which scripts see as "[SafeCall] : exception \n"
-// followed by that error's text.
+// the first argument; every call comes in through the single native entry.
 //
 // Built here:
 // - add-ons: LoadModule, AddonLoadRetry, AddonLoadCallback (the hook called with an
@@ -45,7 +42,8 @@
 //   installs; the empty text without one), Firebase_LogEvent, FirebaseEventLevelUp;
 // - logging (LuaToLogger.h), sound (LuaToPlaySound.h) and the debug link (LuaToGMConfig.h);
 // - assets: CacheAsset here, LoadAsset and UnloadAsset in LuaToLoadAsset.h;
-// - ads (LuaToGoogleMobileAds.h): the thirteen AdMob functions.
+// - ads (LuaToGoogleMobileAds.h): the thirteen AdMob functions;
+// - the constants file (LuaToXCode.h): LoadXCode, over the reader DovaZur::LuaRgsXCode.
 //
 // Main thread only; every function runs inside the script call that invoked it.
 #pragma once

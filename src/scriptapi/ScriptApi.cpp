@@ -4,6 +4,7 @@
 #include "engine/Animator.h"
 #include "script/LuaToAddonMgr.h"
 #include "scriptapi/DragDropItem.h"
+#include "scriptapi/LuaToCString.h"
 #include "scriptapi/GameIndexComponent.h"
 #include "scriptapi/LuaToGameFunc.h"
 #include "scriptapi/LuaToHttpRequest.h"
@@ -21,6 +22,7 @@ void Install() {
     LuaToAddonMgr::SetRegister(3, &LuaToHttpRequest::Register);
     LuaToAddonMgr::SetRegister(4, &LuaToTarvel::Register);
     LuaToAddonMgr::SetRegister(5, &LuaToGameFunc::Register);
+    LuaToAddonMgr::SetRegister(6, &LuaToCString::Register);
     LuaToAddonMgr::SetRegister(7, &LuaToMB::Register);
     // The start-up master-data load builds every "u"/"x" table into _PreloadMB.
     LuaToMB::InstallStartupBuilder();

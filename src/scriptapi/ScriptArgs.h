@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/ScriptLua.h"
 
@@ -16,6 +17,23 @@ inline bool RawText(lua_State* L, int index, std::string& text) {
     const char* bytes = lua_tolstring(L, index, &length);
     text.assign(bytes, length);
     return true;
+}
+
+// The raw byte read: the bytes of a string or a number (as its text); the empty text for
+// anything else, a position past the top included. Valid while the value stays on the stack;
+// its data is never null.
+inline std::string_view RawBytes(lua_State* L, int index) {
+    if (index > lua_gettop(L)) return std::string_view("", 0);
+    std::size_t length = 0;
+    const char* bytes = lua_tolstring(L, index, &length);
+    return bytes ? std::string_view(bytes, length) : std::string_view("", 0);
+}
+
+// Raises the bytes as a script error (no position in front: the raising function is native).
+[[noreturn]] inline void RaiseText(lua_State* L, std::string_view text) {
+    lua_pushlstring(L, text.data(), text.size());
+    lua_error(L);
+    __builtin_unreachable();
 }
 
 // The raw boolean read: false for nil, false and a missing argument, true for any other

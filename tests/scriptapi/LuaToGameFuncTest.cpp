@@ -36,29 +36,25 @@ TEST_F(TarvelTest, RegistersAllFunctionsInOrderAndRestoresTheStack) {
     EXPECT_EQ(lua_gettop(L), top);
 }
 
-TEST_F(TarvelTest, UnbuiltFunctionsRaiseTheirPlaceholderText) {
+TEST_F(TarvelTest, NoFunctionIsAPlaceholder) {
     ASSERT_EQ(Run(R"(
-        placeholders, wrong = {}, {}
+        placeholders = {}
         for name, fn in pairs(Tarvel) do
             if type(fn) == 'function' then
                 local ok, err = pcall(fn)
                 local text = 'Tarvel.' .. name .. ' : not available yet'
                 if not ok and type(err) == 'string' and err:find(text, 1, true) then
                     placeholders[#placeholders + 1] = name
-                    if not err:find('[SafeCall] : exception \n', 1, true) then wrong[#wrong + 1] = name end
                 end
             end
         end
         table.sort(placeholders)
         count = #placeholders
         placeholders = table.concat(placeholders, ',')
-        wrong = table.concat(wrong, ',')
     )"),
               "");
-    EXPECT_EQ(Eval("wrong"), "");
-    // What is left: the constants-file reader.
-    EXPECT_EQ(Eval("placeholders"), "LoadXCode");
-    EXPECT_EQ(Eval("count"), "1");
+    EXPECT_EQ(Eval("placeholders"), "");
+    EXPECT_EQ(Eval("count"), "0");
 }
 
 TEST_F(TarvelTest, PCallGivesTheResultsOrTheErrorAndLogsOneLine) {
