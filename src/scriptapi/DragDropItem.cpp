@@ -136,10 +136,8 @@ void DragDropItem::OnUiDrag(engine::Vector2) {
     touch->clickNotification = engine::UiClickNotification::None;
     if (!mIsDragging) return;
     const engine::Vector2 point = smoothDragStart ? touch->position - mDragStartOffset : touch->position;
-    const engine::Ray ray = camera->ScreenPointToRay(point);
-    float enter = 0;
-    if (!mPlane.Raycast(ray, enter)) return;
-    const engine::Vector3 hit = ray.GetPoint(enter);
+    engine::Vector3 hit;
+    if (!camera->ScreenPointOnPlane(point, mPlane, hit)) return;
     engine::Vector3 d = hit - mLastPos;
     mLastPos = hit;
     if (d.x != 0 || d.y != 0) {
