@@ -39,6 +39,9 @@ bool Going(const SceneObject* object) {
     return false;
 }
 
+// The mouse button behind a mouse touch id (-1 left, -2 right, -3 middle).
+int MouseButton(int id) { return UiTouch::kMouse - id; }
+
 bool Going(const Component* component) { return component->IsDestroyPending() || Going(&component->sceneObject()); }
 
 // The widget depth a collider's object ranks by.
@@ -181,8 +184,13 @@ void EventCamera::Move(Vector2 position) {
 void EventCamera::Release(Vector2 position) {
     Move(position);
     mTracking = false;
+    if (mTouch.dragStarted) {
+        // Drag end reads what lies under the pointer where it came up.
+        const BoxCollider* under = Raycast(position);
+        shared().hovered = Ref<SceneObject>(under ? &under->sceneObject() : nullptr);
+        Notify([](UiEventListener& l) { l.OnUiDragEnd(); });
+    }
     Notify([](UiEventListener& l) { l.OnUiPress(false); });
-    if (mTouch.dragStarted) Notify([](UiEventListener& l) { l.OnUiDragEnd(); });
     const bool clickable = mTouch.clickNotification == UiClickNotification::Always ||
                            (mTouch.clickNotification == UiClickNotification::BasedOnDelta && !mTouch.dragStarted);
     if (clickable && mTouch.pressed.Get()) {
@@ -194,7 +202,7 @@ void EventCamera::Release(Vector2 position) {
 }
 
 void EventCamera::Update() {
-    if (mTracking && mTouch.id != UiTouch::kMouse) {
+    if (mTracking && mTouch.id >= 0) {
         bool found = false;
         for (int i = 0; i < Input::touchCount() && !found; ++i) {
             const Touch t = Input::GetTouch(i);
@@ -207,7 +215,7 @@ void EventCamera::Update() {
         }
         if (!found) Release(mTouch.position);
     } else if (mTracking) {
-        if (Input::GetMouseButton(0))
+        if (Input::GetMouseButton(MouseButton(mTouch.id)))
             Move(Input::mousePosition());
         else
             Release(Input::mousePosition());
@@ -219,9 +227,14 @@ void EventCamera::Update() {
                          std::find(mDownLastFrame.begin(), mDownLastFrame.end(), t.fingerId) == mDownLastFrame.end();
         if (t.phase == TouchPhase::Began || tap) Press(t.fingerId, t.position);
         if (tap) Release(t.position);
-    } else if (Input::GetMouseButtonDown(0)) {
-        Press(UiTouch::kMouse, Input::mousePosition());
-        if (!Input::GetMouseButton(0)) Release(Input::mousePosition());
+    } else {
+        // The first mouse button that went down this frame: left, then right, then middle.
+        for (int button = 0; button < 3; ++button) {
+            if (!Input::GetMouseButtonDown(button)) continue;
+            Press(UiTouch::kMouse - button, Input::mousePosition());
+            if (!Input::GetMouseButton(button)) Release(Input::mousePosition());
+            break;
+        }
     }
 
     mDownLastFrame.clear();

@@ -1,8 +1,9 @@
 // The event camera: a UI camera (UiCamera.h) that turns the pointer into UI events.
 //
 // Each frame (in its Update) it follows one pointer: the first touch (the lowest finger
-// id) or, while no touch is down, mouse button 0, as engine::Input reports them. A finger
-// or the button going down presses; moving drags; coming up releases. A touch that went
+// id) or, while no touch is down, a mouse button (the left one, else the right, else the
+// middle: the first that goes down), as engine::Input reports them. A finger or the button
+// going down presses; moving drags; coming up releases. A touch that went
 // down and up within one frame presses and releases in that frame; a finger that was
 // already down while another was followed starts nothing when it comes up.
 //
@@ -21,11 +22,13 @@
 //   move:   once the pointer is more than `dragThreshold` pixels (straight-line distance)
 //           from where it went down, OnUiDragStart, once; from then on OnUiDrag(delta)
 //           for every frame it moves, the frame of the start included;
-//   release: OnUiPress(false); then OnUiDragEnd when it dragged, else OnUiClick when it
-//           came up over the pressed object. The touch's click notification can ask for
-//           a click always (also after a drag, still over the object) or never.
+//   release: OnUiDragEnd when it dragged; then OnUiPress(false); then OnUiClick when it
+//           came up over the pressed object without a drag. The touch's click
+//           notification can ask for a click always (also after a drag, still over the
+//           object) or never.
 // The hovered object is the object under the pointer each frame: the one under the
-// pressed pointer, or under the mouse while nothing is pressed.
+// pressed pointer, or under the mouse while nothing is pressed. A release that dragged
+// takes it afresh where the pointer came up, before OnUiDragEnd.
 //
 // Deliveries stop for an object the moment it, an object above it, or its collider is
 // destroyed (also a deferred destroy, pending until the frame ends): later events of the
@@ -60,9 +63,11 @@ enum class UiClickNotification : int { None = 0, Always = 1, BasedOnDelta = 2 };
 
 // The touch the event camera follows.
 struct UiTouch {
-    static constexpr int kMouse = -1;  // id of mouse button 0
+    static constexpr int kMouse = -1;        // id of mouse button 0 (left)
+    static constexpr int kRightMouse = -2;   // id of mouse button 1
+    static constexpr int kMiddleMouse = -3;  // id of mouse button 2
 
-    int id = kMouse;             // finger id, or kMouse
+    int id = kMouse;             // finger id, or a mouse button's id
     Vector2 position;            // screen pixels, now
     Vector2 pressPosition;       // where it went down
     Vector2 delta;               // movement in this frame

@@ -49,6 +49,14 @@ Ray UiCamera::ScreenPointToRay(Vector2 screen) const {
     return Ray(ScreenToWorldPoint(screen) - axis * back, axis);
 }
 
+bool UiCamera::ScreenPointOnPlane(Vector2 screen, const Plane& plane, Vector3& hit) const {
+    const Ray ray = ScreenPointToRay(screen);
+    float enter = 0;
+    if (!plane.Raycast(ray, enter)) return false;
+    hit = ray.GetPoint(enter);
+    return true;
+}
+
 Vector3 UiCamera::WorldToScreenPoint(Vector3 world) const {
     const Vector3 ui = UiFrame().InverseTransformPoint(world);
     const Vector2 screen = UiToScreenPoint(ui);

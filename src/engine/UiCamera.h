@@ -74,6 +74,9 @@ public:
     // pixel's world point on the root's plane (ScreenToWorldPoint), so that it meets every
     // plane within the depth range ahead of its origin.
     Ray ScreenPointToRay(Vector2 screen) const;
+    // Where that ray meets `plane` (a drag plane): true with the point in `hit`; false, with
+    // `hit` as it was, when the plane lies behind or parallel.
+    bool ScreenPointOnPlane(Vector2 screen, const Plane& plane, Vector3& hit) const;
 
     // True when `layer` is in the culling mask.
     bool SeesLayer(int layer) const;

@@ -4,6 +4,7 @@
 #include "engine/Animator.h"
 #include "script/LuaToAddonMgr.h"
 #include "scriptapi/DragDropItem.h"
+#include "scriptapi/DragDropParts.h"
 #include "scriptapi/LuaToCString.h"
 #include "scriptapi/GameIndexComponent.h"
 #include "scriptapi/LuaToGameFunc.h"
@@ -38,6 +39,9 @@ void Install() {
     LuaToVariables::Register();
     WimbScriptListener::Register();
     DragDropItem::Register();
+    DragDropRoot::Register();
+    DragDropSurface::Register();
+    DragDropContainer::Register();
 }
 
 }  // namespace ScriptApi

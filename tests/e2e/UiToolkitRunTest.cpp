@@ -36,7 +36,9 @@ TEST_F(UiToolkitRun, AScriptedTouchAndADragReachTheButtonsListener) {
     const Result r = RunTarvel({"--frames", "20", "--data", (mDir / "data").string(), "--input", input, "--log"});
     EXPECT_EQ(r.status, 0) << r.output;
     std::size_t at = 0;
-    for (const char* event : {"press", "release", "click", "press", "drag start", "drag", "drag", "release", "drag end"}) {
+    // A drag ends before its press is released.
+    for (const char* event :
+         {"press", "release", "click", "press", "drag start", "drag", "drag", "drag end", "release"}) {
         const std::string line = std::string("[tarvel] [UiEventNote] ") + event + " on root/demo/ui/panel/button\n";
         const std::size_t found = r.output.find(line, at);
         ASSERT_NE(found, std::string::npos) << event << " after " << at << "\n" << r.output;

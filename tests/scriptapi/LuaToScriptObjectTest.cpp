@@ -403,8 +403,8 @@ TEST_F(ScriptTouches, ATapAndADragReachTheScriptFunctions) {
     Touch(Action::Ended, 380, 640);
     mRuntime->RunFrame();
     EXPECT_EQ(Calls(),
-              "OnPointerDown button true|OnDragStart button|OnDrag button 20 0|OnPointerDown button false|"
-              "OnDragStop button");
+              "OnPointerDown button true|OnDragStart button|OnDrag button 20 0|OnDragStop button|"
+              "OnPointerDown button false");
 }
 
 }  // namespace

@@ -175,10 +175,8 @@ void M3UIScrollView::DragTo(const engine::UiCamera& camera, engine::UiTouch& tou
         }
         point = touch.position - mDragStartOffset;
     }
-    const engine::Ray ray = camera.ScreenPointToRay(point);
-    float enter = 0;
-    if (!mPlane.Raycast(ray, enter)) return;
-    const engine::Vector3 hit = ray.GetPoint(enter);
+    engine::Vector3 hit;
+    if (!camera.ScreenPointOnPlane(point, mPlane, hit)) return;
     engine::Vector3 offset = hit - mLastPos;
     mLastPos = hit;
     if (offset.x != 0 || offset.y != 0) {

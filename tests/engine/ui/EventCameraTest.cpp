@@ -165,7 +165,7 @@ TEST_F(EventCameraTest, ATapClicksADragPastTheThresholdDoesNot) {
     input->Touch(0, Action::Ended, cx + 20, cy - 2);
     Frame();
     EXPECT_EQ(gHeard, (std::vector<std::string>{"b: press", "b: drag start", "b: drag 11,-2", "b: drag 5,0",
-                                                "b: release", "b: drag end"}));
+                                                "b: drag end", "b: release"}));
     gHeard.clear();
 
     // Released off the button without a drag (a wide threshold): no click. The mouse
@@ -281,6 +281,59 @@ TEST_F(EventCameraTest, TheFirstTouchIsFollowedAndTheHoveredObjectKept) {
     Frame();
     EXPECT_EQ(EventCamera::hoveredObject(), nullptr);
     EXPECT_FALSE(camera->pressing());
+}
+
+TEST_F(EventCameraTest, ADragEndsBeforeItsPressIsReleasedAndReadsWhereItCameUp) {
+    // The drag end still sees the touch, and the object under the pointer where it came up
+    // (though it moved onto it only in the frame it came up); the release follows.
+    SceneObject* from = Button("from", rootObject, 0, 0, 100, 100);
+    Button("onto", rootObject, 300, 0, 100, 100);
+    class Drop : public Component, public UiEventListener {
+    public:
+        void OnUiDragEnd() override {
+            const UiTouch* touch = EventCamera::currentTouch();
+            const SceneObject* over = EventCamera::hoveredObject();
+            gHeard.push_back("drop " + std::to_string(touch ? touch->id : 99) + " over " + (over ? over->name() : "-"));
+        }
+    };
+    Listen(from, "f");
+    from->AddComponent<Drop>();
+    input->Touch(2, Action::Began, cx, cy);
+    Frame();
+    input->Touch(2, Action::Moved, cx + 40, cy);
+    Frame();
+    input->Touch(2, Action::Ended, cx + 300, cy);
+    Frame();
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"f: press", "f: drag start", "f: drag 40,0", "f: drag 260,0",
+                                                "f: drag end", "drop 2 over onto", "f: release"}));
+    gHeard.clear();
+
+    // The right and the middle mouse button press, drag and release with ids -2 and -3; the
+    // left one wins when several go down in one frame.
+    for (int button : {1, 2}) {
+        input->Mouse(Action::Down, cx, cy, button);
+        Frame();
+        input->Mouse(Action::Moved, cx + 30, cy);
+        Frame();
+        input->Mouse(Action::Up, cx + 30, cy, button);
+        Frame();
+        const std::string id = std::to_string(-1 - button);
+        EXPECT_EQ(gHeard, (std::vector<std::string>{"f: press", "f: drag start", "f: drag 30,0", "f: drag end",
+                                                    "drop " + id + " over from", "f: release"}))
+            << button;
+        EXPECT_FALSE(camera->pressing());
+        gHeard.clear();
+    }
+    input->Mouse(Action::Down, cx + 300, cy, 1);
+    input->Mouse(Action::Down, cx + 300, cy, 0);
+    Frame();
+    input->Mouse(Action::Up, cx + 300, cy, 1);
+    Frame();
+    EXPECT_TRUE(camera->pressing());  // the left button is followed, and still down
+    input->Mouse(Action::Up, cx + 300, cy, 0);
+    Frame();
+    EXPECT_FALSE(camera->pressing());
+    EXPECT_TRUE(gHeard.empty());  // "onto" has no listener
 }
 
 }  // namespace

@@ -40,10 +40,10 @@ public:
         e.position = {x, y};
         mQueued.push_back(e);
     }
-    void Mouse(engine::InputEvent::Action action, float x, float y) {
+    void Mouse(engine::InputEvent::Action action, float x, float y, int button = 0) {
         engine::InputEvent e;
         e.kind = engine::InputEvent::Kind::Mouse;
-        e.id = 0;
+        e.id = button;
         e.action = action;
         e.position = {x, y};
         mQueued.push_back(e);

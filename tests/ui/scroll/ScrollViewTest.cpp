@@ -125,6 +125,8 @@ TEST_F(ScrollViewTest, ATapNeitherFinishesNorSpringsAndADragDoes) {
     DragBy(360, 640, 0, 150, 6);
     EXPECT_EQ(started, 1);
     EXPECT_EQ(finished, 1);
+    // The release of the press, after the drag end, still forgets the drag's touch.
+    EXPECT_EQ(view->dragId(), M3UIScrollView::kNoDrag);
     EXPECT_GT(ListY(), 0);
     EXPECT_LT(ListY(), 150);  // halved while outside
     EXPECT_EQ(ListY(), std::floor(ListY()));
