@@ -9,17 +9,12 @@
 
 namespace {
 
+using e2e::Count;
 using e2e::LinesInOrder;
 using e2e::Result;
 using e2e::RunTarvel;
 
 class FarmSceneRun : public e2e::ScratchRun {};
-
-std::size_t Count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
 
 TEST_F(FarmSceneRun, TheDemoSwitchesToTheFarmAfterDemoB) {
     const Result r = RunTarvel({"--frames", "600", "--data", Data(), "--log"});

@@ -15,11 +15,7 @@ namespace {
 
 using PuzzleLevelRun = e2e::ScratchRun;
 
-std::size_t Count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
+using e2e::Count;
 
 TEST_F(PuzzleLevelRun, TheDemoLevelOpensWithOneReadyEventThenPlays) {
     const e2e::Result run = e2e::RunTarvel({"--frames", "240", "--data", Data(), "--log", "--level", "demo:1:5"});

@@ -13,11 +13,7 @@
 
 namespace {
 
-std::size_t Count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
+using e2e::Count;
 
 class PuzzleRecordsRun : public e2e::ScratchRun {
 protected:
