@@ -1,7 +1,7 @@
 // The sprite-frame animator on the demo content: the shared controller "SpriteAnimController"
 // and the clip "SpritesList/windmill" of the farm bundle (four frames of the demo atlas, 8
-// fps, looping), the
-// play steps, speed and time, its node list and the facing of a move.
+// fps, looping), the play steps, speed and time, its node list, the facing of a move, and
+// the demo's farm scene template through the real template loader.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,15 +14,19 @@
 #include "assets/AssetPoolManager.h"
 #include "engine/AnimationClip.h"
 #include "engine/AssetBundle.h"
+#include "engine/AwakeNote.h"
+#include "engine/OrthographicCamera.h"
 #include "engine/Animator.h"
 #include "engine/Assets.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/Template.h"
 #include "engine/UiAtlas.h"
 #include "farm/animation/SpriteAnim.h"
 #include "farm/animation/SpriteAnimNodesList.h"
 #include "farm/animation/SpriteArgsTool.h"
+#include "farm/camera/Gestures.h"
 #include "platform/Jux3BundleArchive.h"
 #include "support/DemoContent.h"
 #include "support/TestSupport.h"
@@ -260,6 +264,45 @@ TEST_F(SpriteAnimTest, NoSpriteOrZeroPixelsPerUnitGivesTheOrigin) {
     a.renderer->SetSpriteName("f");
     EXPECT_EQ(a.nodes->GetPosition(1, true), Vector3());
     EXPECT_EQ(a.nodes->GetAngle(1), 30.0f);
+}
+
+TEST_F(SpriteAnimTest, TheDemoFarmTemplateWakesItsMapCameraMapParentAndWindmill) {
+    testsupport::LogCapture log;
+    engine::AwakeNote::Register();
+    engine::SpriteRenderer::Register();
+    engine::Animator::Register();
+    SpriteAnim::Register();
+    SpriteAnimNodesList::Register();
+    engine::OrthographicCamera::Register();
+    Gestures::Register();
+    Gestures::ResetStatics();
+    auto* tpl = Plumo::AssetBundleManager::Load<engine::Template>("ScenesList/demo_farm/independent/CameraTarget");
+    ASSERT_NE(tpl, nullptr);
+    engine::SceneObject* node = engine::SceneObject::Create("GameNode");
+    engine::SceneObject* copy = tpl->Instantiate(node);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+    EXPECT_EQ(log.LinesWith("SetResolution w 720 h 1280").size(), 1u);
+    EXPECT_EQ(log.LinesWith("[AwakeNote] farm map parent at GameNode/CameraTarget/MapParent").size(), 1u);
+    EXPECT_EQ(Gestures::MapParent(), copy->Find("MapParent"));
+    ASSERT_NE(Gestures::Provider(), nullptr);
+    EXPECT_EQ(Gestures::Provider()->m_Camera.Get(), copy->Find("MapCamera")->GetComponent<engine::OrthographicCamera>());
+    EXPECT_FLOAT_EQ(Gestures::Provider()->m_Camera->orthographicSize, 1.0f);
+
+    engine::SceneObject* windmill = copy->Find("Windmill");
+    ASSERT_NE(windmill, nullptr);
+    auto* renderer = windmill->GetComponent<engine::SpriteRenderer>();
+    EXPECT_EQ(windmill->GetComponent<SpriteAnim>()->ClipName(), "windmill");
+    ASSERT_NE(renderer->sprite(), nullptr);
+    EXPECT_EQ(renderer->sprite()->name, "windmill-0");
+    // 8 frames a second: a new picture after 7.5 frames of 1/60 s.
+    Frames(7);
+    EXPECT_EQ(renderer->spriteName(), "windmill-0");
+    Frames(1);
+    EXPECT_EQ(renderer->spriteName(), "windmill-1");
+    Frames(23);
+    EXPECT_EQ(renderer->spriteName(), "windmill-0");
+    Gestures::ResetStatics();
 }
 
 TEST(SpriteArgsToolTest, AMoveFacesOneOfFourDiagonalsWithStrictBounds) {

@@ -36,8 +36,10 @@ public:
     static constexpr const char* CONTROLLER_PATH = "SpriteAnimController";
 
     // The shared controller: loaded from the built-in resources when the first animator is
-    // created, and kept for the process.
-    static inline engine::StrongRef<engine::RuntimeAnimatorController> mSharedAnimatorController;
+    // created, and kept for the process. The holder itself is never destroyed, so the
+    // handle is not let go after the engine's object table at exit.
+    static inline engine::StrongRef<engine::RuntimeAnimatorController>& mSharedAnimatorController =
+        *new engine::StrongRef<engine::RuntimeAnimatorController>();
 
     engine::StrongRef<engine::AnimationClip> m_DefaultAnim;
     engine::Ref<engine::Animator> mAnimator;
