@@ -87,6 +87,11 @@ public:
     // The character id the clip pool keys its clips by; set before the first PlayAnimation.
     void Init(std::int32_t CustomerId) { mCharID = CustomerId; }
 
+    // The property forms: Playing is IsPlaying(); setting Paused pauses or resumes.
+    bool Playing() const { return IsPlaying(); }
+    bool Paused() const { return IsPaused(); }
+    void SetPaused(bool paused) { paused ? Pause() : Resume(); }
+
     static void RegisterFields(engine::FieldTable& table);
     static void Register();
 
