@@ -64,7 +64,14 @@ float Animator::GetCurrentStateLength(int layer) const {
 void Animator::Evaluate(float deltaTime) {
     const RuntimeAnimatorController* controller = mController.Get();
     if (!controller) return;
-    const AnimationClip* clip = controller->Motion(CurrentState());
+    // Nothing played yet: layer 0 enters the default state, once.
+    auto current = mCurrent.find(0);
+    if (current == mCurrent.end()) {
+        std::string state = CurrentState();
+        if (state.empty()) return;
+        current = mCurrent.emplace(0, std::move(state)).first;
+    }
+    const AnimationClip* clip = controller->Motion(current->second);
     if (!clip) return;
     const float length = clip->length();
     if (deltaTime != 0 && length > 0) mNormalizedTime += deltaTime * speed / length;
