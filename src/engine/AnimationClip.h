@@ -15,6 +15,12 @@ class AnimationClip : public Asset {
 public:
     AnimationClip() = default;
 
+    // A clip owned by the asset registry, from its document: {"length": s, "frameRate":
+    // fps, "loop": bool, "frames": [sprite name, ...]}, every member optional (0, 60,
+    // false, none); the whole document stays in data(). Throws std::runtime_error (with the
+    // reason) for a member of the wrong kind; nothing is made then.
+    static AnimationClip* FromJson(nlohmann::json doc);
+
     // Seconds.
     float length() const { return mLength; }
     void SetLength(float seconds) { mLength = seconds; }

@@ -1,13 +1,28 @@
-// An animation state machine, as a record: this engine plays no animation yet, so the
-// component keeps what it was told (enabled, playback speed, float parameters, rebinds,
-// the last state played with its layer and normalised time) and reports state lengths
-// that templates give it.
+// The state-machine animation component. It plays the states of its controller
+// (AnimatorController.h): each state's motion is a sprite-frame clip, whose frames it sets
+// on the sprite renderer of its own object.
 //
-// The current state of a layer is the state last played on it (layer -1 plays on layer 0);
-// its length is the one the template's "states" lists under its name, 0 for a state it
-// does not list or when nothing was played.
+// Without a controller the component stays a record: it keeps what it was told (enabled,
+// playback speed, float parameters, rebinds, the last state played with its layer and
+// normalised time) and reports state lengths that its template gives it.
 //
-// Template fields: "speed" (number, default 1), "states" ({state name: length in seconds}).
+// Playing. The current state of a layer is the state last played on it (layer -1 plays on
+// layer 0). Layer 0 also keeps a normalised time: Play sets it (negative infinity: kept
+// when the state is the current one, else 0). With a controller and nothing played, layer
+// 0 is in the controller's default state at time 0. Evaluate(dt) advances the normalised
+// time by dt x speed / the clip's length (a clip of length 0 does not advance); on a looping
+// clip it grows past 1, on another it stops at 1. It then shows the clip's frame
+// floor(t x length x frameRate) on the sibling SpriteRenderer, wrapped round the frames
+// when the clip loops and held at the last otherwise; a clip without frames leaves the
+// renderer as it is. Evaluate(0) shows the frame of the time set, at once. Every frame the
+// component, while enabled, evaluates with the scaled frame time.
+//
+// State lengths: with a controller, the length of the state's clip; else the one the
+// template's "states" lists under its name, 0 for a state it does not list or when
+// nothing was played.
+//
+// Template fields: "speed" (number, default 1), "states" ({state name: length in seconds}),
+// "controller" ({"asset": name}).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +33,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/AnimatorController.h"
 #include "engine/Component.h"
 
 namespace engine {
@@ -35,9 +51,23 @@ public:
         float normalizedTime = -std::numeric_limits<float>::infinity();
     };
 
+    // Layer 0's state as evaluated: its name, normalised time, and its clip (none without a
+    // controller or for a state the controller does not have).
+    struct StateInfo {
+        std::string name;
+        float normalizedTime = 0;
+        AnimationClip* clip = nullptr;
+        float length() const { return clip ? clip->length() : 0.0f; }
+        bool loop() const { return clip && clip->isLooping(); }
+    };
+
     float speed = 1.0f;
     // State name -> length in seconds.
     nlohmann::json states = nlohmann::json::object();
+
+    RuntimeAnimatorController* runtimeAnimatorController() const { return mController.Get(); }
+    // A new controller starts layer 0 afresh in its default state.
+    void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
 
     void Rebind() { ++mRebindCount; }
     int rebindCount() const { return mRebindCount; }
@@ -52,16 +82,27 @@ public:
     const PlayedState& lastPlayed() const { return mLastPlayed; }
     // The length in seconds of the current state of the layer.
     float GetCurrentStateLength(int layer) const;
+    StateInfo GetCurrentAnimatorStateInfo() const;
+
+    // Advances layer 0 by `deltaTime` seconds and shows its frame (above).
+    void Evaluate(float deltaTime);
 
     static void RegisterFields(FieldTable& table);
     // Makes the type known to templates under kTypeName; again is harmless.
     static void Register();
 
+protected:
+    void Update() override;
+
 private:
+    std::string CurrentState() const;
+
     int mRebindCount = 0;
     std::map<std::string, float, std::less<>> mFloats;
     std::map<int, std::string> mCurrent;  // layer -> current state
     PlayedState mLastPlayed;
+    StrongRef<RuntimeAnimatorController> mController;
+    float mNormalizedTime = 0;  // layer 0
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/AnimationClip.h"
+#include "engine/AnimatorController.h"
 #include "engine/Assets.h"
 #include "engine/AudioClip.h"
 #include "engine/Font.h"
@@ -76,16 +77,6 @@ Mesh* DecodeMesh(const std::string& bytes) {
     return static_cast<Mesh*>(Assets::Adopt(std::move(mesh)));
 }
 
-AnimationClip* DecodeClip(const std::string& bytes) {
-    json doc = ParseObject(bytes);
-    auto clip = std::make_unique<AnimationClip>();
-    clip->SetLength(doc.value("length", 0.0f));
-    clip->SetFrameRate(doc.value("frameRate", 60.0f));
-    clip->SetLooping(doc.value("loop", false));
-    if (auto it = doc.find("frames"); it != doc.end()) clip->SetFrames(it->get<std::vector<std::string>>());
-    clip->SetData(std::move(doc));
-    return static_cast<AnimationClip*>(Assets::Adopt(std::move(clip)));
-}
 
 Material* DecodeMaterial(std::string_view fileName, const std::string& bytes, const AssetDecoder::Resolver& resolve) {
     const json doc = ParseObject(bytes);
@@ -135,7 +126,9 @@ Asset* DecodeByExtension(std::string_view fileName, std::string bytes, const Ass
     } else if (ext == ".mesh") {
         asset = DecodeMesh(bytes);
     } else if (ext == ".anim") {
-        asset = DecodeClip(bytes);
+        asset = AnimationClip::FromJson(ParseObject(bytes));
+    } else if (ext == ".controller") {
+        asset = AnimatorController::FromJson(ParseObject(bytes));
     } else if (ext == ".wav") {
         return AudioClip::CreateFromWav(name, std::move(bytes));
     } else if (ext == ".ogg" || ext == ".mp3") {

@@ -9,6 +9,8 @@
 //               "colors": [r, g, b, a, ...], "triangles": [i, ...]}
 //   ".anim"     AnimationClip, JSON {"length": s, "frameRate": fps, "loop": bool,
 //               "frames": ["sprite", ...]}; other members stay in data()
+//   ".controller"  AnimatorController, JSON {"states": [{"name": "a", "motion": {clip}}]}
+//               (AnimatorController.h)
 //   ".wav"      AudioClip from the WAVE header; ".ogg" ".mp3": AudioClip of length 0
 //   ".ttf" ".otf"  Font
 //   ".asset"    ScriptableData, JSON {"type": "...", ...} (ScriptableData.h)

@@ -4,9 +4,17 @@
 
 namespace engine {
 
+const UiSpriteData* SpriteRenderer::sprite() const {
+    const UiAtlas* a = mAtlas.Get();
+    return a && !mSpriteName.empty() ? a->GetSprite(mSpriteName) : nullptr;
+}
+
 void SpriteRenderer::RegisterFields(FieldTable& table) {
     table.Add("spriteName", &SpriteRenderer::mSpriteName);
     table.Add("color", &SpriteRenderer::mColor);
+    table.Add("atlas", &SpriteRenderer::mAtlas);
+    table.Add("flipX", &SpriteRenderer::flipX);
+    table.Add("flipY", &SpriteRenderer::flipY);
 }
 
 void SpriteRenderer::Register() { FieldTable::RegisterComponent<SpriteRenderer>(kTypeName); }

@@ -1,14 +1,21 @@
-// A sprite renderer: a scene object's sprite, by name, tinted by a colour. There is no
-// renderer, so the record keeps exactly what would be drawn.
+// A sprite renderer: a scene object's sprite, by name, tinted by a colour and flipped on
+// either axis. There is no renderer, so the record keeps exactly what would be drawn.
 //
-// Template fields: "spriteName" (text), "color" ([r, g, b, a]).
+// The sprite's geometry (its rectangle, pivot and pixels per unit) comes from the atlas the
+// renderer names, when it names one that holds a sprite of that name; the animator sets
+// the name frame by frame (Animator.h).
+//
+// Template fields: "spriteName" (text), "color" ([r, g, b, a]), "atlas" ({"asset": name}),
+// "flipX", "flipY" (bool).
 #pragma once
 
 #include <string>
 #include <utility>
 
+#include "engine/Asset.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/UiAtlas.h"
 
 namespace engine {
 
@@ -24,6 +31,15 @@ public:
     const Color& color() const { return mColor; }
     void SetColor(Color color) { mColor = color; }
 
+    UiAtlas* atlas() const { return mAtlas.Get(); }
+    void SetAtlas(UiAtlas* atlas) { mAtlas = StrongRef<UiAtlas>(atlas); }
+    // The sprite shown: the atlas's sprite of the name; nullptr without an atlas, with an
+    // empty name or a name the atlas does not hold.
+    const UiSpriteData* sprite() const;
+
+    bool flipX = false;
+    bool flipY = false;
+
     static void RegisterFields(FieldTable& table);
     // Makes the type known to templates by its type name.
     static void Register();
@@ -31,6 +47,7 @@ public:
 private:
     std::string mSpriteName;
     Color mColor;
+    StrongRef<UiAtlas> mAtlas;
 };
 
 }  // namespace engine

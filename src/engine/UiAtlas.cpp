@@ -51,6 +51,19 @@ UiSpriteData ReadSprite(const std::string& name, const json& entry, const Textur
         s.borderRight = b[2];
         s.borderTop = b[3];
     }
+    s.pivotX = static_cast<float>(s.width) / 2;
+    s.pivotY = static_cast<float>(s.height) / 2;
+    if (const auto it = entry.find("pivot"); it != entry.end()) {
+        if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
+            throw std::runtime_error("sprite '" + name + "': \"pivot\" is not [x, y]");
+        s.pivotX = (*it)[0].get<float>();
+        s.pivotY = (*it)[1].get<float>();
+    }
+    if (const auto it = entry.find("pixelsPerUnit"); it != entry.end()) {
+        if (!it->is_number() || it->get<double>() < 0)
+            throw std::runtime_error("sprite '" + name + "': \"pixelsPerUnit\" is not a number from 0");
+        s.pixelsPerUnit = it->get<float>();
+    }
     if (texture && (s.x + s.width > texture->width() || s.y + s.height > texture->height()))
         throw std::runtime_error("sprite '" + name + "' lies outside the texture");
     if (s.borderLeft + s.borderRight > s.width || s.borderBottom + s.borderTop > s.height)

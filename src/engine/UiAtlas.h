@@ -3,9 +3,12 @@
 //
 //   {"texture": "<texture asset name>",
 //    "sprites": {"<name>": {"x": 0, "y": 0, "width": 48, "height": 24,
-//                           "border": [left, bottom, right, top]}, ...}}
+//                           "border": [left, bottom, right, top],
+//                           "pivot": [x, y], "pixelsPerUnit": 100}, ...}}
 //
-// x, y (the sprite's bottom-left pixel in the texture) and "border" are optional (0).
+// x, y (the sprite's bottom-left pixel in the texture) and "border" are optional (0);
+// "pivot" (pixels from the sprite's bottom-left corner, any numbers) defaults to the
+// sprite's centre, "pixelsPerUnit" (a number from 0) to 100.
 // Every number is a whole number; width and height are at least 1; the sprite lies
 // inside the texture and its borders inside the sprite. An atlas whose texture does not
 // resolve to a texture, or with any malformed sprite entry, is refused whole.
@@ -51,6 +54,11 @@ struct UiSpriteData {
     int x = 0, y = 0;
     int width = 0, height = 0;
     int borderLeft = 0, borderBottom = 0, borderRight = 0, borderTop = 0;
+    // Where the sprite is anchored, in pixels from its bottom-left corner (its centre unless
+    // the atlas says otherwise), and how many of its pixels make one world unit, for sprite
+    // renderers.
+    float pivotX = 0, pivotY = 0;
+    float pixelsPerUnit = 100;
 
     bool hasBorder() const { return borderLeft || borderBottom || borderRight || borderTop; }
     bool operator==(const UiSpriteData&) const = default;

@@ -20,6 +20,7 @@
 #include "board/CrossBoard.h"
 #include "engine/Time.h"
 #include "farm/GameDefine.h"
+#include "farm/animation/SpriteAnim.h"
 #include "foundation/kv_callback2.h"
 #include "foundation/log/FWDebugUtil.h"
 #include "foundation/shell/UiEvents.h"
@@ -154,6 +155,7 @@ void ResetAppWiring() {
     GameAppLoadSteps::Reset();
     GameAppLoad::mInstance.reset();
     GameResident::Reset();
+    Kestrel::SpriteAnim::mSharedAnimatorController.Reset();
     GameUpdater::Reset();
     iap::SetRouteLookup({});
     LocalizationHooks::Reset();

@@ -12,11 +12,13 @@
 #include "app/GameApp.h"
 #include "assets/AssetBundleManager.h"
 #include "elements/CopyCrackerHandler.h"
+#include "engine/Animator.h"
 #include "engine/Application.h"
 #include "engine/AwakeNote.h"
 #include "engine/Files.h"
 #include "engine/Input.h"
 #include "engine/InputScript.h"
+#include "engine/OrthographicCamera.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/RawImage.h"
 #include "engine/Resources.h"
@@ -29,6 +31,9 @@
 #include "engine/UiEventNote.h"
 #include "engine/UiSpriteAnimation.h"
 #include "engine/UiToolkit.h"
+#include "farm/animation/SpriteAnim.h"
+#include "farm/animation/SpriteAnimNodesList.h"
+#include "farm/camera/Gestures.h"
 #include "farm/paths/PathWayManager.h"
 #include "platform/Activity.h"
 #include "platform/SocialClient.h"
@@ -181,6 +186,12 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         engine::UiSpriteAnimation::Register();
         // The farm's waypoint paths and path sets (templates/farm_paths).
         Trellin::PathWayManager::RegisterTypes();
+        // The farm's sprite-frame animators (over the engine's Animator) and its map camera.
+        engine::Animator::Register();
+        Kestrel::SpriteAnim::Register();
+        Kestrel::SpriteAnimNodesList::Register();
+        engine::OrthographicCamera::Register();
+        Gestures::Register();
         if (GameAppBase* app = GameApp::mInstance.Get()) {
             app->kFadeTemplate = engine::StrongRef<engine::Template>(
                 engine::Resources::Load<engine::Template>(kFadeTemplatePath));

@@ -51,6 +51,13 @@ inline Result RunTarvel(const std::vector<std::string>& args) {
     return result;
 }
 
+// How often `part` occurs in `text`, occurrences not overlapping.
+inline std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
 // Each line of `lines` appears in `output`, in that order; the first one missing fails the
 // test, with the whole output.
 inline ::testing::AssertionResult LinesInOrder(const std::string& output, const std::vector<std::string>& lines) {
@@ -62,13 +69,6 @@ inline ::testing::AssertionResult LinesInOrder(const std::string& output, const 
         at = found + line.size();
     }
     return ::testing::AssertionSuccess();
-}
-
-// How many times `part` stands in `text`, without overlaps.
-inline std::size_t Count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
 }
 
 // A test with its own scratch directory `mDir` (a TempDir named after the test), made

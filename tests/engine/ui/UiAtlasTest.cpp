@@ -45,7 +45,7 @@ protected:
 TEST_F(UiAtlasTest, AnAtlasLoadsWithItsTextureAndSprites) {
     Put("Resources/ui/main.atlas",
         AtlasJson(R"("button": {"x": 8, "y": 4, "width": 48, "height": 24, "border": [4, 3, 2, 1]},
-                     "dot": {"width": 8, "height": 8})"));
+                     "dot": {"width": 8, "height": 8, "pivot": [1, -2.5], "pixelsPerUnit": 0})"));
     auto* atlas = Resources::Load<UiAtlas>("ui/main");
     ASSERT_NE(atlas, nullptr);
     EXPECT_EQ(atlas->name(), "main");
@@ -54,8 +54,12 @@ TEST_F(UiAtlasTest, AnAtlasLoadsWithItsTextureAndSprites) {
     EXPECT_EQ(atlas->spriteNames(), (std::vector<std::string>{"button", "dot"}));
     const UiSpriteData* button = atlas->GetSprite("button");
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(*button, (UiSpriteData{"button", 8, 4, 48, 24, 4, 3, 2, 1}));
+    EXPECT_EQ(*button, (UiSpriteData{"button", 8, 4, 48, 24, 4, 3, 2, 1, 24, 12, 100}));
     EXPECT_FALSE(atlas->GetSprite("dot")->hasBorder());
+    // A pivot may lie outside the sprite; 0 pixels per unit is kept as written.
+    EXPECT_EQ(atlas->GetSprite("dot")->pivotX, 1.0f);
+    EXPECT_EQ(atlas->GetSprite("dot")->pivotY, -2.5f);
+    EXPECT_EQ(atlas->GetSprite("dot")->pixelsPerUnit, 0.0f);
     EXPECT_EQ(atlas->GetSprite("none"), nullptr);
     // The atlas holds its texture through an unload of unreferenced assets.
     const StrongRef<UiAtlas> held(atlas);
@@ -81,6 +85,8 @@ TEST_F(UiAtlasTest, AnAtlasWithAMissingTextureOrAMalformedSpriteIsRefusedNamingT
         {"outside", AtlasJson(R"("a": {"x": 60, "width": 8, "height": 4})"), "sprite 'a' lies outside"},
         {"border3", AtlasJson(R"("a": {"width": 8, "height": 4, "border": [1, 1, 1]})"), "\"border\""},
         {"bigborder", AtlasJson(R"("a": {"width": 8, "height": 4, "border": [5, 0, 5, 0]})"), "borders are larger"},
+        {"pivot1", AtlasJson(R"("a": {"width": 8, "height": 4, "pivot": [1]})"), "\"pivot\""},
+        {"ppu", AtlasJson(R"("a": {"width": 8, "height": 4, "pixelsPerUnit": -1})"), "\"pixelsPerUnit\""},
         {"notjson", "{", "not JSON"},
     };
     for (const Case& c : cases) {
