@@ -1,6 +1,7 @@
 #include "engine/Renderer.h"
 
 #include "engine/Assets.h"
+#include "engine/FieldTable.h"
 
 namespace engine {
 
@@ -49,5 +50,20 @@ void Renderer::DropCopies() {
 }
 
 Renderer::~Renderer() { DropCopies(); }
+
+void Renderer::RegisterFields(FieldTable& table) {
+    table.Add("sharedMaterials",
+              [](Component& component, const nlohmann::json& value, const FieldContext& context) {
+                  auto* renderer = dynamic_cast<Renderer*>(&component);
+                  if (!renderer) {
+                      context.Error("the component does not have this field");
+                      return false;
+                  }
+                  std::vector<Material*> materials;
+                  if (!FieldReader<std::vector<Material*>>::Read(value, context, materials)) return false;
+                  renderer->SetSharedMaterials(materials);
+                  return true;
+              });
+}
 
 }  // namespace engine

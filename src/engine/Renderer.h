@@ -9,6 +9,8 @@
 // (a shared material set again afterwards is copied again on the next call). A copy is
 // destroyed with its renderer.
 //
+// Template field: "sharedMaterials" ([{"asset": name}, ...]).
+//
 // Main thread only.
 #pragma once
 
@@ -19,6 +21,8 @@
 #include "engine/Material.h"
 
 namespace engine {
+
+class FieldTable;
 
 class Renderer : public Component {
 public:
@@ -34,6 +38,8 @@ public:
     Material* material();
 
     ~Renderer() override;
+
+    static void RegisterFields(FieldTable& table);
 
 protected:
     Renderer() = default;

@@ -5,6 +5,7 @@
 namespace engine {
 
 void SpriteRenderer::RegisterFields(FieldTable& table) {
+    Renderer::RegisterFields(table);
     table.Add("spriteName", &SpriteRenderer::mSpriteName);
     table.Add("color", &SpriteRenderer::mColor);
 }

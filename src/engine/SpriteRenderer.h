@@ -2,7 +2,7 @@
 // materials of every renderer (Renderer.h). There is no renderer, so the record keeps
 // exactly what would be drawn.
 //
-// Template fields: "spriteName" (text), "color" ([r, g, b, a]).
+// Template fields: the renderer's, "spriteName" (text), "color" ([r, g, b, a]).
 #pragma once
 
 #include <string>

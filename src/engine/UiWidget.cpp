@@ -7,6 +7,7 @@
 
 #include "engine/FieldTable.h"
 #include "engine/Log.h"
+#include "engine/UiDrawCalls.h"
 #include "engine/UiFields.h"
 #include "engine/UiPanel.h"
 
@@ -286,7 +287,9 @@ void UiWidget::UpdateGeometry() {
 void UiWidget::OnFill(std::vector<Vector3>&, std::vector<Vector2>&, std::vector<Color>&) {}
 
 void UiWidget::RemoveFromPanel() {
-    if (UiPanel* p = panel()) p->MarkDrawCallsDirty();
+    // The draw call's own handle to its panel: it reads none once the panel is gone.
+    if (mDrawCall)
+        if (UiPanel* p = mDrawCall->panel.Get()) p->MarkDrawCallsDirty();
     mDrawCall = nullptr;
 }
 
