@@ -34,30 +34,30 @@ void TexturePackerSprite::SetSpriteTexture(engine::Texture* texture) {
 
 void TexturePackerSprite::SetSpriteList(std::vector<SpritePtr> sprites) {
     mSprites = std::move(sprites);
+    // The entries' sprites may be gone: the next look-up rebuilds.
+    mSpriteIndices.clear();
 }
 
-int TexturePackerSprite::IndexOf(std::string_view name) const {
+const TexturePackerSprite::Entry* TexturePackerSprite::Find(std::string_view name) const {
     const auto it = mSpriteIndices.find(name);
-    return it == mSpriteIndices.end() ? -1 : it->second;
+    return it == mSpriteIndices.end() ? nullptr : &it->second;
 }
 
-bool TexturePackerSprite::Holds(int position, std::string_view name) const {
-    if (position < 0 || static_cast<std::size_t>(position) >= mSprites.size()) return false;
-    const SpritePtr& s = mSprites[static_cast<std::size_t>(position)];
-    return s && s->name == name;
+bool TexturePackerSprite::Holds(const Entry& entry) const {
+    return entry.position >= 0 && static_cast<std::size_t>(entry.position) < mSprites.size() &&
+           mSprites[static_cast<std::size_t>(entry.position)].get() == entry.sprite;
 }
 
 const engine::Sprite* TexturePackerSprite::GetSprite(std::string_view name) {
     if (name.empty() || mSprites.empty()) return nullptr;
     if (mSpriteIndices.size() != mSprites.size()) MarkSpriteListAsChanged();
-    int position = IndexOf(name);
-    if (position >= 0) {
-        if (!Holds(position, name)) {
+    if (const Entry* entry = Find(name)) {
+        if (!Holds(*entry)) {
             MarkSpriteListAsChanged();
-            position = IndexOf(name);
-            if (position < 0) return nullptr;
+            entry = Find(name);
+            if (!entry) return nullptr;
         }
-        return mSprites[static_cast<std::size_t>(position)].get();
+        return entry->sprite;
     }
     for (const SpritePtr& s : mSprites)
         if (s && s->name == name) {
@@ -70,7 +70,7 @@ const engine::Sprite* TexturePackerSprite::GetSprite(std::string_view name) {
 void TexturePackerSprite::MarkSpriteListAsChanged() {
     mSpriteIndices.clear();
     for (std::size_t i = 0; i < mSprites.size(); ++i)
-        if (const SpritePtr& s = mSprites[i]) mSpriteIndices.insert_or_assign(s->name, static_cast<int>(i));
+        if (const SpritePtr& s = mSprites[i]) mSpriteIndices.insert_or_assign(s->name, Entry{static_cast<int>(i), s.get()});
 }
 
 std::optional<std::string> TexturePackerSprite::GetRandomSprite(std::string_view startsWith) const {

@@ -6,8 +6,9 @@
 // GetSprite(name):
 //   1. a null or empty name, or an empty list, gives none;
 //   2. an index holding another number of entries than the list is rebuilt;
-//   3. a name in the index whose position is stale (outside the list, or holding a sprite
-//      of another name, as after SortAlphabetically) rebuilds the index and looks again
+//   3. a name in the index whose position is stale (outside the list, or holding another
+//      sprite than when the index was built, as after SortAlphabetically) rebuilds the index
+//      and looks again
 //      (none when the name is then missing); else the sprite at the position;
 //   4. else the list is searched in order for the exact name (bytewise); when found, the
 //      index is rebuilt and that sprite returned; else none.
@@ -59,6 +60,7 @@ public:
     // Also becomes the texture of every sprite of the list.
     void SetSpriteTexture(engine::Texture* texture);
     const std::vector<SpritePtr>& spriteList() const { return mSprites; }
+    // Empties the index, so that the next look-up rebuilds it.
     void SetSpriteList(std::vector<SpritePtr> sprites);
 
     const engine::Sprite* GetSprite(std::string_view name) override;
@@ -87,11 +89,17 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    // Position of `name` in the index; -1 when absent.
-    int IndexOf(std::string_view name) const;
-    bool Holds(int position, std::string_view name) const;
+    // An index entry: the position, and the sprite found there when the index was built,
+    // so that a stale position is told by one pointer comparison.
+    struct Entry {
+        int position = 0;
+        const engine::Sprite* sprite = nullptr;
+    };
+    // The entry of `name`; none when absent.
+    const Entry* Find(std::string_view name) const;
+    bool Holds(const Entry& entry) const;
 
     engine::StrongRef<engine::Texture> mSpriteTexture;
     std::vector<SpritePtr> mSprites;
-    std::unordered_map<std::string, int, Hash, std::equal_to<>> mSpriteIndices;
+    std::unordered_map<std::string, Entry, Hash, std::equal_to<>> mSpriteIndices;
 };

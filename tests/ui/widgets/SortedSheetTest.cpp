@@ -243,7 +243,7 @@ TEST_F(SheetTest, LookUpsRebuildTheIndexWhenItNoLongerMatchesTheList) {
     EXPECT_EQ(sheet->GetListOfSprites(), (std::vector<std::string>{"comet", "moon", "star", "sun"}));
     for (const char* name : {"star", "moon", "sun", "comet"}) EXPECT_EQ(sheet->GetSprite(name)->name, name);
 
-    // Positions shrunk below the index: the name is looked for again.
+    // A shorter list: the names it lost are gone, the others still found.
     list = sheet->spriteList();
     list.resize(2);
     sheet->SetSpriteList(list);
