@@ -2,6 +2,7 @@
 
 #include "engine/Assets.h"
 #include "engine/FieldTable.h"
+#include "engine/UiFields.h"
 
 namespace engine {
 
@@ -52,18 +53,11 @@ void Renderer::DropCopies() {
 Renderer::~Renderer() { DropCopies(); }
 
 void Renderer::RegisterFields(FieldTable& table) {
-    table.Add("sharedMaterials",
-              [](Component& component, const nlohmann::json& value, const FieldContext& context) {
-                  auto* renderer = dynamic_cast<Renderer*>(&component);
-                  if (!renderer) {
-                      context.Error("the component does not have this field");
-                      return false;
-                  }
-                  std::vector<Material*> materials;
-                  if (!FieldReader<std::vector<Material*>>::Read(value, context, materials)) return false;
-                  renderer->SetSharedMaterials(materials);
-                  return true;
-              });
+    ui::AddSetterField<Renderer, std::vector<Material*>>(
+        table, "sharedMaterials", [](Renderer& self, std::vector<Material*> materials, const FieldContext&) {
+            self.SetSharedMaterials(materials);
+            return true;
+        });
 }
 
 }  // namespace engine

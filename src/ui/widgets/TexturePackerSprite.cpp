@@ -5,6 +5,7 @@
 
 #include "engine/FieldTable.h"
 #include "engine/Random.h"
+#include "engine/UiFields.h"
 #include "ui/tools/NameOrder.h"
 
 namespace {
@@ -124,18 +125,11 @@ std::vector<std::string> TexturePackerSprite::GetListOfSprites(std::string_view 
 }
 
 void TexturePackerSprite::RegisterFields(engine::FieldTable& table) {
-    table.Add("spriteTexture", [](engine::Component& component, const nlohmann::json& value,
-                                  const engine::FieldContext& context) {
-        auto* sheet = dynamic_cast<TexturePackerSprite*>(&component);
-        engine::Texture* texture = nullptr;
-        if (!sheet) {
-            context.Error("the component does not have this field");
-            return false;
-        }
-        if (!engine::FieldReader<engine::Texture*>::Read(value, context, texture)) return false;
-        sheet->SetSpriteTexture(texture);
-        return true;
-    });
+    engine::ui::AddSetterField<TexturePackerSprite, engine::Texture*>(
+        table, "spriteTexture", [](TexturePackerSprite& self, engine::Texture* texture, const engine::FieldContext&) {
+            self.SetSpriteTexture(texture);
+            return true;
+        });
     table.Add("spriteList", [](engine::Component& component, const nlohmann::json& value,
                                const engine::FieldContext& context) {
         auto* sheet = dynamic_cast<TexturePackerSprite*>(&component);
