@@ -150,27 +150,28 @@ TEST_F(SortedTest, TheCollectionModesAndTheChildrensOwnCopies) {
 
 TEST_F(SortedTest, ARendererDestroyedAfterCollectionIsSkipped) {
     SceneObject* effect = SceneObject::Create("effect", &widget->sceneObject());
-    SceneObject* leaf = SceneObject::Create("leaf", effect);
-    SpriteRenderer* gone = Renderer(leaf);
-    Renderer(SceneObject::Create("kept", effect));
+    SpriteRenderer* gone = Renderer(SceneObject::Create("gone", effect));
+    SpriteRenderer* kept = Renderer(SceneObject::Create("kept", effect));
     auto* sorted = effect->AddComponent<SortedBehavior>();
     sorted->includedChildren = true;
     sorted->particleLayer = -1;
-    sorted->mChildRenders.emplace_back(gone);  // collected before its first frame by hand
-    Object::DestroyImmediate(gone);
-    sorted->mChildRenders.clear();
-    // Collected in Start, then destroyed before the materials are built: simulate the order
-    // by building again after the destroy.
+    Frame();
     Frame();
     ASSERT_EQ(sorted->mChildRenders.size(), 2u);
-    EXPECT_FALSE(sorted->mChildRenders[0]);  // the leaf's renderer is gone: a null entry
+    ASSERT_EQ(sorted->mRenderMaterials.size(), 2u);
+    EXPECT_EQ(kept->material()->renderQueue(), 2999);
+
+    // Gone after collection: its copies went with it; the queue still reaches the rest, and a
+    // new build of the materials passes over it.
+    Object::DestroyImmediate(gone);
+    EXPECT_FALSE(sorted->mChildRenders[0]);
+    widget->drawCall()->renderQueue = 3005;
+    Frame();
+    EXPECT_EQ(kept->material()->renderQueue(), 3004);
+    sorted->mRenderMaterials.clear();
+    sorted->BuildMaterails();
     EXPECT_EQ(sorted->mRenderMaterials.size(), 1u);
-    // A renderer destroyed after the materials were built: its copies go with it, the queue
-    // still reaches the rest.
-    Object::DestroyImmediate(sorted->mChildRenders[1].Get());
-    Frame();
-    Frame();
-    EXPECT_EQ(sorted->m_rq, 2999);
+    EXPECT_EQ(sorted->mRenderMaterials[0].Get(), kept->material());
 }
 
 TEST_F(SortedTest, BindParentPrefersASpriteThenAPlainTextureThenALazyTexture) {
