@@ -10,6 +10,7 @@ const UiSpriteData* SpriteRenderer::sprite() const {
 }
 
 void SpriteRenderer::RegisterFields(FieldTable& table) {
+    Renderer::RegisterFields(table);
     table.Add("spriteName", &SpriteRenderer::mSpriteName);
     table.Add("color", &SpriteRenderer::mColor);
     table.Add("atlas", &SpriteRenderer::mAtlas);

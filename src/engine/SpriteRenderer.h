@@ -1,19 +1,20 @@
 // A sprite renderer: a scene object's sprite, by name, tinted by a colour and flipped on
-// either axis. There is no renderer, so the record keeps exactly what would be drawn.
+// either axis, with the materials of every renderer (Renderer.h). There is no renderer, so
+// the record keeps exactly what would be drawn.
 //
 // The sprite's geometry (its rectangle, pivot and pixels per unit) comes from the atlas the
 // renderer names, when it names one that holds a sprite of that name; the animator sets
 // the name frame by frame (Animator.h).
 //
-// Template fields: "spriteName" (text), "color" ([r, g, b, a]), "atlas" ({"asset": name}),
-// "flipX", "flipY" (bool).
+// Template fields: the renderer's, "spriteName" (text), "color" ([r, g, b, a]), "atlas"
+// ({"asset": name}), "flipX", "flipY" (bool).
 #pragma once
 
 #include <string>
 #include <utility>
 
 #include "engine/Asset.h"
-#include "engine/Component.h"
+#include "engine/Renderer.h"
 #include "engine/Math.h"
 #include "engine/UiAtlas.h"
 
@@ -21,7 +22,7 @@ namespace engine {
 
 class FieldTable;
 
-class SpriteRenderer : public Component {
+class SpriteRenderer : public Renderer {
 public:
     static constexpr const char* kTypeName = "SpriteRenderer";
 

@@ -7,6 +7,7 @@
 
 #include "engine/FieldTable.h"
 #include "engine/Log.h"
+#include "engine/UiDrawCalls.h"
 #include "engine/UiFields.h"
 #include "engine/UiPanel.h"
 
@@ -276,6 +277,26 @@ void UiWidget::RegisterFields(FieldTable& table) {
     ui::AddEnumField(table, "aspect", &UiWidget::mAspect, UiAspect::BasedOnHeight,
                      "an aspect is 0 (free), 1 (based on width) or 2 (based on height)");
     table.Add("aspectRatio", &UiWidget::mAspectRatio);
+}
+
+void UiWidget::UpdateGeometry() {
+    mGeometry.Clear();
+    OnFill(mGeometry.verts, mGeometry.uvs, mGeometry.cols);
+}
+
+void UiWidget::OnFill(std::vector<Vector3>&, std::vector<Vector2>&, std::vector<Color>&) {}
+
+void UiWidget::RemoveFromPanel() {
+    // The draw call's own handle to its panel: it reads none once the panel is gone.
+    if (mDrawCall)
+        if (UiPanel* p = mDrawCall->panel.Get()) p->MarkDrawCallsDirty();
+    mDrawCall = nullptr;
+}
+
+void UiWidget::OnDestroy() {
+    RemoveFromPanel();
+    mGeometry.Clear();
+    ClearPkgTexture();
 }
 
 void UiWidget::MarkParentAsChanged(const SceneObject& object) {

@@ -45,6 +45,9 @@
 #include "ui/root/GlueScreen.h"
 #include "ui/root/LuaCSFrame.h"
 #include "ui/root/M5UI2DParent.h"
+#include "ui/widgets/SortedBehavior.h"
+#include "ui/widgets/SortingNote.h"
+#include "ui/widgets/TexturePackerSprite.h"
 #include "ui/widgets/WimbLazyTexture.h"
 
 namespace player {
@@ -175,6 +178,10 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         LuaCSFrame::Register();
         GlueScreen::Register();
         WimbLazyTexture::Register();
+        // Sprite sheets ("addons/atlas/"), the effects sorted behind widgets and the demo's note.
+        TexturePackerSprite::Register();
+        SortedBehavior::Register();
+        SortingNote::Register();
         M5UI2DParent::Install();
         // The fade overlay: made from the content's overlay template on the first fade.
         engine::RawImage::Register();
