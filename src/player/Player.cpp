@@ -39,7 +39,7 @@
 #include "ui/root/GlueScreen.h"
 #include "ui/root/LuaCSFrame.h"
 #include "ui/root/M5UI2DParent.h"
-#include "ui/widgets/WimbLazyTexture.h"
+#include "ui/widgets/WimbWidgets.h"
 
 namespace player {
 
@@ -168,7 +168,7 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         // root, and the root component's sweep step is the UI root's.
         LuaCSFrame::Register();
         GlueScreen::Register();
-        WimbLazyTexture::Register();
+        WimbWidgets::Register();
         M5UI2DParent::Install();
         // The fade overlay: made from the content's overlay template on the first fade.
         engine::RawImage::Register();

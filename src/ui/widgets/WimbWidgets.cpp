@@ -1,0 +1,15 @@
+#include "ui/widgets/WimbWidgets.h"
+
+#include "ui/widgets/WimbDigitalRoll.h"
+#include "ui/widgets/WimbLazyTexture.h"
+#include "ui/widgets/WimbPhotoFill.h"
+#include "ui/widgets/WimbPhotoTack.h"
+#include "ui/widgets/WimbSasRefList.h"
+
+void WimbWidgets::Register() {
+    WimbLazyTexture::Register();
+    WimbDigitalRoll::Register();
+    WimbPhotoFill::Register();
+    WimbPhotoTack::Register();
+    WimbSasRefList::Register();
+}
