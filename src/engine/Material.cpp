@@ -17,6 +17,7 @@ Material::Material(const Material* source) {
     mInts = source->mInts;
     mColors = source->mColors;
     mKeywords = source->mKeywords;
+    mRenderQueue = source->mRenderQueue;
 }
 
 Texture* Material::GetTexture(std::string_view property) const {

@@ -1,5 +1,5 @@
 // A material: a shader, textures by property name, and named float, integer and colour
-// properties, texture offsets and scales, and shader keywords. It holds its shader and
+// properties, texture offsets and scales, shader keywords and a render queue. It holds its shader and
 // textures strongly, so they stay loaded as long as the material does.
 #pragma once
 
@@ -49,6 +49,10 @@ public:
     // True when any kind of value is set under the name.
     bool HasProperty(std::string_view property) const;
 
+    // The queue the material draws in; -1 (the default) means the shader's own.
+    int renderQueue() const { return mRenderQueue; }
+    void SetRenderQueue(int queue) { mRenderQueue = queue; }
+
     const std::vector<std::string>& shaderKeywords() const { return mKeywords; }
     void SetShaderKeywords(std::vector<std::string> keywords) { mKeywords = std::move(keywords); }
     void EnableKeyword(std::string_view keyword);
@@ -64,6 +68,7 @@ private:
     std::map<std::string, int, std::less<>> mInts;
     std::map<std::string, Color, std::less<>> mColors;
     std::vector<std::string> mKeywords;
+    int mRenderQueue = -1;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
-// A sprite renderer: a scene object's sprite, by name, tinted by a colour. There is no
-// renderer, so the record keeps exactly what would be drawn.
+// A sprite renderer: a scene object's sprite, by name, tinted by a colour, with the
+// materials of every renderer (Renderer.h). There is no renderer, so the record keeps
+// exactly what would be drawn.
 //
 // Template fields: "spriteName" (text), "color" ([r, g, b, a]).
 #pragma once
@@ -7,14 +8,14 @@
 #include <string>
 #include <utility>
 
-#include "engine/Component.h"
+#include "engine/Renderer.h"
 #include "engine/Math.h"
 
 namespace engine {
 
 class FieldTable;
 
-class SpriteRenderer : public Component {
+class SpriteRenderer : public Renderer {
 public:
     static constexpr const char* kTypeName = "SpriteRenderer";
 

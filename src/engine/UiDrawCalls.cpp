@@ -4,6 +4,7 @@
 
 #include "engine/SceneObject.h"
 #include "engine/UiPanel.h"
+#include "engine/UiWidget.h"
 
 namespace engine {
 
@@ -22,6 +23,27 @@ std::vector<UiDrawCalls*>& Active() {
 
 UiDrawCalls::UiDrawCalls(UiPanel* owner, Texture* texture, Material* held)
     : panel(owner), drawTexture(texture), material(held) {}
+
+UiDrawCalls::~UiDrawCalls() {
+    for (const Ref<UiWidget>& ref : widgets)
+        if (UiWidget* w = ref.Get(); w && w->mDrawCall == this) w->mDrawCall = nullptr;
+}
+
+void UiDrawCalls::Render() {
+    ++mRenders;
+    Material* m = baseMaterial.Get();
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        UiWidget* w = widgets[i].Get();
+        if (!w) continue;
+        // A callback may add or remove callbacks: walk by index over the count at the start.
+        const std::size_t count = w->onRender.size();
+        for (std::size_t k = 0; k < count && k < w->onRender.size(); ++k) {
+            UiWidget::RenderCallback callback = w->onRender[k];
+            if (callback) callback(m);
+            if (!widgets[i].Get()) break;
+        }
+    }
+}
 
 std::int32_t UiDrawCalls::drawIndex() { return gDrawIndex; }
 

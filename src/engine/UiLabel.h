@@ -39,7 +39,7 @@ public:
     static void RegisterFields(FieldTable& table);
 
 protected:
-    void OnEnable() override { Check(); }
+    void OnInit() override { Check(); }
 
 private:
     void Check() const;

@@ -68,44 +68,73 @@ void UiPanel::RegisterFields(FieldTable& table) {
 
 UiPanel::~UiPanel() { ClearDrawCalls(); }
 
-void UiPanel::CollectWidgets(const SceneObject& object, std::vector<UiWidget*>& out) const {
+void UiPanel::CollectWidgets(const SceneObject& object, std::vector<UiWidget*>& out, bool visibleOnly) const {
     if (!object.activeInHierarchy()) return;
-    for (int i = 0; i < object.componentCount(); ++i)
-        if (auto* widget = dynamic_cast<UiWidget*>(object.GetComponentAt(i)); widget && widget->isVisible())
-            out.push_back(widget);
+    for (int i = 0; i < object.componentCount(); ++i) {
+        auto* widget = dynamic_cast<UiWidget*>(object.GetComponentAt(i));
+        if (widget && (visibleOnly ? widget->isVisible() : widget->isActiveAndEnabled())) out.push_back(widget);
+    }
     for (int i = 0; i < object.childCount(); ++i) {
         const SceneObject* child = object.GetChild(i);
-        if (child && !child->GetComponent<UiPanel>()) CollectWidgets(*child, out);
+        if (child && !child->GetComponent<UiPanel>()) CollectWidgets(*child, out, visibleOnly);
     }
 }
 
+void UiPanel::LateUpdate() {
+    UpdateWidgets();
+    if (!isActiveAndEnabled()) return;
+    UpdateDrawCalls();
+    // A render callback may refill or clear the list: walk by index.
+    for (std::size_t i = 0; i < mDrawCalls.size(); ++i) mDrawCalls[i]->Render();
+}
+
+void UiPanel::UpdateWidgets() {
+    mWidgets.clear();
+    CollectWidgets(sceneObject(), mWidgets, false);
+    mUpdating.assign(mWidgets.begin(), mWidgets.end());
+    for (const Ref<UiWidget>& ref : mUpdating)
+        if (UiWidget* widget = ref.Get(); widget && widget->isActiveAndEnabled()) widget->UpdateWidget();
+    mUpdating.clear();
+}
+
+namespace {
+int IdOf(const Object* object) { return object ? object->GetInstanceID() : 0; }
+}  // namespace
+
 bool UiPanel::UpdateDrawCalls() {
     mWidgets.clear();
-    CollectWidgets(sceneObject(), mWidgets);
+    CollectWidgets(sceneObject(), mWidgets, true);
     std::stable_sort(mWidgets.begin(), mWidgets.end(),
                      [](const UiWidget* a, const UiWidget* b) { return a->depth() < b->depth(); });
     mNext.clear();
-    mTextures.clear();
-    mMaterials.clear();
-    for (UiWidget* widget : mWidgets) {
-        Texture* texture = widget->DrawTexture();
-        mNext.push_back({widget->GetInstanceID(), widget->changeCount(), texture ? texture->GetInstanceID() : 0});
-        if (!texture) continue;
-        const auto at = std::find(mTextures.begin(), mTextures.end(), texture);
-        if (at == mTextures.end()) {
-            mTextures.push_back(texture);
-            mMaterials.push_back(widget->DrawMaterial());
-        } else if (Material*& held = mMaterials[static_cast<std::size_t>(at - mTextures.begin())]; !held) {
-            held = widget->DrawMaterial();
-        }
-    }
-    if (mFilled && mNext == mShown) return false;
+    for (UiWidget* widget : mWidgets)
+        mNext.push_back({widget->GetInstanceID(), widget->changeCount(), IdOf(widget->DrawTexture()),
+                         IdOf(widget->material()), IdOf(widget->shader())});
+    if (mFilled && !mDirty && mNext == mShown) return false;
     ClearDrawCalls();
     mShown.swap(mNext);
     mFilled = true;
-    for (std::size_t i = 0; i < mTextures.size(); ++i) {
-        mDrawCalls.push_back(std::make_unique<UiDrawCalls>(this, mTextures[i], mMaterials[i]));
-        UiDrawCalls::Activate(mDrawCalls.back().get());
+    UiDrawCalls* run = nullptr;
+    for (std::size_t i = 0; i < mWidgets.size(); ++i) {
+        UiWidget* widget = mWidgets[i];
+        Texture* texture = widget->DrawTexture();
+        if (!texture) continue;
+        Material* material = widget->material();
+        Shader* shader = widget->shader();
+        if (!run || run->drawTexture.Get() != texture || run->baseMaterial.Get() != material ||
+            run->shader.Get() != shader) {
+            mDrawCalls.push_back(std::make_unique<UiDrawCalls>(this, texture, widget->DrawMaterial()));
+            run = mDrawCalls.back().get();
+            run->baseMaterial = StrongRef<Material>(material);
+            run->shader = StrongRef<Shader>(shader);
+            run->renderQueue = UiDrawCalls::kStartingRenderQueue + static_cast<int>(mDrawCalls.size()) - 1;
+            UiDrawCalls::Activate(run);
+        } else if (!run->material.Get()) {
+            run->material = StrongRef<Material>(widget->DrawMaterial());
+        }
+        run->widgets.emplace_back(widget);
+        widget->mDrawCall = run;
+        widget->UpdateGeometry();
     }
     UiDrawCalls::CountRefill();
     return true;
@@ -116,6 +145,7 @@ void UiPanel::ClearDrawCalls() {
     mDrawCalls.clear();
     mShown.clear();
     mFilled = false;
+    mDirty = false;
 }
 
 }  // namespace engine

@@ -23,9 +23,10 @@
 //     lo - a when a > lo, hi - b when b < hi, else 0.
 // A rectangle already inside (or already covering) gets 0 on that axis.
 //
-// Draw calls: see UiDrawCalls.h. The panel refills its draw calls in its late-frame step
-// (and when a build asks) when what it shows changed, and takes them off the active list
-// when it is disabled, made inactive or destroyed.
+// Late frame: the panel updates its active, enabled widgets (down to the next panel;
+// UiWidget::UpdateWidget), then refills its draw calls when what it shows changed, then
+// renders each draw call once. See UiDrawCalls.h; it also refills when a build asks, and
+// takes its draw calls off the active list when it is disabled, made inactive or destroyed.
 //
 // Template fields: "depth" (integer), "alpha" (number), "clipping" (0 None, 1 Clip),
 // "baseClipRegion" ([cx, cy, w, h]), "clipSoftness" ([x, y]).
@@ -80,13 +81,18 @@ public:
     // Refills the draw calls when what the panel shows changed since the last fill; true
     // when it refilled.
     bool UpdateDrawCalls();
+    // Makes the next UpdateDrawCalls refill (a widget left the panel).
+    void MarkDrawCallsDirty() { mDirty = true; }
+    // Runs UpdateWidget of each active, enabled widget down to the next panel, in
+    // hierarchy order.
+    void UpdateWidgets();
     // The panel's draw calls (active while the panel is), in order.
     const std::vector<std::unique_ptr<UiDrawCalls>>& drawCalls() const { return mDrawCalls; }
 
     ~UiPanel() override;
 
 protected:
-    void LateUpdate() override { UpdateDrawCalls(); }
+    void LateUpdate() override;
     void OnDisable() override { ClearDrawCalls(); }
     void OnDestroy() override { ClearDrawCalls(); }
 
@@ -96,20 +102,22 @@ private:
         int widget = 0;
         std::uint64_t changes = 0;
         int texture = 0;
+        int material = 0;
+        int shader = 0;
         bool operator==(const Shown&) const = default;
     };
     // The visible widgets down to the next panel, ordered by depth (stable).
-    void CollectWidgets(const SceneObject& object, std::vector<UiWidget*>& out) const;
+    void CollectWidgets(const SceneObject& object, std::vector<UiWidget*>& out, bool visibleOnly) const;
     void ClearDrawCalls();
 
     std::vector<std::unique_ptr<UiDrawCalls>> mDrawCalls;
     std::vector<Shown> mShown;
     bool mFilled = false;
+    bool mDirty = false;
     // Scratch of UpdateDrawCalls, kept to spare allocations.
     std::vector<UiWidget*> mWidgets;
     std::vector<Shown> mNext;
-    std::vector<Texture*> mTextures;
-    std::vector<Material*> mMaterials;
+    std::vector<Ref<UiWidget>> mUpdating;
 
     int mDepth = 0;
     float mAlpha = 1.0f;

@@ -25,9 +25,34 @@ const UiSpriteData* UiSprite::GetAtlasSprite() const {
     return a && !mSpriteName.empty() ? a->GetSprite(mSpriteName) : nullptr;
 }
 
-Texture* UiSprite::DrawTexture() {
+Texture* UiSprite::mainTexture() {
     UiAtlas* a = mAtlas.Get();
     return a ? a->DrawTexture() : nullptr;
+}
+
+Material* UiSprite::material() {
+    if (Material* m = UiBasicSprite::material()) return m;
+    return DrawMaterial();
+}
+
+Vector4 UiSprite::border() {
+    const UiSpriteData* s = GetAtlasSprite();
+    if (!s) return {};
+    return {static_cast<float>(s->borderLeft), static_cast<float>(s->borderBottom),
+            static_cast<float>(s->borderRight), static_cast<float>(s->borderTop)};
+}
+
+void UiSprite::OnFill(std::vector<Vector3>& verts, std::vector<Vector2>& uvs, std::vector<Color>& cols) {
+    const UiSpriteData* s = GetAtlasSprite();
+    Texture* texture = mainTexture();
+    if (!s || !texture || texture->width() < 1 || texture->height() < 1) return;
+    const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+    const Vector4 outer{s->x / tw, s->y / th, (s->x + s->width) / tw, (s->y + s->height) / th};
+    const Vector4 inner{(s->x + s->borderLeft) / tw, (s->y + s->borderBottom) / th,
+                        (s->x + s->width - s->borderRight) / tw, (s->y + s->height - s->borderTop) / th};
+    const int offset = static_cast<int>(verts.size());
+    Fill(verts, uvs, cols, outer, inner);
+    PostFillBuffers(offset, verts, uvs, cols);
 }
 
 Material* UiSprite::DrawMaterial() {
@@ -55,7 +80,7 @@ void UiSprite::Check() const {
 }
 
 void UiSprite::RegisterFields(FieldTable& table) {
-    UiWidget::RegisterFields(table);
+    UiBasicSprite::RegisterFields(table);
     table.Add("atlas", &UiSprite::mAtlas);
     table.Add("spriteName", &UiSprite::mSpriteName);
 }

@@ -1,4 +1,5 @@
-// A sprite widget: one sprite of an atlas, by name (UiAtlas.h).
+// A sprite widget: one sprite of an atlas, by name (UiAtlas.h), filled as a basic sprite
+// (UiBasicSprite.h) from the sprite's rectangle and border.
 //
 // A sprite whose atlas or sprite is missing shows nothing (hasContent is false) and says
 // so in the log once per name: "UiSprite '<object>': no atlas for sprite '<sprite>'", or
@@ -13,11 +14,11 @@
 
 #include "engine/Asset.h"
 #include "engine/UiAtlas.h"
-#include "engine/UiWidget.h"
+#include "engine/UiBasicSprite.h"
 
 namespace engine {
 
-class UiSprite : public UiWidget {
+class UiSprite : public UiBasicSprite {
 public:
     static constexpr const char* kTypeName = "UiSprite";
 
@@ -31,16 +32,22 @@ public:
 
     bool hasContent() const override { return GetAtlasSprite() != nullptr; }
     // The atlas's texture to draw with (UiAtlas::DrawTexture).
-    Texture* DrawTexture() override;
+    Texture* mainTexture() override;
     // A lazy atlas's material.
     Material* DrawMaterial() override;
+    // The material set, else a lazy atlas's material.
+    Material* material() override;
+    // The sprite's border in its atlas (zero without a sprite).
+    Vector4 border() override;
+    // The sprite's rectangle of the atlas's texture, cut by its border.
+    void OnFill(std::vector<Vector3>& verts, std::vector<Vector2>& uvs, std::vector<Color>& cols) override;
     // The sprite's size in its atlas.
     bool GetNativeSize(int& width, int& height) const override;
 
     static void RegisterFields(FieldTable& table);
 
 protected:
-    void OnEnable() override { Check(); }
+    void OnInit() override { Check(); }
 
 private:
     // Reports a missing atlas or sprite (once per name).

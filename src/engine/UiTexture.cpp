@@ -19,7 +19,7 @@ bool UiTexture::GetNativeSize(int& width, int& height) const {
 }
 
 void UiTexture::RegisterFields(FieldTable& table) {
-    UiWidget::RegisterFields(table);
+    UiBasicSprite::RegisterFields(table);
     table.Add("mainTexture", &UiTexture::mTexture);
 }
 

@@ -1,23 +1,23 @@
-// A texture widget: shows one whole texture. Without a texture it shows nothing.
+// A texture widget: shows one whole texture, filled as a basic sprite (UiBasicSprite.h).
+// Without a texture it shows nothing.
 //
 // Template fields: the widget's, and "mainTexture" ({"asset": name}).
 #pragma once
 
 #include "engine/Asset.h"
 #include "engine/Texture.h"
-#include "engine/UiWidget.h"
+#include "engine/UiBasicSprite.h"
 
 namespace engine {
 
-class UiTexture : public UiWidget {
+class UiTexture : public UiBasicSprite {
 public:
     static constexpr const char* kTypeName = "UiTexture";
 
-    Texture* mainTexture() const { return mTexture.Get(); }
-    void SetMainTexture(Texture* texture);
+    Texture* mainTexture() override { return mTexture.Get(); }
+    void SetMainTexture(Texture* texture) override;
 
     bool hasContent() const override { return mTexture.Get() != nullptr; }
-    Texture* DrawTexture() override { return mTexture.Get(); }
     // The texture's size in pixels.
     bool GetNativeSize(int& width, int& height) const override;
 

@@ -278,6 +278,24 @@ void UiWidget::RegisterFields(FieldTable& table) {
     table.Add("aspectRatio", &UiWidget::mAspectRatio);
 }
 
+void UiWidget::UpdateGeometry() {
+    mGeometry.Clear();
+    OnFill(mGeometry.verts, mGeometry.uvs, mGeometry.cols);
+}
+
+void UiWidget::OnFill(std::vector<Vector3>&, std::vector<Vector2>&, std::vector<Color>&) {}
+
+void UiWidget::RemoveFromPanel() {
+    if (UiPanel* p = panel()) p->MarkDrawCallsDirty();
+    mDrawCall = nullptr;
+}
+
+void UiWidget::OnDestroy() {
+    RemoveFromPanel();
+    mGeometry.Clear();
+    ClearPkgTexture();
+}
+
 void UiWidget::MarkParentAsChanged(const SceneObject& object) {
     for (UiWidget* widget : object.GetComponentsInChildren<UiWidget>()) widget->MarkAsChanged();
 }

@@ -15,6 +15,19 @@
 // Changes: every setter that changes a value counts it (`changeCount`), as does
 // MarkAsChanged; whoever caches what a widget shows compares the counter.
 //
+// Updates: each late frame a panel updates its active widgets (UpdateWidget runs the
+// virtual OnUpdate) before it refills and renders its draw calls. OnInit runs each time the
+// widget is enabled. On destruction the widget leaves its panel (RemoveFromPanel), drops
+// its geometry, then calls the virtual ClearPkgTexture (the base does nothing).
+//
+// Geometry: UpdateGeometry empties the widget's buffers and lets OnFill fill them with
+// vertices, texture coordinates and colours (the base fills none); a panel does it for each
+// widget it draws whose change count moved since the last fill.
+//
+// Draw call: the panel's draw call that holds the widget (drawCall(), none while it has none);
+// each time that draw call renders, the widget's render callbacks (onRender) run in order with
+// the draw call's material.
+//
 // Template fields (set as they stand, no rule applied): "depth", "width", "height"
 // (integers, at least 0), "pivot" (UiPivot's value), "color" ([r, g, b, a]),
 // "aspect" (UiAspect's value), "aspectRatio" (number).
@@ -22,8 +35,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/Bounds.h"
 #include "engine/Component.h"
@@ -33,8 +48,24 @@ namespace engine {
 
 class FieldTable;
 class Material;
+class Shader;
 class Texture;
+class UiDrawCalls;
 class UiPanel;
+
+// A widget's filled geometry: one vertex, texture coordinate and colour per corner, four
+// corners per quad.
+struct UiGeometry {
+    std::vector<Vector3> verts;
+    std::vector<Vector2> uvs;
+    std::vector<Color> cols;
+    void Clear() {
+        verts.clear();
+        uvs.clear();
+        cols.clear();
+    }
+    bool empty() const { return verts.empty(); }
+};
 
 enum class UiPivot : int { TopLeft = 0, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 enum class UiAspect : int { Free = 0, BasedOnWidth = 1, BasedOnHeight = 2 };
@@ -84,6 +115,28 @@ public:
     // The material the widget draws with when it must be held while drawn (a lazy atlas's,
     // which nothing else holds); none otherwise.
     virtual Material* DrawMaterial() { return nullptr; }
+    // The material and shader the widget draws with, which with the texture decide its draw
+    // call; none in the base.
+    virtual Material* material() { return nullptr; }
+    virtual Shader* shader() { return nullptr; }
+
+    // Runs OnUpdate (the panel calls it each late frame for its active widgets).
+    void UpdateWidget() { OnUpdate(); }
+    // Empties the geometry and fills it again (OnFill).
+    void UpdateGeometry();
+    const UiGeometry& geometry() const { return mGeometry; }
+    // Vertices, texture coordinates and colours appended to the three buffers; the base
+    // adds none.
+    virtual void OnFill(std::vector<Vector3>& verts, std::vector<Vector2>& uvs, std::vector<Color>& cols);
+
+    // The draw call that holds the widget; none before its panel filled one, and after the
+    // widget left it.
+    UiDrawCalls* drawCall() const { return mDrawCall; }
+    // Takes the widget out of its panel's draw calls: the panel refills at its next step.
+    void RemoveFromPanel();
+    // Called by each render of the widget's draw call, in order, with its material.
+    using RenderCallback = std::function<void(Material* material)>;
+    std::vector<RenderCallback> onRender;
 
     void MarkAsChanged() {
         ++mChangeCount;
@@ -115,6 +168,17 @@ public:
 protected:
     UiWidget() = default;
 
+    // Called each time the widget is enabled; the base does nothing. Overrides call the base.
+    virtual void OnInit() {}
+    // One update of the widget (see UpdateWidget); the base does nothing.
+    virtual void OnUpdate() {}
+    // Called on destruction, after the widget left its panel and dropped its geometry; the
+    // base does nothing.
+    virtual void ClearPkgTexture() {}
+
+    void OnEnable() override { OnInit(); }
+    void OnDestroy() override;
+
     // Sets `field` to `value` and counts the change, when they differ.
     template <class T>
     void Change(T& field, T value) {
@@ -136,6 +200,10 @@ private:
     UiAspect mAspect = UiAspect::Free;
     float mAspectRatio = 1.0f;
     std::uint64_t mChangeCount = 0;
+    UiGeometry mGeometry;
+    UiDrawCalls* mDrawCall = nullptr;
+    friend class UiPanel;
+    friend class UiDrawCalls;
 };
 
 }  // namespace engine

@@ -10,6 +10,8 @@
 
 #include <jpeglib.h>
 
+#include "ui/script/JpegErrors.h"
+
 namespace SnapshotEncoder {
 
 std::optional<std::string> EncodePng(const std::uint8_t* pixels, int width, int height, int channels,
@@ -45,32 +47,13 @@ std::optional<std::string> EncodePng(const std::uint8_t* pixels, int width, int 
 
 namespace {
 
-// The error manager: the library's fatal errors return here by longjmp, and the only
-// frames between are the library's own C frames.
-struct JpegError {
-    jpeg_error_mgr mgr;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-extern "C" void JpegErrorExit(j_common_ptr cinfo) {
-    JpegError* err = reinterpret_cast<JpegError*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, err->message);
-    std::longjmp(err->jump, 1);
-}
-
-extern "C" void JpegSilent(j_common_ptr, int) {}
-
 // Holds nothing with a destructor, so the jump back into it skips no C++ clean-up.
 // Returns true on success; *out and *outSize are the library's malloc'd buffer.
 bool CompressRgb(const std::uint8_t* rgbTopDown, int width, int height, int quality, unsigned char** out,
                  unsigned long* outSize, char* message) {
     jpeg_compress_struct cinfo;
     JpegError err;
-    cinfo.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = &JpegErrorExit;
-    err.mgr.emit_message = &JpegSilent;
-    err.message[0] = '\0';
+    cinfo.err = err.Install();
     if (setjmp(err.jump)) {
         jpeg_destroy_compress(&cinfo);
         std::snprintf(message, JMSG_LENGTH_MAX, "%s", err.message);
