@@ -18,19 +18,9 @@ void WimbPhotoFill::RegisterFields(engine::FieldTable& table) {
 void WimbPhotoFill::Awake() {
     mTransformCache = &transform();
     mDragControl = engine::Ref<engine::UiWidget>(GCOptimize::X_GetComponent<engine::UiWidget>(&sceneObject()));
-    StretchedSticker* sticker = GCOptimize::X_GetComponent<StretchedSticker>(Container.Get());
-    mSticker = engine::Ref<StretchedSticker>(sticker);
-    if (!sticker) return;
-    if (sticker->GetIsStarted()) {
-        DoSticker();
-        return;
-    }
-    engine::Ref<WimbPhotoFill> self(this);
-    sticker->AddOnAfterStretched(
-        [self] {
-            if (WimbPhotoFill* s = self.Get()) s->DoSticker();
-        },
-        sticker->runOnlyOnce, this);
+    // mSticker is set before a sticker that has started fills at once.
+    mSticker = engine::Ref<StretchedSticker>(GCOptimize::X_GetComponent<StretchedSticker>(Container.Get()));
+    StretchedSticker::FollowAfter(Container.Get(), *this, [this] { DoSticker(); }, true);
 }
 
 std::int32_t WimbPhotoFill::EvenSpan(float d) {

@@ -1,7 +1,6 @@
 #include "ui/widgets/WimbPhotoTack.h"
 
 #include "engine/FieldTable.h"
-#include "foundation/GCOptimize.h"
 
 void WimbPhotoTack::Register() { engine::FieldTable::RegisterComponent<WimbPhotoTack>(kTypeName); }
 
@@ -13,15 +12,8 @@ void WimbPhotoTack::RegisterFields(engine::FieldTable& table) {
 
 void WimbPhotoTack::Awake() {
     mTransformCache = &transform();
-    StretchedSticker* sticker = GCOptimize::X_GetComponent<StretchedSticker>(widgetContainer.Get());
-    mSticker = engine::Ref<StretchedSticker>(sticker);
-    if (!sticker) return;
-    engine::Ref<WimbPhotoTack> self(this);
-    sticker->AddOnAfterStretched(
-        [self] {
-            if (WimbPhotoTack* s = self.Get()) s->DoSticker();
-        },
-        sticker->runOnlyOnce, this);
+    mSticker = engine::Ref<StretchedSticker>(
+        StretchedSticker::FollowAfter(widgetContainer.Get(), *this, [this] { DoSticker(); }, false));
 }
 
 void WimbPhotoTack::DoSticker() {

@@ -1,6 +1,9 @@
 #include "ui/widgets/WimbWidgets.h"
 
+#include "ui/widgets/TextureNote.h"
 #include "ui/widgets/WimbDigitalRoll.h"
+#include "ui/widgets/WimbFlowTexture.h"
+#include "ui/widgets/WimbHttpTexture.h"
 #include "ui/widgets/WimbLazyTexture.h"
 #include "ui/widgets/WimbPhotoFill.h"
 #include "ui/widgets/WimbPhotoTack.h"
@@ -8,8 +11,11 @@
 
 void WimbWidgets::Register() {
     WimbLazyTexture::Register();
+    WimbHttpTexture::Register();
+    WimbFlowTexture::Register();
     WimbDigitalRoll::Register();
     WimbPhotoFill::Register();
     WimbPhotoTack::Register();
     WimbSasRefList::Register();
+    TextureNote::Register();
 }
