@@ -45,10 +45,7 @@
 #include "ui/root/GlueScreen.h"
 #include "ui/root/LuaCSFrame.h"
 #include "ui/root/M5UI2DParent.h"
-#include "ui/widgets/SortedBehavior.h"
-#include "ui/widgets/SortingNote.h"
-#include "ui/widgets/TexturePackerSprite.h"
-#include "ui/widgets/WimbLazyTexture.h"
+#include "ui/widgets/WimbWidgets.h"
 
 namespace player {
 
@@ -177,11 +174,7 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         // root, and the root component's sweep step is the UI root's.
         LuaCSFrame::Register();
         GlueScreen::Register();
-        WimbLazyTexture::Register();
-        // Sprite sheets ("addons/atlas/"), the effects sorted behind widgets and the demo's note.
-        TexturePackerSprite::Register();
-        SortedBehavior::Register();
-        SortingNote::Register();
+        WimbWidgets::Register();
         M5UI2DParent::Install();
         // The fade overlay: made from the content's overlay template on the first fade.
         engine::RawImage::Register();

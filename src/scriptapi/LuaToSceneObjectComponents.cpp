@@ -41,10 +41,9 @@ int LuaToSceneObject::GO_DeleteComponent(lua_State* L) {
 
 int LuaToSceneObject::GO_GetWimbLazyTexture(lua_State* L) {
     engine::SceneObject& object = RequireObject(L, "GO_GetWimbLazyTexture");
-    // The lazy-texture widget does not exist yet: the selection is checked, and no object
-    // carries one.
-    SceneObjectArgs::SelectTarget(L, object, 2, "GO_GetWimbLazyTexture");
-    lua_pushnil(L);
+    std::optional<engine::SceneObject*> target = SceneObjectArgs::SelectTarget(L, object, 2, "GO_GetWimbLazyTexture");
+    engine::Component* found = target ? SceneObjectArgs::FindLazyTexture(**target) : nullptr;
+    LuaToAddonMgr::PushObject(vorn::Var::FromEngine(found));
     return 1;
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/log/FWDebugUtil.h"
 #include "platform/ScriptState.h"
 #include "scriptapi/LuaToWimb.h"
+#include "scriptapi/SceneObjectArgs.h"
 
 // A variable record in a template: {"script": kind, "m_addon": text, "m_name": text,
 // "m_object": {"ref": path}}, every member optional.
@@ -55,6 +56,8 @@ engine::Component* VariableComponent(WimbScriptObject kind, engine::SceneObject*
     switch (kind) {
         case WimbScriptObject::FontString:
             return GCOptimize::X_GetComponent<engine::UiLabel>(object);
+        case WimbScriptObject::WimbTexture:
+            return object ? SceneObjectArgs::FindLazyTexture(*object) : nullptr;
         default:
             return nullptr;
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "script/LuaRgsHelper.h"
+#include "script/LuaToAddonMgr.h"
 
 namespace SceneObjectArgs {
 
@@ -56,6 +57,11 @@ engine::Component* FindComponent(const engine::SceneObject& object, const vorn::
         if (match) return component;
     }
     return nullptr;
+}
+
+engine::Component* FindLazyTexture(const engine::SceneObject& object) {
+    const vorn::Type* type = LuaToAddonMgr::GetType(kLazyTextureType);
+    return type && type->IsEngineObject() ? FindComponent(object, type) : nullptr;
 }
 
 }  // namespace SceneObjectArgs

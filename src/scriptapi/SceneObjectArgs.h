@@ -36,6 +36,14 @@ std::optional<engine::SceneObject*> SelectTarget(lua_State* L, engine::SceneObje
 // it; none for no type.
 engine::Component* FindComponent(const engine::SceneObject& object, const vorn::Type* type);
 
+// The script type name of the lazy-texture widget. The widget lives in the UI layer, above
+// this library, which declares its type under this name (vorn::Type::Declare and
+// LuaToAddonMgr::AddType) when it registers it.
+inline constexpr std::string_view kLazyTextureType = "WimbLazyTexture";
+// The object's first lazy-texture widget; none when it has none, or while no engine type of
+// that name is declared.
+engine::Component* FindLazyTexture(const engine::SceneObject& object);
+
 // Throws "<function> : <what>".
 [[noreturn]] void Fail(std::string_view function, std::string_view what);
 

@@ -22,16 +22,9 @@ void ConstraintSticker::Awake() {
     mGo = &sceneObject();
     mTransformCache = &transform();
     mSvSettings = engine::Ref<M3SVSettings>(GCOptimize::X_GetComponent<M3SVSettings>(mGo));
-    StretchedSticker* sticker = GCOptimize::X_GetComponent<StretchedSticker>(widgetContainer.Get());
-    mSticker = engine::Ref<StretchedSticker>(sticker);
-    if (!sticker) return;
     // Always after the stretch, without looking whether the sticker has started.
-    engine::Ref<ConstraintSticker> self(this);
-    sticker->AddOnAfterStretched(
-        [self] {
-            if (ConstraintSticker* s = self.Get()) s->DoSticker();
-        },
-        sticker->runOnlyOnce, this);
+    mSticker = engine::Ref<StretchedSticker>(
+        StretchedSticker::FollowAfter(widgetContainer.Get(), *this, [this] { DoSticker(); }, false));
 }
 
 void ConstraintSticker::DoSticker() {

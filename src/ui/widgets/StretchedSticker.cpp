@@ -126,3 +126,14 @@ StretchedSticker* StretchedSticker::Follow(engine::SceneObject* container, engin
         sticker->AddOnStretched(std::move(apply), sticker->runOnlyOnce, &owner);
     return sticker;
 }
+
+StretchedSticker* StretchedSticker::FollowAfter(engine::SceneObject* container, engine::Object& owner,
+                                                std::function<void()> apply, bool atOnceWhenStarted) {
+    StretchedSticker* sticker = GCOptimize::X_GetComponent<StretchedSticker>(container);
+    if (!sticker) return nullptr;
+    if (atOnceWhenStarted && sticker->GetIsStarted())
+        apply();
+    else
+        sticker->AddOnAfterStretched(std::move(apply), sticker->runOnlyOnce, &owner);
+    return sticker;
+}

@@ -80,6 +80,11 @@ public:
     // added to onStretched, one-shot exactly when the sticker runs once, and skipped once
     // `owner` is gone.
     static StretchedSticker* Follow(engine::SceneObject* container, engine::Object& owner, std::function<void()> apply);
+    // The same after the stretch: `apply` joins onAfterStretched (one-shot exactly when the
+    // sticker runs once, skipped once `owner` is gone); with `atOnceWhenStarted` a sticker
+    // that has started runs it at once instead.
+    static StretchedSticker* FollowAfter(engine::SceneObject* container, engine::Object& owner,
+                                         std::function<void()> apply, bool atOnceWhenStarted);
 
     static void Register();
     static void RegisterFields(engine::FieldTable& table);

@@ -2,29 +2,107 @@
 
 #include <utility>
 
+#include "assets/AssetPoolManager.h"
+#include "assets/AssetPool_Texture.h"
 #include "engine/FieldTable.h"
+#include "engine/UiFields.h"
+#include "platform/ScriptType.h"
+#include "script/LuaToAddonMgr.h"
 
 void WimbLazyTexture::SetFileUri(std::string uri) {
-    if (uri == mFileUri) return;
-    mFileUri = std::move(uri);
-    mLoadPending = true;
-    MarkAsChanged();
+    if (uri == mUri) return;
+    mUri = std::move(uri);
+    mState = State::Dirty;
+}
+
+AssetPool::Cache* WimbLazyTexture::cache() const {
+    if (!mHasCache) return nullptr;
+    AssetPool_Texture* pool = AssetPoolManager::mTexturesPool;
+    return pool ? pool->Find(mCacheUri) : nullptr;
+}
+
+void WimbLazyTexture::SetCache(AssetPool::Cache* cache) {
+    mHasCache = cache != nullptr;
+    if (cache) mCacheUri = cache->fileUri;
+}
+
+void WimbLazyTexture::VerifyTexture() {
+    AssetPool_Texture* pool = AssetPoolManager::mTexturesPool;
+    if (mUri.empty()) {
+        mState = State::Done;
+        SetCache(nullptr);
+        return;
+    }
+    if (!mAsync) {
+        mState = State::Done;
+        if (pool) SetCache(pool->Load(mUri));
+        return;
+    }
+    if (mState == State::Dirty) {
+        mState = State::Async;
+        if (pool) SetCache(pool->LoadAsync(mUri));
+    }
+    if (AssetPool::Cache* entry = cache()) {
+        if (entry->mIsState == CacheState::None) {
+            entry->LoadAsync();
+            return;
+        }
+        if (entry->mIsState == CacheState::Async) return;
+    }
+    mState = State::Done;
+}
+
+engine::Texture* WimbLazyTexture::GetTexture() {
+    engine::Object* asset = nullptr;
+    if (mState == State::Done) {
+        AssetPool::Cache* entry = cache();
+        if (!entry) return nullptr;
+        entry->Load();
+        asset = entry->asset();
+    } else {
+        VerifyTexture();
+        if (mState == State::Done) mLazyMarkRepaint = true;
+        if (AssetPool::Cache* entry = cache()) asset = entry->asset();
+    }
+    return dynamic_cast<engine::Texture*>(asset);
+}
+
+void WimbLazyTexture::MarkRepaint() {
+    WimbTextureBase::MarkRepaint();
+    mLazyMarkRepaint = false;
+}
+
+void WimbLazyTexture::OnInit() {
+    WimbTextureBase::OnInit();
+    if (mAsync && mState == State::Done) mState = State::Async;
+}
+
+void WimbLazyTexture::OnUpdate() {
+    if (mState != State::Done) {
+        VerifyTexture();
+        if (mState == State::Done) mLazyMarkRepaint = true;
+    }
+    if (mLazyMarkRepaint) MarkRepaint();
+    WimbTextureBase::OnUpdate();
+    if (mFixedAspect) AspectFit();
+}
+
+void WimbLazyTexture::ClearPkgTexture() {
+    if (AssetPool_Texture* pool = AssetPoolManager::mTexturesPool) pool->Add(mUri);
 }
 
 void WimbLazyTexture::RegisterFields(engine::FieldTable& table) {
-    engine::UiTexture::RegisterFields(table);
-    table.Add("fileUri", [](engine::Component& component, const nlohmann::json& value,
-                            const engine::FieldContext& context) {
-        auto* widget = dynamic_cast<WimbLazyTexture*>(&component);
-        if (!widget) {
-            context.Error("the component does not have this field");
-            return false;
-        }
-        std::string uri = widget->fileUri();
-        if (!engine::FieldReader<std::string>::Read(value, context, uri)) return false;
-        widget->SetFileUri(std::move(uri));
-        return true;
-    });
+    WimbTextureBase::RegisterFields(table);
+    engine::ui::AddSetterField<WimbLazyTexture, std::string>(
+        table, "fileUri", [](WimbLazyTexture& self, std::string uri, const engine::FieldContext&) {
+            self.SetFileUri(std::move(uri));
+            return true;
+        });
+    table.Add("mAsync", &WimbLazyTexture::mAsync);
+    table.Add("mSamplingOffset", &WimbLazyTexture::mSamplingOffset);
 }
 
-void WimbLazyTexture::Register() { engine::FieldTable::RegisterComponent<WimbLazyTexture>(kTypeName); }
+void WimbLazyTexture::Register() {
+    engine::FieldTable::RegisterComponent<WimbLazyTexture>(kTypeName);
+    LuaToAddonMgr::AddType(vorn::Type::Declare<WimbLazyTexture, engine::Component>(kTypeName));
+}

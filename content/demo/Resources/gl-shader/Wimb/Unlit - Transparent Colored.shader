@@ -1,0 +1,3 @@
+Shader "Unlit/Transparent Colored" {
+    // The UI widgets' default shader (a record only: nothing is rendered).
+}

@@ -1,0 +1,10 @@
+// Registers the UI layer's own widgets and components under their type names:
+// WimbLazyTexture, WimbHttpTexture, WimbFlowTexture, WimbDigitalRoll, WimbPhotoFill,
+// WimbPhotoTack, WimbSasRefList, TexturePackerSprite, SortedBehavior, and the demo's
+// TextureNote and SortingNote; the two texture widgets also under their script type names.
+#pragma once
+
+class WimbWidgets {
+public:
+    static void Register();
+};
