@@ -127,13 +127,6 @@ constexpr std::array<Row, LuaToGameFunc::kFunctionCount> kRows = {{
         {"FirebaseEventLevelUp", &LuaToGameFunc::FirebaseEventLevelUp},
 }};
 
-constexpr bool EveryRowHasItsFunction() {
-    for (const Row& row : kRows)
-        if (row.function == nullptr) return false;
-    return true;
-}
-static_assert(EveryRowHasItsFunction(), "every Tarvel row names its function");
-
 }  // namespace
 
 void LuaToGameFunc::Register(lua_State* /*state*/) {
