@@ -16,6 +16,7 @@
 #include "assets/AssetBundleManager.h"
 #include "assets/AssetBundleUri.h"
 #include "assets/AssetPoolSprite.h"
+#include "assets/SceneLoad.h"
 #include "board/BubbleSoundAudio.h"
 #include "board/CrossBoard.h"
 #include "engine/Time.h"
@@ -156,6 +157,9 @@ void ResetAppWiring() {
     GameAppLoad::mInstance.reset();
     GameResident::Reset();
     Kestrel::SpriteAnim::mSharedAnimatorController.Reset();
+    // The scene switcher lets go of what it holds (the current scene, preloaded assets that
+    // nobody took) while the engine still lives: a run can end before a preload is taken.
+    SceneLoad::Reset();
     GameUpdater::Reset();
     iap::SetRouteLookup({});
     LocalizationHooks::Reset();
