@@ -219,6 +219,13 @@ void M3UIScrollEndless::MoveDrag(const engine::Vector4& clipRegion) {
     Recycle(clipRegion);
 }
 
+std::int32_t M3UIScrollEndless::LiveFrom(std::int32_t i, std::int32_t dir) const {
+    const std::int32_t N = static_cast<std::int32_t>(mPagedSlots.size());
+    for (std::int32_t n = 0; n < N; ++n, i = (N + i + dir) % N)
+        if (Slot(i)) return i;
+    return -1;
+}
+
 void M3UIScrollEndless::Recycle(const engine::Vector4& clip) {
     const std::int32_t N = static_cast<std::int32_t>(mPagedSlots.size());
     const std::int32_t P = PAGING_NUM;
@@ -231,9 +238,12 @@ void M3UIScrollEndless::Recycle(const engine::Vector4& clip) {
         a -= static_cast<float>(k) * S;
     }
     if (N < 1) return;
-    const ScrollSurface* head = Slot(pagedCar);
-    const ScrollSurface* tail = Slot((N + pagedCar - 1) % N);
-    if (!head || !tail) return;
+    // Destroyed slots are passed over: the head is the first live slot from pagedCar on, the
+    // tail the first live one before it.
+    const std::int32_t headAt = LiveFrom(pagedCar, 1);
+    if (headAt < 0) return;
+    const ScrollSurface* head = Slot(headAt);
+    const ScrollSurface* tail = Slot(LiveFrom((N + pagedCar - 1) % N, -1));
     const float half = (axis == 0 ? clip.z : clip.w) * 0.5f;
     const float D = 2 * S;
     if (k == 0) return;
@@ -253,17 +263,17 @@ void M3UIScrollEndless::Recycle(const engine::Vector4& clip) {
     else
         step.y = side == Side::Vertical ? -S : S;
     if (back)
-        BackMove(k, step);
+        BackMove(*head, headAt, std::min(std::abs(k), head->gid()), step);
     else
-        ForwardMove(k, step);
+        ForwardMove(*tail, headAt, std::min(std::abs(k), P - tail->gid() + 1), step);
 }
 
-void M3UIScrollEndless::BackMove(std::int32_t k, engine::Vector3 step) {
+void M3UIScrollEndless::BackMove(const ScrollSurface& head, std::int32_t headAt, std::int32_t c,
+                                 engine::Vector3 step) {
     const std::int32_t N = static_cast<std::int32_t>(mPagedSlots.size());
-    const ScrollSurface* prev = Slot(pagedCar);
-    const std::int32_t c = std::min(std::abs(k), prev->gid());
-    std::int32_t at = pagedCar;
-    for (std::int32_t j = 0; j < c; ++j) {
+    const ScrollSurface* prev = &head;
+    std::int32_t at = headAt;
+    for (std::int32_t moved = 0; moved < c;) {
         at = (N + at - 1) % N;
         ScrollSurface* slot = Slot(at);
         if (!slot) continue;
@@ -271,23 +281,26 @@ void M3UIScrollEndless::BackMove(std::int32_t k, engine::Vector3 step) {
         slot->transform().SetLocalPosition(prev->transform().localPosition() - step);
         if (slot->gid() >= 0) SetScrollSurface(slot, true);
         prev = slot;
+        ++moved;
     }
     pagedCar = at;
 }
 
-void M3UIScrollEndless::ForwardMove(std::int32_t k, engine::Vector3 step) {
+void M3UIScrollEndless::ForwardMove(const ScrollSurface& tail, std::int32_t headAt, std::int32_t c,
+                                    engine::Vector3 step) {
     const std::int32_t N = static_cast<std::int32_t>(mPagedSlots.size());
-    const ScrollSurface* prev = Slot((N + pagedCar - 1) % N);
-    const std::int32_t c = std::min(std::abs(k), PAGING_NUM - prev->gid() + 1);
-    for (std::int32_t j = 0; j < c; ++j) {
-        ScrollSurface* slot = Slot((N + j + pagedCar) % N);
+    const ScrollSurface* prev = &tail;
+    std::int32_t at = headAt;
+    for (std::int32_t moved = 0; moved < c; at = (at + 1) % N) {
+        ScrollSurface* slot = Slot(at);
         if (!slot) continue;
         slot->SetGid(prev->gid() + 1);
         slot->transform().SetLocalPosition(prev->transform().localPosition() + step);
         SetScrollSurface(slot, slot->gid() < PAGING_NUM);
         prev = slot;
+        ++moved;
     }
-    pagedCar = (N + c + pagedCar) % N;
+    pagedCar = at;
 }
 
 // ---- jumps and paging ----

@@ -119,10 +119,13 @@ private:
     ScrollSurface* Slot(std::int32_t i) const;
     // The recycling step of the pager's side with the clip region.
     void Recycle(const engine::Vector4& clip);
-    // The moves of the recycling step, by |k| slots; `step` leads from a slot to the place
-    // of the next higher index.
-    void BackMove(std::int32_t k, engine::Vector3 step);
-    void ForwardMove(std::int32_t k, engine::Vector3 step);
+    // The first slot from i on in cyclic order (dir 1 forward, -1 backward) that is not
+    // destroyed; -1 when every slot is.
+    std::int32_t LiveFrom(std::int32_t i, std::int32_t dir) const;
+    // The moves of the recycling step, of c live slots; `step` leads from a slot to the place
+    // of the next higher index, headAt is the head's slot index.
+    void BackMove(const ScrollSurface& head, std::int32_t headAt, std::int32_t c, engine::Vector3 step);
+    void ForwardMove(const ScrollSurface& tail, std::int32_t headAt, std::int32_t c, engine::Vector3 step);
     // The spring of paging mode towards minus the transform's local position.
     void SpringTo(const engine::Transform& t);
     // The scan of a page choice from slot `from` by `dir` (1 or -1) up to slot `to`
