@@ -14,14 +14,14 @@ void ScrollSurface::Awake() {
 }
 
 void ScrollSurface::SetGid(std::int32_t value) {
-    changed = value != index;
     index = value;
+    changed = value != mToldIndex;
 }
 
 void ScrollSurface::SetIsNearest(bool value) {
     if (value == mIsNearest) return;
     mIsNearest = value;
-    nearestChanged = true;
+    nearestChanged = value != mToldNearest;
 }
 
 void ScrollSurface::LateUpdate() { Notify(); }
@@ -30,11 +30,13 @@ void ScrollSurface::Notify() {
     const engine::Ref<ScrollSurface> alive(this);
     if (changed) {
         changed = false;
+        mToldIndex = index;
         if (!CallSlotFunction(LuaToAddonMgr::m_ref_OnScrollChanged)) return;
         if (!alive) return;
     }
     if (nearestChanged) {
         nearestChanged = false;
+        mToldNearest = mIsNearest;
         if (mIsNearest) CallSlotFunction(LuaToAddonMgr::m_ref_OnScrollNearest);
     }
 }

@@ -28,18 +28,22 @@ public:
 
     static void Register();
 
-    // The item index; setting it marks a change only when it differs from the index held, so
-    // setting the old index back clears a pending change.
+    // The item index; setting it marks a change when it differs from the index the add-on
+    // last heard of, so a return to that index within a frame clears the pending change.
     std::int32_t gid() const { return index; }
     void SetGid(std::int32_t value);
     bool GetIsNearest() const { return mIsNearest; }
-    // A change of the flag is marked for the add-on.
+    // Likewise: a change is marked when the flag differs from the one last told, so becoming
+    // not nearest and nearest again within a frame announces nothing.
     void SetIsNearest(bool value);
 
     // Marks the index as changed, so that the add-on hears OnScrollChanged again.
     void ResetItem() { changed = true; }
     // Clears a pending index change (the pager's first indexes are not announced).
-    void WaitForCompletion() { changed = false; }
+    void WaitForCompletion() {
+        changed = false;
+        mToldIndex = index;
+    }
 
     // The late-frame step (LateUpdate runs it on active slots).
     void Notify();
@@ -54,6 +58,10 @@ protected:
     void LateUpdate() override;
 
 private:
+    // What the add-on last heard of (or what stood when a change was let go untold).
+    std::int32_t mToldIndex = 0;
+    bool mToldNearest = false;
+
     // The add-on's function named by the interned reference, called with the self table;
     // false when it has none (or the slot is unbound).
     bool CallSlotFunction(std::int32_t ref_name);

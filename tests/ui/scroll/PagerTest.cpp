@@ -61,6 +61,7 @@ TEST_F(PagerTest, InitBuildsHiddenSlotsInRowOrderWithoutAnnouncingThem) {
     // ResetPosition puts every slot back with its own index and the marker at its home.
     pager->OnDragScroll({0, 50, 0});
     SlotAt(2).SetGid(7);
+    SlotAt(2).Notify();  // 7 is told
     pager->pagedCar = 3;
     pager->ResetPosition();
     EXPECT_EQ(pager->pagedCar, 0);
