@@ -187,10 +187,11 @@ void M3UIScrollEndless::SetPageFunction(std::shared_ptr<vorn::LuaFunction> funct
 void M3UIScrollEndless::OnDragScroll(engine::Vector3 delta) {
     mBasedOnDelta += delta;
     engine::SceneObject& own = sceneObject();
-    const engine::Transform* nearestX = nullptr;
-    const engine::Transform* nearestY = nullptr;
-    float minX = std::numeric_limits<float>::infinity();
-    float minY = std::numeric_limits<float>::infinity();
+    // Only the row's axis decides the nearest child, so only its ceiling is taken.
+    const int axis = side == Side::Horizontal ? 0 : 1;
+    const float base = Axis(mBasedOnPos, axis);
+    engine::SceneObject* nearest = nullptr;
+    float least = std::numeric_limits<float>::infinity();
     for (int i = 0; i < own.childCount(); ++i) {
         engine::SceneObject* child = own.GetChild(i);
         if (!child) continue;
@@ -198,20 +199,22 @@ void M3UIScrollEndless::OnDragScroll(engine::Vector3 delta) {
         engine::Transform& t = child->transform();
         const engine::Vector3 p = t.localPosition() + delta;
         t.SetLocalPosition(p);
-        const float cx = std::fabs(std::ceil(mBasedOnPos.x + p.x));
-        const float cy = std::fabs(std::ceil(mBasedOnPos.y + p.y));
-        if (cx < minX) {
-            minX = cx;
-            nearestX = &t;
-        }
-        if (cy < minY) {
-            minY = cy;
-            nearestY = &t;
+        const float c = std::fabs(std::ceil(base + Axis(p, axis)));
+        if (c < least) {
+            least = c;
+            nearest = child;
         }
     }
-    const engine::Transform* nearest = side == Side::Horizontal ? nearestX : nearestY;
+    if (nearest == mNearestChild.Get()) return;
+    // The nearest child changed: the slot that was nearest is no longer, and the new child
+    // is nearest when it is one of the slots (not the marker).
+    mNearestChild = engine::Ref<engine::SceneObject>(nearest);
+    ScrollSurface* now = nullptr;
     for (const engine::Ref<ScrollSurface>& ref : mPagedSlots)
-        if (ScrollSurface* slot = ref.Get()) slot->SetIsNearest(&slot->transform() == nearest);
+        if (ScrollSurface* slot = ref.Get(); slot && &slot->sceneObject() == nearest) now = slot;
+    if (ScrollSurface* before = mNearestSlot.Get(); before && before != now) before->SetIsNearest(false);
+    if (now) now->SetIsNearest(true);
+    mNearestSlot = engine::Ref<ScrollSurface>(now);
 }
 
 void M3UIScrollEndless::MoveDrag(const engine::Vector4& clipRegion) {
@@ -237,7 +240,8 @@ void M3UIScrollEndless::Recycle(const engine::Vector4& clip) {
         k = static_cast<std::int32_t>(a / S);
         a -= static_cast<float>(k) * S;
     }
-    if (N < 1) return;
+    // (Without a whole step there is nothing to move: the head and tail are not looked up.)
+    if (N < 1 || k == 0) return;
     // Destroyed slots are passed over: the head is the first live slot from pagedCar on, the
     // tail the first live one before it.
     const std::int32_t headAt = LiveFrom(pagedCar, 1);
@@ -246,7 +250,6 @@ void M3UIScrollEndless::Recycle(const engine::Vector4& clip) {
     const ScrollSurface* tail = Slot(LiveFrom((N + pagedCar - 1) % N, -1));
     const float half = (axis == 0 ? clip.z : clip.w) * 0.5f;
     const float D = 2 * S;
-    if (k == 0) return;
     // A positive movement brings lower indexes in, except on Vertical, whose indexes grow
     // downwards.
     const bool back = (k > 0) != (side == Side::Vertical);

@@ -135,4 +135,8 @@ private:
                             std::int32_t& page);
 
     std::shared_ptr<vorn::LuaFunction> mPageFunction;
+    // The nearest child of the last step and the slot marked nearest, so that a step whose
+    // nearest child stays the same touches no slot.
+    engine::Ref<engine::SceneObject> mNearestChild;
+    engine::Ref<ScrollSurface> mNearestSlot;
 };
