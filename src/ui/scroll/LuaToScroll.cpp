@@ -49,6 +49,14 @@ T& RequireOr(const char* text) {
 M3UIScrollEndless& Pager() { return Require<M3UIScrollEndless>("ScrollEndless"); }
 M3UIScrollObjects& List() { return Require<M3UIScrollObjects>("ScrollObjects"); }
 
+// A pager function of one argument: self is checked first, then argument 2 is read as A.
+template <class A>
+int PagerCall(void (M3UIScrollEndless::*method)(A)) {
+    M3UIScrollEndless& pager = Pager();
+    (pager.*method)(LuaRgsHelper::Get<A>(2));
+    return 0;
+}
+
 // The content object of a scroll area given at argument 1 (a scene object or a component):
 // the tabGo of its M3SVSettings; none without either.
 engine::SceneObject* TabGo() {
@@ -198,7 +206,8 @@ int LuaToScrollObjects::RepositionNow(lua_State* /*L*/) {
 }
 
 int LuaToScrollObjects::ConstrainOffset(lua_State* L) {
-    M3UIScrollObjects& list = RequireOr<M3UIScrollObjects>("invalid arguments to method: ScrollObjects.ConstraitOffset");
+    M3UIScrollObjects& list =
+        RequireOr<M3UIScrollObjects>("invalid arguments to method: ScrollObjects.ConstraitOffset");
     M3UIScrollView* view = list.scrollView();
     vorn::ScriptVector::Push(L, view ? view->ConstrainOffset() : engine::Vector3{0, 0, 0});
     return 1;
@@ -269,45 +278,31 @@ int LuaToScrollEndless::GetTab(lua_State* /*L*/) {
 }
 
 int LuaToScrollEndless::SetCapacity(lua_State* /*L*/) {
-    M3UIScrollEndless& pager = Pager();
-    pager.SetCapacity(LuaRgsHelper::Get<std::int32_t>(2));
-    return 0;
+    return PagerCall<std::int32_t>(&M3UIScrollEndless::SetCapacity);
 }
 
 int LuaToScrollEndless::SetDragScroll(lua_State* /*L*/) {
-    M3UIScrollEndless& pager = Pager();
-    pager.SetDragScroll(LuaRgsHelper::Get<float>(2));
-    return 0;
+    return PagerCall<float>(&M3UIScrollEndless::SetDragScroll);
 }
 
 int LuaToScrollEndless::SetDragMomentum(lua_State* /*L*/) {
-    M3UIScrollEndless& pager = Pager();
-    pager.SetDragMomentum(LuaRgsHelper::Get<float>(2));
-    return 0;
+    return PagerCall<float>(&M3UIScrollEndless::SetDragMomentum);
 }
 
 int LuaToScrollEndless::SetCenterOnIndex(lua_State* /*L*/) {
-    M3UIScrollEndless& pager = Pager();
-    pager.SetCenterOnIndex(LuaRgsHelper::Get<std::int32_t>(2));
-    return 0;
+    return PagerCall<std::int32_t>(&M3UIScrollEndless::SetCenterOnIndex);
 }
 
 int LuaToScrollEndless::SetCenterOnChild(lua_State* /*L*/) {
-    M3UIScrollEndless& pager = Pager();
-    pager.SetCenterOnChild(LuaRgsHelper::Get<bool>(2));
-    return 0;
+    return PagerCall<bool>(&M3UIScrollEndless::SetCenterOnChild);
 }
 
 int LuaToScrollEndless::SetGapOnSurface(lua_State* /*L*/) {
-    M3UIScrollEndless& pager = Pager();
-    pager.SetGapOnSurf(LuaRgsHelper::Get<std::int32_t>(2));
-    return 0;
+    return PagerCall<std::int32_t>(&M3UIScrollEndless::SetGapOnSurf);
 }
 
 int LuaToScrollEndless::RestrainScroll(lua_State* /*L*/) {
-    M3UIScrollEndless& pager = Pager();
-    pager.RestrainScroll(LuaRgsHelper::Get<std::int32_t>(2));
-    return 0;
+    return PagerCall<std::int32_t>(&M3UIScrollEndless::RestrainScroll);
 }
 
 int LuaToScrollEndless::GO_capa_get(lua_State* /*L*/) { return LuaRgsHelper::Put(Pager().Capa()); }

@@ -400,8 +400,9 @@ engine::Transform* M3UIScrollEndless::Scan(std::int32_t from, std::int32_t dir, 
         }
     }
     if (outside)
-        FWDebugUtil::LogWarning("[M3UIScrollEndless] '{0}': the page scan {1}..{2} passes slots it does not have ({3} slots)",
-                                name(), from, to, N);
+        FWDebugUtil::LogWarning(
+            "[M3UIScrollEndless] '{0}': the page scan {1}..{2} passes slots it does not have ({3} slots)",
+            name(), from, to, N);
     return closest;
 }
 
@@ -417,7 +418,8 @@ engine::Transform* M3UIScrollEndless::HorizontalCenterOnChild(std::int32_t& page
     const float x = last->transform().localPosition().x;
     const float a = std::floor(x);
     std::int32_t start = L;
-    if (std::floor(std::fabs(x)) > static_cast<float>(mSegSurf)) start = a >= 1 ? std::max(0, L - 1) : std::min(P - 1, L + 1);
+    if (std::floor(std::fabs(x)) > static_cast<float>(mSegSurf))
+        start = a >= 1 ? std::max(0, L - 1) : std::min(P - 1, L + 1);
     return a >= 1 ? Scan(start, -1, 0, 0, true, page) : Scan(start, 1, P - 1, 0, true, page);
 }
 

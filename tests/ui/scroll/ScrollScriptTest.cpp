@@ -194,7 +194,8 @@ TEST_F(ScrollScriptTest, TheObjectListsCallbacksAndRestriction) {
     EXPECT_EQ(content->transform().localPosition().y, 0);
     // Wrong selves.
     PushGlobal("plain", engine::SceneObject::Create("plain"));
-    EXPECT_EQ(ErrorOf("ScrollObjects.ConstrainOffset(plain)"), "invalid arguments to method: ScrollObjects.ConstraitOffset");
+    EXPECT_EQ(ErrorOf("ScrollObjects.ConstrainOffset(plain)"),
+              "invalid arguments to method: ScrollObjects.ConstraitOffset");
     EXPECT_EQ(ErrorOf("ScrollObjects.RestrainScroll(plain, 0)").rfind("[SafeCall] : exception", 0), 0u);
 }
 
