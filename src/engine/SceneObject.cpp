@@ -107,11 +107,6 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
         scene->DeactivateTree(this);
 }
 
-SceneObject* SceneObject::GetChild(int index) const {
-    if (index < 0 || index >= childCount()) return nullptr;
-    return mChildren[index].get();
-}
-
 int SceneObject::GetSiblingIndex() const {
     if (mParent) {
         auto& siblings = mParent->mChildren;

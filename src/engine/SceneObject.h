@@ -52,7 +52,9 @@ public:
     // Moves this object under `parent` (nullptr: a root), placed last among its children.
     void SetParent(SceneObject* parent, bool worldPositionStays = true);
     int childCount() const { return static_cast<int>(mChildren.size()); }
-    SceneObject* GetChild(int index) const;
+    SceneObject* GetChild(int index) const {
+        return index < 0 || index >= childCount() ? nullptr : mChildren[static_cast<std::size_t>(index)].get();
+    }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     // A child by name, or by a path "a/b/c" of names, among active and inactive children.

@@ -3,12 +3,17 @@
 #include "script/LuaToAddonMgr.h"
 #include "scriptapi/LuaToWimb.h"
 #include "ui/script/LuaToFrame.h"
+#include "ui/scroll/LuaToScroll.h"
 
 namespace UiScriptApi {
 
 void Install() {
     LuaToAddonMgr::SetRegister(1, &LuaToWimb::Register);
     LuaToAddonMgr::SetRegister(8, &LuaToFrame::Register);
+    LuaToAddonMgr::SetRegister(15, &LuaToScrollSurface::Register);
+    LuaToAddonMgr::SetRegister(16, &LuaToScrollView::Register);
+    LuaToAddonMgr::SetRegister(17, &LuaToScrollObjects::Register);
+    LuaToAddonMgr::SetRegister(18, &LuaToScrollEndless::Register);
 }
 
 }  // namespace UiScriptApi

@@ -9,10 +9,9 @@
 #include "engine/UiSpring.h"
 #include "engine/UiWidget.h"
 #include "foundation/GCOptimize.h"
+#include "ui/scroll/M3UIScrollEndless.h"
 #include "ui/scroll/M3UIScrollObjects.h"
 #include "ui/scroll/SpringScroll.h"
-
-std::function<IScrollPager*(engine::SceneObject&)> M3UIScrollView::FindPager;
 
 namespace {
 
@@ -43,9 +42,7 @@ void M3UIScrollView::ForcePreAwake() {
     mTarget = nullptr;
     mPaging = nullptr;
     if (side == SideEffect::ScrollLoop) {
-        if (FindPager)
-            if (IScrollPager* pager = FindPager(sceneObject()))
-                mPaging = engine::Ref<engine::Component>(dynamic_cast<engine::Component*>(pager));
+        mPaging = engine::Ref<engine::Component>(sceneObject().GetComponentInChildren<M3UIScrollEndless>(true));
     } else if (side == SideEffect::ScrollUpDown) {
         mTarget = engine::Ref<engine::Component>(sceneObject().GetComponentInChildren<M3UIScrollObjects>(true));
     }
@@ -203,6 +200,12 @@ void M3UIScrollView::Scroll(float delta) {
     mShouldMove = shouldMove();
     if (Positive(mScroll) != Positive(delta)) mScroll = 0;
     mScroll += scrollWheelFactor * delta;
+}
+
+void M3UIScrollView::SpringContent(engine::Vector3 offset, float strength) {
+    mMomentum = {0, 0, 0};
+    mShouldMove = true;
+    SpringScroll::Begin(sceneObject(), offset, strength, static_cast<std::int32_t>(side));
 }
 
 void M3UIScrollView::DisableSpring() {

@@ -49,7 +49,7 @@ class FieldTable;
 
 class M3UIScrollObjects;
 
-// What the scroll view needs of an endless pager (the pager fills it): its base position
+// What the scroll view needs of its endless pager (M3UIScrollEndless): its base position
 // and the recycling of its slots for a clip region.
 class IScrollPager {
 public:
@@ -80,10 +80,6 @@ public:
     std::function<void(engine::Vector3)> onDragScroll;
     std::function<void()> onDragFinished;
 
-    // Finds the pager on an object or below it; set by the pager's module (none until then,
-    // so ScrollLoop binds nothing).
-    static std::function<IScrollPager*(engine::SceneObject&)> FindPager;
-
     void ForcePreAwake();
     bool bound() const { return mTrans != nullptr; }
 
@@ -107,6 +103,10 @@ public:
     void Drag();
     void DragTo(const engine::UiCamera& camera, engine::UiTouch& touch);
     void Scroll(float delta);
+
+    // Springs the content by offset: the momentum is cleared, the view marked as moving and
+    // a SpringScroll of that strength started on the view's object.
+    void SpringContent(engine::Vector3 offset, float strength);
 
     void DisableSpring();
     void RetrySpring();

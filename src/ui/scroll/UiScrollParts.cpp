@@ -3,9 +3,11 @@
 #include "ui/scroll/M3SVSettings.h"
 #include "ui/scroll/M3UIDragScrollView.h"
 #include "ui/scroll/M3UIGrid.h"
+#include "ui/scroll/M3UIScrollEndless.h"
 #include "ui/scroll/M3UIScrollObjects.h"
 #include "ui/scroll/M3UIScrollView.h"
 #include "ui/scroll/ScrollNote.h"
+#include "ui/scroll/ScrollSurface.h"
 #include "ui/scroll/SpringScroll.h"
 #include "ui/widgets/ConstraintSticker.h"
 #include "ui/widgets/DelegateSticker.h"
@@ -23,5 +25,7 @@ void UiScrollParts::Register() {
     M3UIDragScrollView::Register();
     M3UIScrollObjects::Register();
     M3UIGrid::Register();
+    M3UIScrollEndless::Register();
+    ScrollSurface::Register();
     ScrollNote::Register();
 }
