@@ -78,10 +78,7 @@ TEST_F(DemoScrollRun, TheFrameIsLaidOutAndItsListScrollsAndSpringsBack) {
     EXPECT_EQ(notes.size(), 9u) << a.output;
     EXPECT_EQ(a.output.find("[Error]"), std::string::npos) << a.output;
 
-    std::filesystem::remove_all(Data());
-    const e2e::Result b = e2e::RunTarvel(Args(Data()));
-    ASSERT_EQ(b.status, 0) << b.output;
-    EXPECT_EQ(a.output, b.output);
+    EXPECT_TRUE(RunsAlikeOnFreshData(Args(Data()), a));
 }
 
 TEST_F(DemoScrollRun, OnATallScreenTheStickerMeasures640By1280) {

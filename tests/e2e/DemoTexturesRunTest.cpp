@@ -56,10 +56,7 @@ TEST_F(DemoTexturesRun, LazyStatesThePhotoFillAndTheSnapshotShownByTheHttpTextur
     EXPECT_EQ(Notes(a.output, "image").size(), 2u) << a.output;
     EXPECT_EQ(a.output.find("[Error]"), std::string::npos) << a.output;
 
-    std::filesystem::remove_all(Data());
-    const e2e::Result b = e2e::RunTarvel(Args(Data()));
-    ASSERT_EQ(b.status, 0) << b.output;
-    EXPECT_EQ(a.output, b.output);
+    EXPECT_TRUE(RunsAlikeOnFreshData(Args(Data()), a));
 }
 
 }  // namespace

@@ -82,6 +82,16 @@ protected:
     void TearDown() override { mScratch.reset(); }
     // A directory below the scratch directory, as a path text ("data" by default).
     std::string Data(const std::string& name = "data") const { return (mDir / name).string(); }
+    // Runs tarvel again with `args` on an empty data directory: it exits with 0 and prints
+    // the same bytes as `first`.
+    ::testing::AssertionResult RunsAlikeOnFreshData(const std::vector<std::string>& args, const Result& first) const {
+        std::filesystem::remove_all(Data());
+        const Result again = RunTarvel(args);
+        if (again.status != 0) return ::testing::AssertionFailure() << "second run exit " << again.status << "\n" << again.output;
+        if (again.output != first.output)
+            return ::testing::AssertionFailure() << "second run differs:\n" << first.output << "\n---\n" << again.output;
+        return ::testing::AssertionSuccess();
+    }
     std::filesystem::path mDir;
 
 private:
