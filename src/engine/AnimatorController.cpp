@@ -99,7 +99,9 @@ void AnimatorOverrideController::ApplyOverrides(const std::vector<ClipPair>& ove
     const RuntimeAnimatorController* base = mBase.Get();
     if (!base) return;
     const std::vector<AnimationClip*> clips = base->animationClips();
-    for (const auto& [original, replacement] : overrides) {
+    for (const ClipPair& pair : overrides) {
+        AnimationClip* const original = pair.first;
+        AnimationClip* const replacement = pair.second;
         if (!original || std::find(clips.begin(), clips.end(), original) == clips.end()) continue;
         auto it = std::find_if(mOverrides.begin(), mOverrides.end(),
                                [original](const Override& o) { return o.original.Get() == original; });
