@@ -39,7 +39,10 @@ Vector4 UiBasicSprite::drawingDimensions() {
     const float x0 = -p.x * w, y0 = -p.y * h, x1 = x0 + w, y1 = y0 + h;
     const Vector4 b = border();
     const float bx = b.x + b.z, by = b.y + b.w;
-    const Vector4& r = mDrawRegion;
+    return RegionOf(x0, y0, x1, y1, bx, by, mDrawRegion);
+}
+
+Vector4 UiBasicSprite::RegionOf(float x0, float y0, float x1, float y1, float bx, float by, const Vector4& r) {
     return {Lerp(x0, x1 - bx, r.x), Lerp(y0, y1 - by, r.y), Lerp(x0 + bx, x1, r.z), Lerp(y0 + by, y1, r.w)};
 }
 

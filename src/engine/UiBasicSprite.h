@@ -105,6 +105,9 @@ protected:
                          std::vector<Color>& cols);
     // The colour each vertex gets.
     Color drawingColor();
+    // The draw region's part of the rectangle (x0, y0)-(x1, y1), which a border of the sums
+    // bx and by narrows (the formula of drawingDimensions above).
+    static Vector4 RegionOf(float x0, float y0, float x1, float y1, float bx, float by, const Vector4& region);
 
     // The stored shader, for overrides that look one up on demand.
     Shader* storedShader() const { return mShader.Get(); }

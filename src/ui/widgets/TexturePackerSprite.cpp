@@ -6,26 +6,8 @@
 #include "engine/FieldTable.h"
 #include "engine/Random.h"
 #include "engine/UiFields.h"
+#include "platform/Jux3Format.h"
 #include "ui/tools/NameOrder.h"
-
-namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string Lowered(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = Lower(c);
-    return out;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
-
-}  // namespace
 
 void TexturePackerSprite::SetSpriteTexture(engine::Texture* texture) {
     mSpriteTexture = engine::StrongRef<engine::Texture>(texture);
@@ -105,18 +87,18 @@ std::vector<std::string> TexturePackerSprite::GetListOfSprites() const {
 std::vector<std::string> TexturePackerSprite::GetListOfSprites(std::string_view match) const {
     if (match.empty()) return GetListOfSprites();
     for (const SpritePtr& s : mSprites)
-        if (s && EqualsIgnoringCase(s->name, match)) return {s->name};
+        if (s && jux::Jux3Format::NamesEqualIgnoringCase(s->name, match)) return {s->name};
     std::vector<std::string> pieces;
     std::size_t at = 0;
     while (at <= match.size()) {
         const std::size_t end = std::min(match.find(' ', at), match.size());
-        if (end > at) pieces.push_back(Lowered(match.substr(at, end - at)));
+        if (end > at) pieces.push_back(jux::Jux3Format::FoldCase(match.substr(at, end - at)));
         at = end + 1;
     }
     std::vector<std::string> out;
     for (const SpritePtr& s : mSprites) {
         if (!s) continue;
-        const std::string lower = Lowered(s->name);
+        const std::string lower = jux::Jux3Format::FoldCase(s->name);
         if (std::all_of(pieces.begin(), pieces.end(),
                         [&](const std::string& p) { return lower.find(p) != std::string::npos; }))
             out.push_back(s->name);

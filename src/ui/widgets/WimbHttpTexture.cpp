@@ -1,7 +1,7 @@
 #include "ui/widgets/WimbHttpTexture.h"
 
 #include <algorithm>
-#include <cctype>
+#include <string_view>
 #include <utility>
 
 #include "engine/Application.h"
@@ -10,18 +10,15 @@
 #include "engine/Files.h"
 #include "engine/UiFields.h"
 #include "foundation/log/FWDebugUtil.h"
+#include "platform/Jux3Format.h"
 #include "platform/ScriptType.h"
 #include "script/LuaToAddonMgr.h"
 #include "ui/script/ImageDecoder.h"
 
 namespace {
 
-bool StartsWithHttp(const std::string& uri) {
-    static constexpr char kHttp[] = "http";
-    if (uri.size() < 4) return false;
-    for (int i = 0; i < 4; ++i)
-        if (std::tolower(static_cast<unsigned char>(uri[i])) != kHttp[i]) return false;
-    return true;
+bool StartsWithHttp(std::string_view uri) {
+    return uri.size() >= 4 && jux::Jux3Format::NamesEqualIgnoringCase(uri.substr(0, 4), "http");
 }
 
 }  // namespace

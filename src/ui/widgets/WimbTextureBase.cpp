@@ -128,9 +128,7 @@ Vector4 WimbTextureBase::drawingDimensions() {
         bx = b.x + b.z;
         by = b.y + b.w;
     }
-    const Vector4& r = drawRegion();
-    return {engine::Lerp(x0, x1 - bx, r.x), engine::Lerp(y0, y1 - by, r.y), engine::Lerp(x0 + bx, x1, r.z),
-            engine::Lerp(y0 + by, y1, r.w)};
+    return RegionOf(x0, y0, x1, y1, bx, by, drawRegion());
 }
 
 Vector4 WimbTextureBase::ToTexCoords(Vector4 rect, float tw, float th, bool inset) {
