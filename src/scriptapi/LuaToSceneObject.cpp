@@ -1,6 +1,7 @@
 #include "scriptapi/LuaToSceneObject.h"
 
 #include <cmath>
+#include <unordered_map>
 
 #include "assets/TemplatePoolExtensions.h"
 #include "engine/Animator.h"
@@ -78,6 +79,17 @@ const FunctionRow kFunctions[] = {
 };
 static_assert(std::size(kFunctions) == 47);
 
+// Bodies given by SetBody, by row name; they win over the table's own body.
+std::unordered_map<std::string, lua_CFunction>& SetBodies() {
+    static std::unordered_map<std::string, lua_CFunction> bodies;
+    return bodies;
+}
+
+lua_CFunction BodyOf(const FunctionRow& row) {
+    auto found = SetBodies().find(row.name);
+    return found != SetBodies().end() ? found->second : row.body;
+}
+
 struct PropertyRow {
     const char* name;
     lua_CFunction getter;
@@ -119,14 +131,31 @@ void LuaToSceneObject::Register(lua_State* /*state*/) {
         LuaRgsHelper::RgsObject scope =
             LuaRgsHelper::RgsClass<engine::SceneObject, engine::Object>("Engine.SceneObject");
         for (const FunctionRow& row : kFunctions) {
-            if (row.body)
-                LuaRgsHelper::FunctionX(row.name, row.body);
+            if (lua_CFunction body = BodyOf(row))
+                LuaRgsHelper::FunctionX(row.name, body);
             else
                 LuaRgsHelper::FunctionX(row.name, ScriptApi::NotAvailable(row.name));
         }
         for (const PropertyRow& row : kProperties) LuaRgsHelper::PropertyX(row.name, row.getter, row.setter);
     }
     LuaToAddonMgr::Weak::AddTypeRecord<LuaToAddonMgr::Weak::TypeRecord_Weak>(vorn::Type::Of<engine::Object>());
+}
+
+void LuaToSceneObject::SetBody(const std::string& rowName, lua_CFunction body) {
+    for (const FunctionRow& row : kFunctions) {
+        if (rowName == row.name) {
+            SetBodies()[rowName] = body;
+            return;
+        }
+    }
+    throw std::logic_error("LuaToSceneObject::SetBody : no function row " + rowName);
+}
+
+std::vector<std::string> LuaToSceneObject::RowsWithoutBody() {
+    std::vector<std::string> rows;
+    for (const FunctionRow& row : kFunctions)
+        if (!BodyOf(row)) rows.emplace_back(row.name);
+    return rows;
 }
 
 // ---- finding, hierarchy and recycling ----

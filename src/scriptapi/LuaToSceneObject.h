@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/SceneObject.h"
 #include "foundation/GCOptimize.h"
@@ -27,6 +28,13 @@ public:
 
     // Registers both class tables and the weak record of engine objects.
     static void Register(lua_State* state);
+
+    // Gives the function row `rowName` its body; a layer above this one (the UI) sets the
+    // bodies it owns before the runtime starts. A row left without a body raises its
+    // "not available yet" text. An unknown row name is a program error.
+    static void SetBody(const std::string& rowName, lua_CFunction body);
+    // The rows that still have no body, in table order.
+    static std::vector<std::string> RowsWithoutBody();
 
     // The first T on the object, or on the descendant at the child path standing at
     // `position` when that is a non-empty text; an argument there that is empty or no text

@@ -332,6 +332,10 @@ TEST_F(SceneObjectLib, PlaceholdersRaiseTheirText) {
     }
 }
 
+TEST(SceneObjectLibBodies, AnUnknownRowCannotTakeABody) {
+    EXPECT_THROW(LuaToSceneObject::SetBody("GO_NoSuchRow", &LuaToSceneObject::GO_Find), std::logic_error);
+}
+
 TEST_F(SceneObjectLib, TheClassHoldsItsFunctionsAndPropertiesAndEngineObjectNothing) {
     ASSERT_EQ(Run("function Count(m) local f, p = 0, 0\n"
                   "  for k, v in pairs(m) do if type(k) == 'string' and (k:match('^GO_') or k:match('^Animator_')) then\n"
