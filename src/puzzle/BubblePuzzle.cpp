@@ -478,6 +478,7 @@ engine::SceneObject* BubblePuzzle::Context::GetItemAnchor(ItemAnchor anchor) con
     return nullptr;
 }
 CrossBoard* BubblePuzzle::Context::grid() const { return mPuzzle->grid.Get(); }
+BubbleWidget* BubblePuzzle::Context::moveShooter() const { return mPuzzle->moveShooter.Get(); }
 void BubblePuzzle::Context::BossAIBubble_DeadGrid(BubbleWidget*) {
     // No creature can die before the creatures are built; note it once.
     if (mDeadGridNoted) return;
