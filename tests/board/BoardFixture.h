@@ -19,8 +19,10 @@
 #include "board/BubbleWidget.h"
 #include "board/BubblesFooter.h"
 #include "board/CrossBoard.h"
+#include "board/FlowParticleHandler.h"
 #include "board/IPuzzleContext.h"
 #include "elements/CopyCrackerHandler.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Random.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
@@ -94,6 +96,8 @@ protected:
         CrossBoard::Register();
         CopyCrackerHandler::Register();
         TestCreature::Register();
+        engine::ParticleSystem::Register();
+        FlowParticleHandler::Register();
         engine::UiSpriteAnimation::Register();
         BubbleSound::SetPlayer([this](std::int32_t id) { mSounds.push_back(id); });
         CrossBoard::RegisterPuzzleContext(nullptr, nullptr);
