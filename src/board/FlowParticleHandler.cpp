@@ -23,7 +23,15 @@ void FlowParticleHandler::OnDisable() {
     engine::Tweens::Kill(engine::TweenId(mGameMonoUniqueIDStr));
 }
 
+FlowParticleHandler::NoteHook& FlowParticleHandler::Notes() {
+    static NoteHook hook;
+    return hook;
+}
+
+void FlowParticleHandler::SetNoteHook(NoteHook hook) { Notes() = std::move(hook); }
+
 void FlowParticleHandler::Play() {
+    if (const NoteHook& note = Notes()) note(*this, "play");
     for (const auto& system : array)
         if (engine::ParticleSystem* s = system.Get()) s->Play(true);
 }
@@ -61,6 +69,9 @@ void FlowParticleHandler::Dead() {
     DeadToTweenCallBack();
 }
 
-void FlowParticleHandler::DeadToTweenCallBack() { TemplatePoolExtensions::GreenRecycle(&sceneObject()); }
+void FlowParticleHandler::DeadToTweenCallBack() {
+    if (const NoteHook& note = Notes()) note(*this, "back");
+    TemplatePoolExtensions::GreenRecycle(&sceneObject());
+}
 
 void FlowParticleHandler::Register() { engine::FieldTable::RegisterComponent<FlowParticleHandler>(kTypeName); }

@@ -15,7 +15,9 @@
 // Main thread only.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
@@ -56,11 +58,18 @@ public:
 
     static void Register();
 
+    // Told of every Play ("play") and every return ("back") of a set; for the runner's
+    // log. An empty function removes it.
+    using NoteHook = std::function<void(const FlowParticleHandler& set, std::string_view what)>;
+    static void SetNoteHook(NoteHook hook);
+
 protected:
     void Awake() override;
     void OnDisable() override;
 
 private:
+    static NoteHook& Notes();
+
     std::string mGameMonoUniqueIDStr;
     std::string mSceneObjectUniqueIDStr;
 };

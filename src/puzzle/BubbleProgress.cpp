@@ -51,6 +51,12 @@ void PlayAndRecycle(engine::SceneObject* object, float seconds) {
 
 void BubbleProgress::Register() { engine::FieldTable::RegisterComponent<BubbleProgress>(kTypeName); }
 
+void BubbleProgress::RegisterFields(engine::FieldTable& table) {
+    table.Add("kPROGRESS", &BubbleProgress::kPROGRESS);
+    table.Add("kStarBoard", &BubbleProgress::kStarBoard);
+    table.Add("kGAINSTAR", &BubbleProgress::kGAINSTAR);
+}
+
 float BubbleProgress::MarkerAngle(std::int32_t threshold, std::int32_t top) {
     const float share = static_cast<float>(threshold) / static_cast<float>(std::max(1, top)) * 0.56f + 0.2f;
     return std::clamp(share, 0.2f, 0.75f) * 360.0f;
