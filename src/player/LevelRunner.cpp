@@ -8,6 +8,7 @@
 #include "foundation/shell/UiEvents.h"
 #include "assets/AssetBundleManager.h"
 #include "board/BubbleSound.h"
+#include "board/FlowParticleHandler.h"
 #include "board/BubbleSoundAudio.h"
 #include "engine/AudioRecorder.h"
 #include "engine/Resources.h"
@@ -117,6 +118,10 @@ void LevelRunner::Begin() {
     BubbleSound::SetPlayer([](std::int32_t id) {
         Note("sound " + std::to_string(id));
         BubbleSoundAudio::PlayOnAudio(id);
+    });
+    // The particle sets (the star bursts and trails among them): each play and return.
+    FlowParticleHandler::SetNoteHook([](const FlowParticleHandler& set, std::string_view what) {
+        Note("particles " + set.sceneObject().name() + " " + std::string(what));
     });
 
     engine::Template* tpl = engine::Resources::Load<engine::Template>(kPuzzleTemplate);

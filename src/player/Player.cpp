@@ -11,7 +11,9 @@
 #include "foundation/log/FWDebugUtil.h"
 #include "app/GameApp.h"
 #include "assets/AssetBundleManager.h"
+#include "elements/BubbleEffects.h"
 #include "elements/CopyCrackerHandler.h"
+#include "elements/YetiAIHandler.h"
 #include "engine/Animator.h"
 #include "engine/Application.h"
 #include "engine/AwakeNote.h"
@@ -183,6 +185,9 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         // controller and its star bar), the copy-colour burst and the creatures' frame animation.
         BubblePuzzle::RegisterSceneTypes();
         CopyCrackerHandler::Register();
+        // The creatures' burst effects and the base-only creature kind.
+        BubbleEffects::Register();
+        YetiAIHandler::Register();
         engine::UiSpriteAnimation::Register();
         // The farm's waypoint paths and path sets (templates/farm_paths).
         Trellin::PathWayManager::RegisterTypes();

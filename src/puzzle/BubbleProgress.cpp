@@ -6,8 +6,10 @@
 #include "foundation/shell/UiEvents.h"
 #include "assets/TemplatePoolExtensions.h"
 #include "board/BubbleSound.h"
+#include "board/FlowParticleHandler.h"
 #include "engine/FieldTable.h"
 #include "engine/PathTween.h"
+#include "engine/PooledRef.h"
 #include "engine/Tweens.h"
 #include "foundation/GCOptimize.h"
 #include "puzzle/ComboPopScore.h"
@@ -29,9 +31,15 @@ engine::SceneObject* SpawnAt(std::string_view name, engine::Vector3 position) {
     return object;
 }
 
-// Gives a spawned effect back to its pool after `seconds` (the particle set's life).
-void RecycleAfter(engine::SceneObject* object, float seconds) {
-    const engine::Ref<engine::SceneObject> ref(object);
+// Plays the particle set of a spawned effect and gives it back to its pool after `seconds`.
+// An effect without a particle set still goes back then, so it never stays drawn.
+void PlayAndRecycle(engine::SceneObject* object, float seconds) {
+    if (FlowParticleHandler* set = object->GetComponent<FlowParticleHandler>()) {
+        set->Play();
+        set->DeadToGreenRecycle(seconds);
+        return;
+    }
+    const engine::PooledRef<engine::SceneObject> ref(object);
     engine::Sequence* sequence = engine::Tweens::CreateSequence();
     sequence->AppendInterval(seconds);
     sequence->AppendCallback([ref] {
@@ -42,6 +50,12 @@ void RecycleAfter(engine::SceneObject* object, float seconds) {
 }  // namespace
 
 void BubbleProgress::Register() { engine::FieldTable::RegisterComponent<BubbleProgress>(kTypeName); }
+
+void BubbleProgress::RegisterFields(engine::FieldTable& table) {
+    table.Add("kPROGRESS", &BubbleProgress::kPROGRESS);
+    table.Add("kStarBoard", &BubbleProgress::kStarBoard);
+    table.Add("kGAINSTAR", &BubbleProgress::kGAINSTAR);
+}
 
 float BubbleProgress::MarkerAngle(std::int32_t threshold, std::int32_t top) {
     const float share = static_cast<float>(threshold) / static_cast<float>(std::max(1, top)) * 0.56f + 0.2f;
@@ -139,10 +153,9 @@ void BubbleProgress::AnimationStar(std::int32_t index) {
     sequence->Insert(0.5f, engine::Tweens::LocalRotate(trans, engine::Vector3{0, 0, -360}, 0.5f));
     sequence->InsertCallback(1.2f, [index, p2] {
         BubbleSound::Play(616 + index);
-        // The burst is a plain object until it carries a particle set.
         if (engine::SceneObject* burst = Create(nullptr)) {
             burst->transform().SetPosition(p2);
-            RecycleAfter(burst, 2);
+            PlayAndRecycle(burst, 2);
         }
     });
     BubbleSound::Play(685);
@@ -161,5 +174,5 @@ void BubbleProgress::PlayPathTrailEffect(const std::vector<engine::Vector3>& pat
     sequence->SetId(engine::TweenId(GCOptimize::X_IntToString(trail->GetInstanceID())));
     sequence->Append(engine::Tweens::Path(trail->transform(), path, duration, engine::PathType::CatmullRom, 10)
                          ->SetEase(engine::Ease::OutSine));
-    RecycleAfter(trail, 4);
+    PlayAndRecycle(trail, 4);
 }

@@ -15,6 +15,9 @@
 #include "engine/UiSprite.h"
 
 class ComboPopScore;
+namespace engine {
+class FieldTable;
+}
 
 class BubbleProgress : public engine::Component {
 public:
@@ -48,5 +51,7 @@ public:
     // Runs the trail "addons/pembies/PS_StarABTrail" along `path` in `duration`.
     static void PlayPathTrailEffect(const std::vector<engine::Vector3>& path, float duration);
 
+    // The component type with its fields "kPROGRESS", "kStarBoard" and "kGAINSTAR".
     static void Register();
+    static void RegisterFields(engine::FieldTable& table);
 };

@@ -10,9 +10,11 @@
 #include "assets/TemplatePoolExtensions.h"
 #include "board/BubbleSound.h"
 #include "board/BubbleType.h"
+#include "board/FlowParticleHandler.h"
 #include "board/BubblesFooter.h"
 #include "board/ScopedList.h"
 #include "engine/FieldTable.h"
+#include "engine/ParticleSystem.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
 #include "farm/GameDefine.h"
@@ -55,6 +57,8 @@ void BubblePuzzle::RegisterSceneTypes() {
     UiScrollParts::Register();
     Register();
     BubbleProgress::Register();
+    engine::ParticleSystem::Register();
+    FlowParticleHandler::Register();
 }
 
 void BubblePuzzle::RegisterFields(engine::FieldTable& table) {
@@ -478,6 +482,7 @@ engine::SceneObject* BubblePuzzle::Context::GetItemAnchor(ItemAnchor anchor) con
     return nullptr;
 }
 CrossBoard* BubblePuzzle::Context::grid() const { return mPuzzle->grid.Get(); }
+BubbleWidget* BubblePuzzle::Context::moveShooter() const { return mPuzzle->moveShooter.Get(); }
 void BubblePuzzle::Context::BossAIBubble_DeadGrid(BubbleWidget*) {
     // No creature can die before the creatures are built; note it once.
     if (mDeadGridNoted) return;

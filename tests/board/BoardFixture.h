@@ -19,12 +19,16 @@
 #include "board/BubbleWidget.h"
 #include "board/BubblesFooter.h"
 #include "board/CrossBoard.h"
+#include "board/FlowParticleHandler.h"
 #include "board/IPuzzleContext.h"
 #include "elements/CopyCrackerHandler.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Random.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
+#include "engine/UiSpriteAnimation.h"
 #include "engine/UiToolkit.h"
+#include "fixtures/board/TestCreature.h"
 
 namespace board_test {
 
@@ -35,6 +39,7 @@ public:
     engine::SceneObject* great = nullptr;
     GAME_STATE state = PLAY;
     CrossBoard* board = nullptr;
+    BubbleWidget* shot = nullptr;
     std::vector<BubbleWidget*> dead;
 
     engine::SceneObject* kEffectBoard() const override { return effect; }
@@ -43,6 +48,7 @@ public:
     PuzzleRect mTouchBoard() const override { return {}; }
     engine::SceneObject* GetItemAnchor(ItemAnchor) const override { return nullptr; }
     CrossBoard* grid() const override { return board; }
+    BubbleWidget* moveShooter() const override { return shot; }
     void BossAIBubble_DeadGrid(BubbleWidget* widget) override { dead.push_back(widget); }
 };
 
@@ -89,6 +95,10 @@ protected:
         BubbleWidget::Register();
         CrossBoard::Register();
         CopyCrackerHandler::Register();
+        TestCreature::Register();
+        engine::ParticleSystem::Register();
+        FlowParticleHandler::Register();
+        engine::UiSpriteAnimation::Register();
         BubbleSound::SetPlayer([this](std::int32_t id) { mSounds.push_back(id); });
         CrossBoard::RegisterPuzzleContext(nullptr, nullptr);
         Manager::Init();
@@ -100,6 +110,7 @@ protected:
     }
     void TearDown() override {
         CrossBoard::RegisterPuzzleContext(nullptr, nullptr);
+        CrossBoard::RegisterBubbleEffects(nullptr);
         BubbleWidget::SetSetupHook({});
         BubbleSound::SetPlayer({});
         if (TemplateManager::mInstance) engine::Object::DestroyImmediate(&TemplateManager::mInstance->sceneObject());

@@ -142,6 +142,35 @@ TEST_F(PuzzleWorkedRun, TwoIdenticalRunsGiveTheSameBytes) {
     EXPECT_EQ(a.output, b.output);
 }
 
+TEST_F(PuzzleWorkedRun, EachFirstStarFliesWithATrailAndBurstsAtItsMarker) {
+    // At 60 frames a second: the trail plays 0.5 s after the star is reached and goes back
+    // 4 s later; the burst plays at 1.2 s with the star's sound and goes back 2 s later.
+    const e2e::Result run = Run(1, kTapStraightUp, 420);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<LevelNote> notes = Notes(run.output);
+    const std::vector<std::pair<std::string, int>> expected{
+        {"sound 685", 112},  {"sound 685", 115},  {"sound 685", 121},
+        {"particles PS_StarABTrail play", 142}, {"particles PS_StarABTrail play", 145},
+        {"particles PS_StarABTrail play", 151}, {"sound 616", 184}, {"particles StarExplosion play", 184},
+        {"sound 617", 187}, {"particles StarExplosion play", 187}, {"sound 618", 193},
+        {"particles StarExplosion play", 193}, {"particles StarExplosion back", 304},
+        {"particles StarExplosion back", 307}, {"particles StarExplosion back", 313},
+        {"particles PS_StarABTrail back", 382}, {"particles PS_StarABTrail back", 385},
+        {"particles PS_StarABTrail back", 391},
+    };
+    std::vector<std::pair<std::string, int>> got;
+    for (const LevelNote& n : notes)
+        if (n.text.rfind("particles ", 0) == 0 || n.text == "sound 685" || n.text.rfind("sound 61", 0) == 0)
+            got.emplace_back(n.text, n.frame);
+    EXPECT_EQ(got, expected) << run.output;
+    // The bursts change no event and no score.
+    EXPECT_EQ(Texts(notes, "score ").back(), "score 1030 (+500)") << run.output;
+    EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("[Warning]"), std::string::npos) << run.output;
+    const e2e::Result again = Run(1, kTapStraightUp, 420);
+    EXPECT_EQ(run.output, again.output);
+}
+
 TEST_F(PuzzleWorkedRun, AFlickFiresNothingAndANearFlickFiresAlongTheEarlierAim) {
     // Up, then 38 degrees to the right and released within 0.15 s: cancelled.
     const e2e::Result flick = Run(1,

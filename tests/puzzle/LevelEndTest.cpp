@@ -2,6 +2,7 @@
 // the continue and the figure's fade-out.
 #include <gtest/gtest.h>
 
+#include "board/TaskReport.h"
 #include "puzzle/DropFixture.h"
 #include "ui/widgets/WimbLazyTexture.h"
 
@@ -60,6 +61,17 @@ TEST_F(LevelEndTest, TheClearTest) {
     EXPECT_FALSE(mPuzzle->IsClear(true));
     mPuzzle->mCurrentLevel.isSpinner = false;
     EXPECT_TRUE(mPuzzle->IsClear(true));
+}
+
+TEST_F(LevelEndTest, AClearReportsEveryCreatureOfTheLevelOnlyWhenItArms) {
+    std::vector<std::int32_t> kills;
+    TaskReport::SetBossKillHook([&kills](std::int32_t type) { kills.push_back(type); });
+    mPuzzle->mBossIDList = {BubbleType::Owl, BubbleType::Worm};
+    EXPECT_TRUE(mPuzzle->IsClear(false));
+    EXPECT_TRUE(kills.empty());
+    EXPECT_TRUE(mPuzzle->IsClear(true));
+    EXPECT_EQ(kills, (std::vector<std::int32_t>{BubbleType::Owl, BubbleType::Worm}));
+    TaskReport::SetBossKillHook({});
 }
 
 TEST_F(LevelEndTest, WithNoMovesLeftTheGameEndsRightAfterTheBoardFalls) {

@@ -104,7 +104,8 @@ TEST_F(MatchTurnTest, LevelOneShotAtFourOneScoresThirtyWaitsForTheThirdBurstAndC
     EXPECT_EQ(mPuzzle->mComboScore.score, 1030);
     EXPECT_EQ(mPuzzle->mIsGameState, BubblePuzzle::GAME_STATE::FINAL);
     EXPECT_EQ(mPuzzle->remainCount, 0);
-    EXPECT_EQ(mSounds, (std::vector<std::int32_t>{601, 608}));  // the match, the clear start
+    // The match, the first time of each star, the clear start, then each star's burst.
+    EXPECT_EQ(mSounds, (std::vector<std::int32_t>{601, 685, 685, 685, 608, 616, 617, 618}));
 }
 
 }  // namespace

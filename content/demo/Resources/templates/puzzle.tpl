@@ -65,7 +65,15 @@
     {"name": "combo", "components": [{"type": "UiPanel"}], "children": [
       {"name": "TEXT", "components": [{"type": "UiLabel", "fields": {"font": {"asset": "ui/demo-font"}}}]},
       {"name": "GATE", "components": [{"type": "UiSprite", "fields": {"atlas": {"asset": "ui/puzzle"}, "spriteName": "FRUITS"}}]},
-      {"name": "PROGRESS", "components": [{"type": "BubbleProgress"}]}
+      {"name": "PROGRESS", "components": [{"type": "BubbleProgress", "fields": {
+          "kPROGRESS": {"ref": "combo/PROGRESS/BAR"}, "kStarBoard": {"ref": "combo/PROGRESS/STARBOARD"},
+          "kGAINSTAR": {"ref": "combo/PROGRESS/GAINSTAR"}}}], "children": [
+        {"name": "BAR", "components": [{"type": "UiProgressBar"}]},
+        {"name": "GAINSTAR", "children": [
+          {"name": "STAR-1", "components": [{"type": "UiSprite", "fields": {"width": 24, "height": 24}}]}, {"name": "STAR-2", "components": [{"type": "UiSprite", "fields": {"width": 24, "height": 24}}]}, {"name": "STAR-3", "components": [{"type": "UiSprite", "fields": {"width": 24, "height": 24}}]}]},
+        {"name": "STARBOARD", "position": [0, -80], "children": [
+          {"name": "STAR-1", "components": [{"type": "UiSprite", "fields": {"width": 24, "height": 24}}]}, {"name": "STAR-2", "components": [{"type": "UiSprite", "fields": {"width": 24, "height": 24}}]}, {"name": "STAR-3", "components": [{"type": "UiSprite", "fields": {"width": 24, "height": 24}}]}]}
+      ]}
     ]},
     {"name": "stars", "components": [{"type": "UiPanel"}]},
     {"name": "gold", "components": [{"type": "UiPanel"}]},
