@@ -12,6 +12,7 @@
 #include "app/GameApp.h"
 #include "assets/AssetBundleManager.h"
 #include "elements/CopyCrackerHandler.h"
+#include "elements/IceCubeCrashHandler.h"
 #include "engine/Animator.h"
 #include "engine/Application.h"
 #include "engine/AwakeNote.h"
@@ -180,9 +181,11 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         engine::RawImage::Register();
         engine::SpriteRenderer::Register();
         // The puzzle screen's types (the board, its bubble widgets and placement parts, the
-        // controller and its star bar), the copy-colour burst and the creatures' frame animation.
+        // controller and its star bar), the copy-colour and ice bursts and the creatures' frame
+        // animation.
         BubblePuzzle::RegisterSceneTypes();
         CopyCrackerHandler::Register();
+        IceCubeCrashHandler::Register();
         engine::UiSpriteAnimation::Register();
         // The farm's waypoint paths and path sets (templates/farm_paths).
         Trellin::PathWayManager::RegisterTypes();
