@@ -478,9 +478,4 @@ engine::SceneObject* BubblePuzzle::Context::GetItemAnchor(ItemAnchor anchor) con
     return nullptr;
 }
 CrossBoard* BubblePuzzle::Context::grid() const { return mPuzzle->grid.Get(); }
-void BubblePuzzle::Context::BossAIBubble_DeadGrid(BubbleWidget*) {
-    // No creature can die before the creatures are built; note it once.
-    if (mDeadGridNoted) return;
-    mDeadGridNoted = true;
-    FWDebugUtil::LogWarning("BossAIBubble_DeadGrid: creatures have no behaviour yet");
-}
+void BubblePuzzle::Context::BossAIBubble_DeadGrid(BubbleWidget* widget) { mPuzzle->BossAIBubble_DeadGrid(widget); }
