@@ -181,6 +181,9 @@ public:
     void CoChangeGhostBubble();
     void CoChangeFlowParticle(bool isActive);
     void AnimationShake() {}
+    // The blood-fill burst of a dying creature's bubble, through the registered burst
+    // effects (CrossBoard::BE); nothing shows while none is registered.
+    void AnimationBloodFillPang();
     void AnimationCreateCover(std::int32_t /*type*/, Callback /*OnComplete*/) {}
 
     // The time from launch until a fall of S (local units of the drop anchor) below the

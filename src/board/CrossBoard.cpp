@@ -28,6 +28,11 @@ PuzzleRegistration& Registration() {
     return registration;
 }
 
+IBubbleEffects*& EffectsRegistration() {
+    static IBubbleEffects* effects = nullptr;
+    return effects;
+}
+
 // "[x,y]" for the log.
 std::string CellText(std::int32_t x, std::int32_t y) { return BlockPoint(x, y).ToString(); }
 
@@ -58,6 +63,10 @@ void CrossBoard::RegisterPuzzleContext(IPuzzleContext* context, const engine::Ob
     r.context = owner ? context : nullptr;
     r.owner = engine::Ref<engine::Object>(const_cast<engine::Object*>(owner));
 }
+
+IBubbleEffects* CrossBoard::BE() { return EffectsRegistration(); }
+
+void CrossBoard::RegisterBubbleEffects(IBubbleEffects* effects) { EffectsRegistration() = effects; }
 
 // ---- Cells ------------------------------------------------------------------------------
 

@@ -33,6 +33,7 @@
 #include "board/Bubble.h"
 #include "board/BubbleWidget.h"
 #include "board/BubblesFooter.h"
+#include "board/IBubbleEffects.h"
 #include "board/IPuzzleContext.h"
 #include "engine/Component.h"
 #include "engine/FieldTable.h"
@@ -276,6 +277,10 @@ public:
     static IPuzzleContext* PC();
     // Registers the running puzzle; `owner` is the object whose life bounds it. None clears.
     static void RegisterPuzzleContext(IPuzzleContext* context, const engine::Object* owner);
+    // The registered burst effects, or none (IBubbleEffects.h).
+    static IBubbleEffects* BE();
+    // Registers the burst effects; none clears.
+    static void RegisterBubbleEffects(IBubbleEffects* effects);
 
     // Registers the component by its type name, with its editor-set references as
     // template fields.

@@ -17,6 +17,8 @@ void UiProgressBar::RegisterFields(FieldTable& table) {
         self.mValue = ui::Clamp01(value);
         return true;
     });
+    table.Add("backgroundWidget", &UiProgressBar::backgroundWidget);
+    table.Add("foregroundWidget", &UiProgressBar::foregroundWidget);
 }
 
 }  // namespace engine

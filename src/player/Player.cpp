@@ -11,8 +11,10 @@
 #include "foundation/log/FWDebugUtil.h"
 #include "app/GameApp.h"
 #include "assets/AssetBundleManager.h"
+#include "elements/BubbleEffects.h"
 #include "elements/CopyCrackerHandler.h"
 #include "elements/IceCubeCrashHandler.h"
+#include "elements/YetiAIHandler.h"
 #include "engine/Animator.h"
 #include "engine/Application.h"
 #include "engine/AwakeNote.h"
@@ -186,6 +188,9 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         BubblePuzzle::RegisterSceneTypes();
         CopyCrackerHandler::Register();
         IceCubeCrashHandler::Register();
+        // The creatures' burst effects and the base-only creature kind.
+        BubbleEffects::Register();
+        YetiAIHandler::Register();
         engine::UiSpriteAnimation::Register();
         // The farm's waypoint paths and path sets (templates/farm_paths).
         Trellin::PathWayManager::RegisterTypes();

@@ -216,6 +216,7 @@ public:
         PuzzleRect mTouchBoard() const override;
         engine::SceneObject* GetItemAnchor(ItemAnchor anchor) const override;
         CrossBoard* grid() const override;
+        BubbleWidget* moveShooter() const override;
         void BossAIBubble_DeadGrid(BubbleWidget* widget) override;
 
     private:

@@ -11,6 +11,7 @@
 #include "board/BubbleType.h"
 #include "board/BubblesFooter.h"
 #include "board/ScopedList.h"
+#include "board/TaskReport.h"
 #include "engine/Random.h"
 #include "engine/Tweens.h"
 #include "foundation/log/FWDebugUtil.h"
@@ -54,16 +55,8 @@ bool BubblePuzzle::IsClear(bool isPump) {
     return cleared;
 }
 
-namespace {
-
-// Completes a running boss-kill task of that creature type. The tasks belong to the meta
-// screens, which are not built yet: nothing to complete.
-void AddTaskBossKill(std::int32_t /*type*/) {}
-
-}  // namespace
-
 void BubblePuzzle::ForEachToTaskBossKill() {
-    for (std::int32_t type : mBossIDList) AddTaskBossKill(type);
+    for (std::int32_t type : mBossIDList) TaskReport::AddTaskBossKill(type);
 }
 
 // ---- Clear start --------------------------------------------------------------------------

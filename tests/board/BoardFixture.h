@@ -24,7 +24,9 @@
 #include "engine/Random.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
+#include "engine/UiSpriteAnimation.h"
 #include "engine/UiToolkit.h"
+#include "fixtures/board/TestCreature.h"
 
 namespace board_test {
 
@@ -35,6 +37,7 @@ public:
     engine::SceneObject* great = nullptr;
     GAME_STATE state = PLAY;
     CrossBoard* board = nullptr;
+    BubbleWidget* shot = nullptr;
     std::vector<BubbleWidget*> dead;
 
     engine::SceneObject* kEffectBoard() const override { return effect; }
@@ -43,6 +46,7 @@ public:
     PuzzleRect mTouchBoard() const override { return {}; }
     engine::SceneObject* GetItemAnchor(ItemAnchor) const override { return nullptr; }
     CrossBoard* grid() const override { return board; }
+    BubbleWidget* moveShooter() const override { return shot; }
     void BossAIBubble_DeadGrid(BubbleWidget* widget) override { dead.push_back(widget); }
 };
 
@@ -89,6 +93,8 @@ protected:
         BubbleWidget::Register();
         CrossBoard::Register();
         CopyCrackerHandler::Register();
+        TestCreature::Register();
+        engine::UiSpriteAnimation::Register();
         BubbleSound::SetPlayer([this](std::int32_t id) { mSounds.push_back(id); });
         CrossBoard::RegisterPuzzleContext(nullptr, nullptr);
         Manager::Init();
@@ -100,6 +106,7 @@ protected:
     }
     void TearDown() override {
         CrossBoard::RegisterPuzzleContext(nullptr, nullptr);
+        CrossBoard::RegisterBubbleEffects(nullptr);
         BubbleWidget::SetSetupHook({});
         BubbleSound::SetPlayer({});
         if (TemplateManager::mInstance) engine::Object::DestroyImmediate(&TemplateManager::mInstance->sceneObject());

@@ -16,23 +16,22 @@
 namespace board_test {
 namespace {
 
-// A creature as the board sees it: calls are counted.
+// A creature as the board sees it: calls are counted, and every damage is recorded as the
+// life it left. mIsNeighborPark starts true, so a hook that clears it shows.
 class CreatureDouble : public EntityAIHandler {
 public:
+    CreatureDouble() { mIsNeighborPark = true; }
+
     std::vector<std::string> calls;
     std::vector<std::int32_t> hits;
 
     void SpellCast() override { calls.push_back("SpellCast"); }
     void SkipCast() override { calls.push_back("SkipCast"); }
     void InitBoard() override { calls.push_back("InitBoard"); }
-    void SetNeighborPark(bool b) override {
-        EntityAIHandler::SetNeighborPark(b);
-        calls.push_back(b ? "Park" : "NoPark");
-    }
-    void Hitted(std::int32_t value) override {
-        hits.push_back(value);
-        EntityAIHandler::Hitted(value);
-    }
+    void OnHitted() override { hits.push_back(mLifeValue); }
+
+    // What the landing did to the reach flag: "Park", "NoPark", or "" when untouched.
+    std::string Park() const { return !mIsNeighborPark ? "NoPark" : hits.empty() ? "" : "Park"; }
 };
 
 std::int32_t AttackSpinOfThree() { return 3; }
@@ -55,8 +54,9 @@ protected:
         engine::SceneObject* etc = engine::SceneObject::Create("etc", &w->sceneObject());
         w->mBubbleEtc = etc;
         auto* creature = etc->AddComponent<CreatureDouble>();
-        creature->mHitRound = round;
-        creature->mLife = creature->HEALTH = life;
+        creature->SetHitRound(round);
+        creature->mLifeValue = life;
+        creature->HEALTH = static_cast<float>(life);
         return creature;
     }
 };
@@ -69,15 +69,16 @@ TEST_F(CrossBoardHooksTest, TheTurnHooksReachTheHandlerOnTheAttachedObject) {
     CrossBoard::BossAIBubble_InitBoard(bubble);
     CrossBoard::BossAIBubble_SpellCast(bubble);
     CrossBoard::BossAIBubble_SkipCast(bubble);
-    EXPECT_EQ(creature->calls, (std::vector<std::string>{"InitBoard", "SpellCast", "NoPark", "SkipCast"}));
+    EXPECT_EQ(creature->calls, (std::vector<std::string>{"InitBoard", "SpellCast", "SkipCast"}));
+    EXPECT_EQ(creature->Park(), "NoPark");
     EXPECT_FALSE(CrossBoard::BossAIBubble_Hitted(bubble));
-    EXPECT_EQ(creature->mLife, 2);
+    EXPECT_EQ(creature->mLifeValue, 2);
     EXPECT_FLOAT_EQ(bar->value(), 0.4f);
     EXPECT_TRUE(CrossBoard::BossAIBubble_Hitted(bubble));
     EXPECT_TRUE(CrossBoard::BossAIBubble_IsDead(bubble));
     // A dead creature takes no further hit.
     EXPECT_TRUE(CrossBoard::BossAIBubble_Hitted(bubble));
-    EXPECT_EQ(creature->hits, (std::vector<std::int32_t>{3, 3}));
+    EXPECT_EQ(creature->hits, (std::vector<std::int32_t>{2, 0}));
     CrossBoard::BossAIBubble_HideLifeBar(bubble);
     EXPECT_FALSE(bar->sceneObject().activeSelf());
 }
@@ -96,7 +97,7 @@ TEST_F(CrossBoardHooksTest, WithoutAnAttachedObjectOrHandlerTheHooksDoNothing) {
     CrossBoard::SetAttackSpinSource(nullptr);
     CreatureDouble* creature = Creature(5, 5, 1);
     EXPECT_FALSE(CrossBoard::BossAIBubble_Hitted(mBoard->Get(5, 5)));
-    EXPECT_EQ(creature->hits, std::vector<std::int32_t>{0});
+    EXPECT_EQ(creature->hits, std::vector<std::int32_t>{5});
 }
 
 TEST_F(CrossBoardHooksTest, ALandedShotHurtsCreaturesWithinTheirRange) {
@@ -106,15 +107,15 @@ TEST_F(CrossBoardHooksTest, ALandedShotHurtsCreaturesWithinTheirRange) {
         std::int32_t shotType;
         std::int32_t round;
         std::size_t hits;
-        std::vector<std::string> calls;
+        std::string park;
     };
     const std::vector<Case> cases{
-        {"two rings away, range 1", {4, 6}, BubbleType::Normal, 1, 0, {"NoPark"}},
-        {"beside it, range 1", {4, 5}, BubbleType::Normal, 1, 1, {"Park"}},
-        {"two rings away, range 2", {4, 6}, BubbleType::Normal, 2, 1, {"Park"}},
-        {"a bomb", {4, 5}, BubbleType::Bomb, 2, 0, {}},
-        {"a rocket", {4, 5}, BubbleType::Rocket, 2, 0, {}},
-        {"three rings away", {4, 7}, BubbleType::Normal, 2, 0, {}},
+        {"two rings away, range 1", {4, 6}, BubbleType::Normal, 1, 0, "NoPark"},
+        {"beside it, range 1", {4, 5}, BubbleType::Normal, 1, 1, "Park"},
+        {"two rings away, range 2", {4, 6}, BubbleType::Normal, 2, 1, "Park"},
+        {"a bomb", {4, 5}, BubbleType::Bomb, 2, 0, ""},
+        {"a rocket", {4, 5}, BubbleType::Rocket, 2, 0, ""},
+        {"three rings away", {4, 7}, BubbleType::Normal, 2, 0, ""},
     };
     for (const Case& c : cases) {
         mBoard->Init();
@@ -122,7 +123,7 @@ TEST_F(CrossBoardHooksTest, ALandedShotHurtsCreaturesWithinTheirRange) {
         BubbleWidget* shot = Put(c.shot.x, c.shot.y, 0, c.shotType);
         mBoard->BossAIBubble_CheckHitted(shot);
         EXPECT_EQ(creature->hits.size(), c.hits) << c.name;
-        EXPECT_EQ(creature->calls, c.calls) << c.name;
+        EXPECT_EQ(creature->Park(), c.park) << c.name;
     }
     mBoard->BossAIBubble_CheckHitted(nullptr);
 }
@@ -136,8 +137,8 @@ TEST_F(CrossBoardHooksTest, ADeadCreatureWithinTwoRingsGoesToThePuzzleAndPlaceho
     BubbleWidget* shot = Put(4, 6, 0, BubbleType::Normal);
     mBoard->BossAIBubble_CheckHitted(shot);
     EXPECT_TRUE(dead->hits.empty());
-    EXPECT_EQ(dying->hits, std::vector<std::int32_t>{3});
-    EXPECT_TRUE(placeholder->calls.empty());
+    EXPECT_EQ(dying->hits, std::vector<std::int32_t>{0});
+    EXPECT_EQ(placeholder->Park(), "");
     std::vector<BubbleWidget*> expected{mBoard->Get(4, 4), mBoard->Get(2, 5)};
     std::sort(expected.begin(), expected.end());
     std::vector<BubbleWidget*> got = mPuzzle.dead;

@@ -109,7 +109,7 @@ TEST_F(DropTest, ADeadBossLeavesTheGridAndFliesNowhere) {
     engine::SceneObject* etc = engine::SceneObject::Create("etc", &boss->sceneObject());
     boss->mBubbleEtc = etc;
     auto* handler = etc->AddComponent<EntityAIHandler>();
-    handler->mLife = 0;
+    handler->mLifeValue = 0;
     ASSERT_TRUE(CrossBoard::BossAIBubble_IsDead(boss));
     mPuzzle->SetUnlinkBubbles();
     const MatchPump& pump = *mPuzzle->mMatchPump;

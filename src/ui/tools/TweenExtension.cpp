@@ -6,10 +6,10 @@
 
 #include "engine/SceneObject.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/TweenPresets.h"
 #include "engine/Tweens.h"
 #include "engine/UiPanel.h"
 #include "engine/UiWidget.h"
-#include "foundation/GCOptimize.h"
 #include "foundation/log/FWDebugUtil.h"
 
 using engine::Color;
@@ -39,43 +39,13 @@ Tween* WidgetColorTo(engine::UiWidget& widget, Color color, float duration) {
         ->SetTarget(&widget);
 }
 
-// One step of an endless shake.
-struct ShakeStep {
-    float at;
-    float angle;
-};
-constexpr ShakeStep kShakeTurns[] = {{0.0f, 5},  {0.2f, -5}, {0.4f, 5},  {0.6f, -5}, {0.8f, 5}, {1.0f, -5},
-                                     {1.2f, 5},  {1.4f, -5}, {1.6f, 0},  {1.8f, -5}, {2.0f, 0}};
-constexpr float kShakeTurnTime = 0.2f;
-
-struct ShakeNudge {
-    float at;
-    float y;
-    float duration;
-};
-constexpr ShakeNudge kShakeNudges[] = {{0.0f, 0.19f, 0.2f}, {0.2f, 0, 0.2f}, {0.6f, 0.19f, 0.2f},
-                                       {0.8f, 0, 0.2f},     {1.0f, 0.09f, 0.1f}, {1.1f, 0, 0.1f}};
-
 }  // namespace
 
-std::string TweenExtension::IdText(const engine::Object& object) {
-    return GCOptimize::X_IntToString(object.GetInstanceID());
-}
+std::string TweenExtension::IdText(const engine::Object& object) { return engine::TweenPresets::IdText(object); }
 
 Tween* TweenExtension::DOFade(engine::UiWidget* widget, float alpha, float duration, Callback onComplete) {
     if (!Present(widget, "DOFade")) return nullptr;
-    std::string id = IdText(*widget);
-    Tweens::Kill(id);
-    Ref<engine::UiWidget> ref(widget);
-    Tween* tween = Tweens::To([ref] { return ref ? ref->alpha() : 0.0f; },
-                              [ref](float a) {
-                                  if (ref) ref->SetAlpha(a);
-                              },
-                              alpha, duration)
-                       ->SetTarget(widget)
-                       ->SetId(std::move(id));
-    if (onComplete) tween->OnComplete(std::move(onComplete));
-    return tween;
+    return engine::TweenPresets::DOFade(*widget, alpha, duration, std::move(onComplete));
 }
 
 Tween* TweenExtension::DOFade(engine::UiPanel* panel, float alpha, float duration) {
@@ -177,27 +147,15 @@ Tween* TweenExtension::Bounce(SceneObject* object, float height, int loops, floa
 
 void TweenExtension::TweenKill(SceneObject* object) {
     if (!Present(object, "TweenKill")) return;
-    Tweens::Kill(IdText(*object));
+    engine::TweenPresets::TweenKill(*object);
 }
 
-void TweenExtension::DOShakePunch(SceneObject* object) { Shake(object, true, "DOShakePunch"); }
+void TweenExtension::DOShakePunch(SceneObject* object) {
+    if (!Present(object, "DOShakePunch")) return;
+    engine::TweenPresets::DOShakePunch(*object);
+}
 
-void TweenExtension::DOShakeRoundZAxis(SceneObject* object) { Shake(object, false, "DOShakeRoundZAxis"); }
-
-void TweenExtension::Shake(SceneObject* object, bool withPosition, const char* what) {
-    if (!Present(object, what)) return;
-    std::string id = IdText(*object);
-    Tweens::Kill(id);
-    engine::Transform& transform = object->transform();
-    // The shake never ends by itself: it goes with the object (linked, not its target, so
-    // finding tweens by the object as target does not stop it).
-    engine::Sequence* sequence =
-        Tweens::CreateSequence()->SetId(std::move(id))->SetLink(object)->SetLoops(-1, engine::LoopType::Restart);
-    // Absolute angles, the shortest way: a turn from 355 to 5 degrees moves 10 degrees.
-    for (const ShakeStep& step : kShakeTurns)
-        sequence->Insert(step.at,
-                         Tweens::LocalRotateQuaternion(transform, engine::Quaternion::AngleZ(step.angle), kShakeTurnTime));
-    if (withPosition)
-        for (const ShakeNudge& nudge : kShakeNudges)
-            sequence->Insert(nudge.at, Tweens::LocalMove(transform, Vector3{0, nudge.y, 0}, nudge.duration));
+void TweenExtension::DOShakeRoundZAxis(SceneObject* object) {
+    if (!Present(object, "DOShakeRoundZAxis")) return;
+    engine::TweenPresets::DOShakeRoundZAxis(*object);
 }

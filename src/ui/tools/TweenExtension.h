@@ -1,5 +1,6 @@
 // Ready-made tweens on widgets, panels, sprite renderers and scene objects: fades, colour
-// changes, a hit flash, pops, a punch, a bounce and two endless shakes.
+// changes, a hit flash, pops, a punch, a bounce and two endless shakes. The widget fade,
+// the shakes and the kill by text id are the engine's (engine/TweenPresets.h).
 //
 // Every helper tags its tween (or sequence) with an id and first kills or completes what
 // still runs under that id, so a new effect never fights an old one on the same object.
@@ -86,5 +87,4 @@ public:
 
 private:
     static void PopScale(engine::SceneObject* object, float factor, float step, float offset, const char* what);
-    static void Shake(engine::SceneObject* object, bool withPosition, const char* what);
 };

@@ -1,0 +1,5 @@
+#include "elements/YetiAIHandler.h"
+
+#include "engine/FieldTable.h"
+
+void YetiAIHandler::Register() { engine::FieldTable::RegisterComponent<YetiAIHandler>(kTypeName); }
