@@ -1,6 +1,6 @@
-// The ice burst on the virtual clock (100 frames a second): its sub-effect at the scene
-// root and the handler's world position, the storm's scale by shape, the waits, the
-// missing sub-effect, and a pooled handler used twice.
+// The special-bubble handlers' shared set-up and the ice burst on the virtual clock (100
+// frames a second): its sub-effect at the scene root and the handler's world position, the
+// storm's scale by shape, the waits, the missing sub-effect, and a pooled handler used twice.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,11 +10,32 @@
 #include "assets/TemplateManager.h"
 #include "assets/TemplatePool_ObjectsPool.h"
 #include "elements/IceCubeCrashHandler.h"
+#include "elements/PembiesHandler.h"
+#include "engine/FieldTable.h"
+#include "engine/UiSprite.h"
+#include "engine/UiToolkit.h"
 #include "engine/PooledRef.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 
 namespace {
+
+// A look that takes a sprite by name, one by child path and one that its template lacks.
+class ProbeLook : public engine::Component {
+public:
+    engine::UiSprite* key = nullptr;
+    engine::UiSprite* inner = nullptr;
+    engine::UiSprite* missing = nullptr;
+    int setUps = 0;
+
+protected:
+    void Awake() override {
+        ++setUps;
+        key = PembiesHandler::Child<engine::UiSprite>(*this, "key");
+        inner = PembiesHandler::Child<engine::UiSprite>(*this, "frame/inner");
+        missing = PembiesHandler::Child<engine::UiSprite>(*this, "BBL");
+    }
+};
 
 class IceCubeCrashTest : public assettest::AssetIndexFixture {
 protected:
@@ -59,6 +80,26 @@ protected:
 
     engine::SceneObject* mLayer = nullptr;
 };
+
+TEST_F(IceCubeCrashTest, TheSetUpFindsNamedChildrenAndPathsOnceAndLeavesAMissingOneEmpty) {
+    engine::UiToolkit::Register();
+    engine::FieldTable::RegisterComponent<ProbeLook>("ProbeLook");
+    Resource("addons/pembies/ProbeLook.tpl", R"({"components": [{"type": "ProbeLook"}], "children": [
+        {"name": "key", "components": [{"type": "UiSprite"}]},
+        {"name": "frame", "children": [{"name": "inner", "components": [{"type": "UiSprite"}]}]}]})");
+    ProbeLook* look = PembiesHandler::Create<ProbeLook>(mLayer, "addons/pembies/ProbeLook");
+    ASSERT_NE(look, nullptr);
+    ASSERT_NE(look->key, nullptr);
+    EXPECT_EQ(look->key->sceneObject().name(), "key");
+    ASSERT_NE(look->inner, nullptr);
+    EXPECT_EQ(look->inner->sceneObject().name(), "inner");
+    EXPECT_EQ(look->missing, nullptr);
+    EXPECT_EQ(look->transform().localPosition(), engine::Vector3(0, 0, 0));
+    TemplatePoolExtensions::GreenRecycle(&look->sceneObject());
+    EXPECT_EQ(PembiesHandler::Create<ProbeLook>(mLayer, "addons/pembies/ProbeLook"), look);
+    EXPECT_EQ(look->setUps, 1) << "a pooled instance keeps what it found";
+    EXPECT_EQ(PembiesHandler::Create<ProbeLook>(mLayer, "addons/pembies/NoSuchLook"), nullptr);
+}
 
 TEST_F(IceCubeCrashTest, TheStormScalesByShapeAtTheRootAndBothGoBackOnTime) {
     const struct {
