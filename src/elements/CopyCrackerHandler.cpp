@@ -3,23 +3,20 @@
 #include "assets/RoutineTool.h"
 #include "board/BubbleWidget.h"
 #include "assets/TemplatePoolExtensions.h"
+#include "elements/PembiesHandler.h"
 #include "engine/FieldTable.h"
 #include "engine/PooledRef.h"
 
 CopyCrackerHandler* CopyCrackerHandler::Create(engine::SceneObject* parent) {
-    return TemplatePoolExtensions::Spawn<CopyCrackerHandler>(parent, kTemplate, {0, 0, 0});
+    return PembiesHandler::Create<CopyCrackerHandler>(parent, kTemplate);
 }
 
-void CopyCrackerHandler::Play() {
-    StopRoutine(kRoutineName);
-    StartRoutine(CoStartAnimation(), kRoutineName);
-}
+void CopyCrackerHandler::Play() { PembiesHandler::Play(*this, kRoutineName, CoStartAnimation()); }
 
 engine::Routine CopyCrackerHandler::CoStartAnimation() {
-    const engine::PooledRef<CopyCrackerHandler> self(this);
-    co_await RoutineTool::waitForSeconds_0_8;
-    if (!self) co_return;
-    TemplatePoolExtensions::GreenRecycle(&sceneObject());
+    // No sub-effect: the first wait is skipped with it.
+    return PembiesHandler::CoBurst(*this, nullptr, 1.0f, RoutineTool::waitForSeconds_0_8,
+                                   RoutineTool::waitForSeconds_0_8);
 }
 
 void CopyCrackerHandler::Burst(engine::SceneObject* effectBoard, engine::Vector3 position) {

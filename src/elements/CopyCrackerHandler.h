@@ -19,7 +19,7 @@ public:
     static CopyCrackerHandler* Create(engine::SceneObject* parent);
 
     // Starts the 0.8 s stand, after which the object goes back to its pool; a second call
-    // starts the stand again.
+    // starts a second stand beside the first (the first one's end returns the object).
     void Play();
 
     // The object's transform, cached when it is created.

@@ -13,6 +13,7 @@
 #include "assets/AssetBundleManager.h"
 #include "elements/BubbleEffects.h"
 #include "elements/CopyCrackerHandler.h"
+#include "elements/IceCubeCrashHandler.h"
 #include "elements/YetiAIHandler.h"
 #include "engine/Animator.h"
 #include "engine/Application.h"
@@ -182,9 +183,11 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         engine::RawImage::Register();
         engine::SpriteRenderer::Register();
         // The puzzle screen's types (the board, its bubble widgets and placement parts, the
-        // controller and its star bar), the copy-colour burst and the creatures' frame animation.
+        // controller and its star bar), the copy-colour and ice bursts and the creatures' frame
+        // animation.
         BubblePuzzle::RegisterSceneTypes();
         CopyCrackerHandler::Register();
+        IceCubeCrashHandler::Register();
         // The creatures' burst effects and the base-only creature kind.
         BubbleEffects::Register();
         YetiAIHandler::Register();

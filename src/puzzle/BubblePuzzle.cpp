@@ -483,9 +483,4 @@ engine::SceneObject* BubblePuzzle::Context::GetItemAnchor(ItemAnchor anchor) con
 }
 CrossBoard* BubblePuzzle::Context::grid() const { return mPuzzle->grid.Get(); }
 BubbleWidget* BubblePuzzle::Context::moveShooter() const { return mPuzzle->moveShooter.Get(); }
-void BubblePuzzle::Context::BossAIBubble_DeadGrid(BubbleWidget*) {
-    // No creature can die before the creatures are built; note it once.
-    if (mDeadGridNoted) return;
-    mDeadGridNoted = true;
-    FWDebugUtil::LogWarning("BossAIBubble_DeadGrid: creatures have no behaviour yet");
-}
+void BubblePuzzle::Context::BossAIBubble_DeadGrid(BubbleWidget* widget) { mPuzzle->BossAIBubble_DeadGrid(widget); }

@@ -15,8 +15,9 @@
 //   BubblePuzzleDrop.cpp     unconnected bubbles and the drop
 //   BubblePuzzleCombo.cpp    combos and the turn score
 //   BubblePuzzleEnd.cpp      clear, bonus time, fail and continue
-//   BubblePuzzleLater.cpp    the operations of boosters, tutorials, creatures, wheels,
-//                            clouds and creators, in their least form
+//   BubblePuzzleBoss.cpp     the boss operations on the board and the wing flights
+//   BubblePuzzleLater.cpp    the operations of boosters, tutorials, wheels, clouds and
+//                            creators, in their least form
 //
 // Main thread only.
 #pragma once
@@ -31,7 +32,9 @@
 
 #include "board/BlockPoint.h"
 #include "board/Bubble.h"
+#include "board/BubbleType.h"
 #include "board/BubbleWidget.h"
+#include "board/BubblesFooter.h"
 #include "board/CrossBoard.h"
 #include "board/IPuzzleContext.h"
 #include "engine/Component.h"
@@ -218,7 +221,6 @@ public:
 
     private:
         BubblePuzzle* mPuzzle;
-        bool mDeadGridNoted = false;
     };
     Context mContext{this};
     CrossBoard* Board() const { return grid.Get(); }
@@ -484,10 +486,65 @@ public:
     // A fall's end: adds the score unless the game is PENDING; the bubble goes back to its
     // pool in every state.
     void CoDropBubbleCompleteFunc(BubbleWidget* handler, std::int32_t score);
-    // (belongs with the creature operations) Files each wing balloon and live boss in a
-    // random free edge cell of `points`, with sound 684; one without a free cell goes back
-    // to its pool.
+
+    // ---- Boss operations on the board (BubblePuzzleBoss.cpp) -----------------------------
+    // The tree's eyes follow the aim: called with the tree creature's handler and the
+    // normalised aim. Installed by the tree creature; none installed: the eyes stay.
+    using TreeEyeHook = std::function<void(EntityAIHandler&, engine::Vector3 direction)>;
+    static void SetTreeEyeHook(TreeEyeHook hook);
+
+    static bool BossAIBubble_IsBoxing(std::int32_t t) { return t == BubbleType::BoxingAI; }
+    // Knocks the boss off the board: 800 units along the reflection at `InNormal` of the
+    // shot's last path segment (the aim when the path has one point or none), in 1.8 s;
+    // then back to its pool while it is still the same active object.
+    void BossAIBubble_Bouncing(BubbleWidget* bubble, engine::Vector3 InNormal);
+    // Pushes the bubbles and covers within four rings of the boss outward by `expo` pitches,
+    // the nearer ones further; the boss stays.
+    void BossAIBubble_Expo(BubbleWidget* bubble, float expo);
+    // Out to home - offset x amplitude and home + offset x amplitude (0.2 s each, in-quad),
+    // then back home in 0.3 s in whole units; `distance` is not used.
+    static void SinkBounce(BubbleWidget* bubble, engine::Vector3 offset, float offsetFloat, float distance = 0);
+    // Takes a dead boss off the board: its placeholders pop, its cell's cover and creator
+    // go back to their pools, its cell is cleared and it leaves the board's boss list.
+    void BossAIBubble_DeadGrid(BubbleWidget* bubble);
+    // The worm's three rows (above, below, own), any other boss's six neighbours.
+    void BossAIBubble_SetGridUnlink(BubbleWidget* bubble);
+    // Pops the placeholders among `cells` with the boss's hit and play state, no score.
+    void DoMatchBoxingAIBubble(BubbleWidget* bubble, const CrossBoard::PointList& cells);
+    // The colours left near the bottom; the level's colours when there are none.
+    void BossAIBubble_GetRemainColor(CrossBoard::ColorList& list);
+    // The two bubbles swap cells and fly there in 0.56 s, Left over the top, Right below.
+    void BossAIBubble_Replacement(BubbleWidget* Left, BubbleWidget* Right);
+    // true: every creature's board set-up; false: creatures whose square overlaps the aiming
+    // zone cast, the others skip.
+    void BossAIBubble_CheckRound(bool initOrRound);
+    // The boss jumps to a random free edge cell on screen; it stays when there is none
+    // but its own.
+    void BossAIBubble_Wing(BubbleWidget* bubble);
+    // Turns the trees' eyes to the aim while guide dots show.
+    void BossAIBubble_EyeFromShoot();
+    // Files each wing balloon and live boss in a random cell of `points` (refilled with the
+    // free edge cells on screen when it runs out) and flies it there; one that finds no
+    // cell even then goes back to its pool. Sound 684 plays once at the end.
     void AnimationWing(CrossBoard::PointList& points, puzzle::WidgetList& wingBubbles);
+    // Files `bubble` at `cell` keeping its world position (SetRotaryToWheel, or Set with
+    // `set`) and flies it there under "CoFly" along start, a jittered midpoint and the
+    // cell's centre.
+    void FlyToCell(BubbleWidget* bubble, BlockPoint cell, bool set);
+    // Calls push(bubble, cover, offset, d) for each bubble of `cells` at a distance d > 0
+    // from `centre` (board frame): offset is the unit vector from centre to it times
+    // zoom x PixelSizeF / d, so nearer bubbles move further. Shared by the landing's
+    // bounce and the boss's push.
+    template <class F>
+    void PushAround(const CrossBoard::PointList& cells, engine::Vector3 centre, F&& push) const;
+    // The cell's cover and creator off the board and back to their pools.
+    static void ClearRiders(CrossBoard& board, BlockPoint cell);
+    // A placeholder of `anchor` pops with it: damage state Damage, the anchor's hit bubble
+    // and play state, its match animation under "CoAnimationMatch" without score, ending
+    // in `complete`. The caller clears its cell.
+    void PopPlaceholder(const BubbleWidget& anchor, BubbleWidget& placeholder, CompleteFunc complete);
+    // The tween snaps the transform's x and y to whole units on every update.
+    static void SnapToWholeUnits(engine::Tween* tween, engine::Transform& transform);
 
     // ---- Combos and the turn score (BubblePuzzleCombo.cpp) -------------------------------
     ComboPopScore mComboScore;
@@ -542,7 +599,7 @@ public:
     // the show ends once and nothing of it runs afterwards.
     bool mIsClearShow = false;
 
-    // ---- Boosters, tutorials, creatures, wheels, clouds, creators (BubblePuzzleLater.cpp) -
+    // ---- Boosters, tutorials, wheels, clouds, creators (BubblePuzzleLater.cpp) -----------
     SceneRef kBombItemPosition, kRocketItemPosition, kRainbowItemPosition, kSilverItemPosition;
     SceneRef kBallChangePosition;
     SceneRef kRadishBoard;
@@ -559,9 +616,10 @@ public:
     void GuideAreaActive(bool isActive);
     void ShowAwardRadishBoard(bool isShow);
     void ShowItemPopupTutorial();
-    void BossAIBubble_CheckRound(bool isForce);
-    void BossAIBubble_EyeFromShoot();
     void SetRotaryUnlinkHitBubble(BubbleWidget* shot);
+    // Drops the bubbles a wheel's turn or a creature's jump left unconnected: nothing until
+    // the rotary wheels fill it.
+    void SetRotaryUnlinkBubbles() {}
     void SetRemainCloudState();
     void CloudBubble(TimeCallback callback);
     void CreateBubble(std::int32_t type, std::int32_t limit, TimeCallback callback);
@@ -573,3 +631,19 @@ protected:
     void OnDestroy() override;
     void Update() override;
 };
+
+template <class F>
+void BubblePuzzle::PushAround(const CrossBoard::PointList& cells, engine::Vector3 centre, F&& push) const {
+    const CrossBoard* board = Board();
+    if (!board) return;
+    const float s = BubblesFooter::zoom * BubblesFooter::PixelSizeF;
+    for (std::int32_t i = 0; i < cells.Count(); ++i) {
+        const BlockPoint cell = cells[i];
+        BubbleWidget* bubble = board->Get(cell);
+        if (!bubble) continue;
+        const engine::Vector3 delta = bubble->transform().localPosition() - centre;
+        const float d = delta.Magnitude();
+        if (!(d > 0)) continue;
+        push(bubble, board->GetCover(cell), delta / d * s / d, d);
+    }
+}

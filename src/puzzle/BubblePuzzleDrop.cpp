@@ -270,27 +270,3 @@ void BubblePuzzle::CoDropBubbleCompleteFunc(BubbleWidget* handler, std::int32_t 
     }
     Recycle(handler);
 }
-
-// ---- Wing flights (least form until the creature operations land) --------------------------
-
-void BubblePuzzle::AnimationWing(CrossBoard::PointList& points, puzzle::WidgetList& wingBubbles) {
-    CrossBoard* board = Board();
-    for (const WidgetRef& ref : wingBubbles) {
-        BubbleWidget* wing = ref.Get();
-        if (!wing) continue;
-        if (!board || points.Count() == 0) {
-            // No free edge cell: the wing would stay drawn off the grid.
-            Recycle(wing);
-            continue;
-        }
-        const std::int32_t index = engine::Random::Range(0, points.Count());
-        const BlockPoint cell = points.Item(index);
-        points.RemoveAt(index);
-        wing->mBubbleInfo->x = cell.x;
-        wing->mBubbleInfo->y = cell.y;
-        wing->mBubbleState = BubbleState::Stay;
-        board->Set(cell, wing);
-        PlaySound(BubbleSound::WING);
-    }
-    wingBubbles.clear();
-}

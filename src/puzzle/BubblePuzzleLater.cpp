@@ -1,5 +1,5 @@
-// The operations of boosters, in-level tutorials, creatures on the board, rotary wheels,
-// clouds and creators, in the least form the turn needs until they are built.
+// The operations of boosters, in-level tutorials, rotary wheels, clouds and creators, in
+// the least form the turn needs until they are built.
 #include "puzzle/BubblePuzzle.h"
 
 #include "assets/TemplatePoolExtensions.h"
@@ -16,10 +16,6 @@ void BubblePuzzle::GuideAreaActive(bool) {}
 // ---- In-level tutorials and the award ----------------------------------------------------
 void BubblePuzzle::ShowAwardRadishBoard(bool) {}
 void BubblePuzzle::ShowItemPopupTutorial() {}
-
-// ---- Creatures on the board --------------------------------------------------------------
-void BubblePuzzle::BossAIBubble_CheckRound(bool) {}
-void BubblePuzzle::BossAIBubble_EyeFromShoot() {}
 
 // ---- Rotary wheels -------------------------------------------------------------------------
 void BubblePuzzle::SetRotaryUnlinkHitBubble(BubbleWidget* shot) {

@@ -322,22 +322,29 @@ void UnlinkFootprint(BubblePuzzle* puzzle, BubbleWidget* anchor, std::int32_t ki
     for (const BlockPoint p : FootprintCells(anchor)) {
         BubbleWidget* w = board->Get(p);
         if (!w || w->mBubbleInfo->t != kind) continue;
-        w->mBrokenState = BrokenState::Damage;
-        w->mHitBubble = anchor->mHitBubble.Get();
-        w->mBubbleState = anchor->mBubbleState;
-        if (kind == BubbleType::BoxingIceCube)
+        if (kind == BubbleType::BoxingIceCube) {
+            w->mBrokenState = BrokenState::Damage;
+            w->mHitBubble = anchor->mHitBubble.Get();
+            w->mBubbleState = anchor->mBubbleState;
             RoutineToolX::X_StartBoostRoutine(
                 w, "CoAnimationIceCube",
                 w->CoAnimationIceCube(w->effectTime, 0, false, puzzle->BindComplete(&BubblePuzzle::CoAnimationMatchCompleteFunc)));
-        else
-            RoutineToolX::X_StartBoostRoutine(
-                w, "CoAnimationMatch",
-                w->CoAnimationMatch(w->effectTime, false, 0, puzzle->BindComplete(&BubblePuzzle::CoAnimationMatch3CompleteFunc)));
+        } else {
+            puzzle->PopPlaceholder(*anchor, *w, &BubblePuzzle::CoAnimationMatch3CompleteFunc);
+        }
         board->Destroy(p.x, p.y, false);
     }
 }
 
 }  // namespace
+
+void BubblePuzzle::PopPlaceholder(const BubbleWidget& anchor, BubbleWidget& placeholder, CompleteFunc complete) {
+    placeholder.mBrokenState = BrokenState::Damage;
+    placeholder.mHitBubble = anchor.mHitBubble.Get();
+    placeholder.mBubbleState = anchor.mBubbleState;
+    RoutineToolX::X_StartBoostRoutine(&placeholder, "CoAnimationMatch",
+                                      placeholder.CoAnimationMatch(placeholder.effectTime, false, 0, BindComplete(complete)));
+}
 
 void BubblePuzzle::SetGridUnlinkLargeBalloon(BubbleWidget* bubble) {
     UnlinkFootprint(this, bubble, BubbleType::BoxingLargeBalloon);

@@ -152,26 +152,17 @@ void BubblePuzzle::Park() {
 }
 
 void BubblePuzzle::BounceBubbles() {
-    CrossBoard* board = grid.Get();
-    if (!board) return;
-    const engine::Vector3 P = mParkingState.mParkingPosition;
-    const float s = BubblesFooter::zoom * BubblesFooter::PixelSizeF;
-    const float amplitude = s * kBounceShare;
+    if (!grid.Get()) return;
+    const float amplitude = BubblesFooter::zoom * BubblesFooter::PixelSizeF * kBounceShare;
     ScopedList<BlockPoint> cells;
     BubblesFooter::GetNeighbor2Points(*cells, mParkingState.mParkingPoint, 2);
-    for (std::int32_t i = 0; i < cells->Count(); ++i) {
-        const BlockPoint cell = (*cells)[i];
-        BubbleWidget* bubble = board->Get(cell);
-        if (!bubble || bubble->GetIsFly()) continue;
-        BubbleWidget* cover = board->GetCover(cell);
-        const engine::Vector3 delta = bubble->transform().localPosition() - P;
-        const float d = delta.Magnitude();
-        if (!(d > 0)) continue;
-        engine::Vector3 o = delta / d * s / d;
+    PushAround(*cells, mParkingState.mParkingPosition, [&](BubbleWidget* bubble, BubbleWidget* cover,
+                                                             engine::Vector3 o, float) {
+        if (bubble->GetIsFly()) return;
         if (bubble == moveShooter.Get()) o = -o;
         Bounce(bubble, o, amplitude);
         if (cover) Bounce(cover, o, amplitude);
-    }
+    });
 }
 
 void BubblePuzzle::Bounce(BubbleWidget* bubble, engine::Vector3 offset, float offsetFloat) {
@@ -187,12 +178,15 @@ void BubblePuzzle::Bounce(BubbleWidget* bubble, engine::Vector3 offset, float of
     if (!out || !back) return;
     out->SetEase(engine::Ease::InSine);
     back->SetEase(engine::Ease::OutSine);
-    // The return snaps to whole units.
-    back->OnUpdate([&t] {
-        const engine::Vector3 p = t.localPosition();
-        t.SetLocalPosition({std::round(p.x), std::round(p.y), p.z});
-    });
+    SnapToWholeUnits(back, t);
     engine::Tweens::CreateSequence()->SetId(id)->Append(out)->Append(back);
+}
+
+void BubblePuzzle::SnapToWholeUnits(engine::Tween* tween, engine::Transform& transform) {
+    tween->OnUpdate([&transform] {
+        const engine::Vector3 p = transform.localPosition();
+        transform.SetLocalPosition({std::round(p.x), std::round(p.y), p.z});
+    });
 }
 
 void BubblePuzzle::MoveFast() {

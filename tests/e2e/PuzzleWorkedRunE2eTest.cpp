@@ -62,8 +62,9 @@ int FrameOf(const std::vector<LevelNote>& notes, const std::string& text) {
 
 class PuzzleWorkedRun : public e2e::ScratchRun {
 protected:
-    // Runs `--level demo:LEVEL:5` for `frames` frames with the touches given as input lines.
-    e2e::Result Run(int level, const std::vector<std::string>& touches, int frames = 300) {
+    // Runs `--level PACKAGE:LEVEL:5` for `frames` frames with the touches given as input lines.
+    e2e::Result Run(int level, const std::vector<std::string>& touches, int frames = 300,
+                    const std::string& package = "demo") {
         const std::filesystem::path input = mDir / "input.txt";
         {
             std::ofstream file(input);
@@ -71,7 +72,7 @@ protected:
         }
         std::filesystem::remove_all(Data());
         return e2e::RunTarvel({"--frames", std::to_string(frames), "--data", Data(), "--log", "--level",
-                               "demo:" + std::to_string(level) + ":5", "--input", input.string()});
+                               package + ":" + std::to_string(level) + ":5", "--input", input.string()});
     }
 };
 
@@ -260,6 +261,39 @@ TEST_F(PuzzleWorkedRun, LevelThreePopsThreeDropsFiveAndWaitsWithOneMoveLeft) {
         << run.output;
     EXPECT_EQ(Texts(notes, "sound 601").size(), 2u) << run.output;
     EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
+}
+
+// The package "elements", level 1: a pair of the shot's colour at (4,0) and (5,0) of the
+// ceiling row, and two winged balloons at (3,1) and (5,1) hanging only from it. The opening
+// slide of this two-row board has ended by frame 66; the tap at frame 90 shoots straight up
+// between the balloons to (4,1).
+TEST_F(PuzzleWorkedRun, ElementsLevelOnePopsThePairAndTheLooseWingsFlyWithOneSound) {
+    const e2e::Result run = Run(1, kTapStraightUp, 300, "elements");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<LevelNote> notes = Notes(run.output);
+    EXPECT_TRUE(NotesInOrder(notes,
+                             {
+                                 "package elements: 1 levels",
+                                 "event ZANDOR_PUZZLE_READY 700",
+                                 "sound 643",
+                                 "sound 601",
+                                 "shot landed (4,1) path 22 points, moves left 2",
+                                 "score 10 (+10)",
+                                 "score 20 (+10)",
+                                 "score 30 (+10)",
+                                 "sound 684",
+                                 "state PLAY, shooter Stay",
+                                 "end: state PLAY, moves 2, score 30 \"30\"",
+                             },
+                             run.output));
+    // The wings fly instead of falling: one flight sound, no fall's count sound, no score.
+    EXPECT_EQ(Texts(notes, "sound 684").size(), 1u) << run.output;
+    EXPECT_EQ(Texts(notes, "sound 601").size(), 1u) << run.output;
+    EXPECT_GE(FrameOf(notes, "sound 684"), FrameOf(notes, "score 30 (+10)")) << run.output;
+    EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("[Warning]"), std::string::npos) << run.output;
+    const e2e::Result again = Run(1, kTapStraightUp, 300, "elements");
+    EXPECT_EQ(run.output, again.output);
 }
 
 }  // namespace

@@ -89,8 +89,10 @@ TEST_F(DropTest, AWingFliesToAFreeEdgeCellAndAWingWithNoneGoesBack) {
     EXPECT_EQ(Count(BubbleSound::WING), 1);
     const BlockPoint cell = wing->GetIsPoint();
     EXPECT_EQ(mBoard->Get(cell), wing);
-    EXPECT_EQ(wing->mBubbleState, BubbleState::Stay);
+    EXPECT_EQ(wing->mBubbleState, BubbleState::Fly);
     EXPECT_EQ(mReported, 0) << "nothing fell";
+    Seconds(1);
+    EXPECT_EQ(wing->mBubbleState, BubbleState::Stay) << "landed";
 
     // A board with nothing left to hang from offers no cell.
     mBoard->Init();
@@ -99,7 +101,7 @@ TEST_F(DropTest, AWingFliesToAFreeEdgeCellAndAWingWithNoneGoesBack) {
     const std::size_t before = HandedOut();
     SortAndDrop();
     EXPECT_EQ(HandedOut(), before - 1);
-    EXPECT_EQ(Count(BubbleSound::WING), 0);
+    EXPECT_EQ(Count(BubbleSound::WING), 1) << "the flight's sound ends every wing step";
 }
 
 TEST_F(DropTest, ADeadBossLeavesTheGridAndFliesNowhere) {

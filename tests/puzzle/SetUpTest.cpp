@@ -241,10 +241,12 @@ TEST_F(SetUpTest, TheBoardSeesTheControllerWhileItLives) {
     EXPECT_EQ(pc->kEffectBoard(), mRoot->Find("effects"));
     EXPECT_EQ(pc->GetItemAnchor(IPuzzleContext::ItemAnchor::BombItem), mRoot->Find("itemForm/bomb"));
     EXPECT_EQ(pc->mIsGameState(), IPuzzleContext::PENDING);
-    testsupport::LogCapture log;
+    // The board's clean-up of a dead creature reaches the controller's.
     pc->BossAIBubble_DeadGrid(nullptr);
-    pc->BossAIBubble_DeadGrid(nullptr);
-    EXPECT_EQ(log.LinesWith("BossAIBubble_DeadGrid").size(), 1u);
+    BubbleWidget* bubble = mBoard->Get(4, 0);
+    ASSERT_NE(bubble, nullptr);
+    pc->BossAIBubble_DeadGrid(bubble);
+    EXPECT_EQ(mBoard->Get(4, 0), nullptr);
     EXPECT_EQ(BubblePuzzle::main, mPuzzle);
     engine::Object::DestroyImmediate(mHolder);
     mHolder = nullptr;
