@@ -322,6 +322,10 @@ int Tweens::KillTarget(const Object* target, bool complete) {
     return KillMatching([&](const Tween& t) { return t.target() == target; }, complete);
 }
 
+int Tweens::KillTarget(const Transform& target, bool complete) {
+    return KillMatching([&](const Tween& t) { return t.transformTarget() == &target; }, complete);
+}
+
 int Tweens::KillIdOrTarget(const Object* key, bool complete) {
     if (!key) return 0;
     const TweenId id(key);
@@ -349,6 +353,10 @@ int Tweens::Complete(const TweenId& id, bool withCallbacks) {
 int Tweens::CompleteTarget(const Object* target, bool withCallbacks) {
     if (!target) return 0;
     return CompleteMatching([&](const Tween& t) { return t.target() == target; }, withCallbacks);
+}
+
+int Tweens::CompleteTarget(const Transform& target, bool withCallbacks) {
+    return CompleteMatching([&](const Tween& t) { return t.transformTarget() == &target; }, withCallbacks);
 }
 
 int Tweens::CompleteIdOrTarget(const Object* key) {

@@ -42,8 +42,10 @@ public:
     // std::logic_error).
     static void Update(float scaledDelta, float unscaledDelta);
 
-    // Transform tweens: tied to the transform's scene object (the target). Durations are
-    // in seconds (units per second with SetSpeedBased).
+    // Transform tweens: tied to the transform's scene object (the target). To find one by
+    // its transform instead, and keep it apart from the tweens whose target is the scene
+    // object, give it the transform as target (Tween::SetTarget(Transform&)). Durations
+    // are in seconds (units per second with SetSpeedBased).
     static Tween* Move(Transform& transform, Vector3 to, float duration);  // world position
     static Tween* LocalMove(Transform& transform, Vector3 to, float duration);
     static Tween* Scale(Transform& transform, Vector3 to, float duration);  // local scale
@@ -101,6 +103,8 @@ public:
     // The number killed. With `complete`, each first jumps to its end and runs OnComplete.
     static int Kill(const TweenId& id, bool complete = false);
     static int KillTarget(const Object* target, bool complete = false);
+    // The tweens whose target is the transform (Tween::SetTarget(Transform&)).
+    static int KillTarget(const Transform& target, bool complete = false);
     // By an object key: every tween whose id is the object (its instance id) or whose
     // target is the object.
     static int KillIdOrTarget(const Object* key, bool complete = false);
@@ -110,6 +114,7 @@ public:
     // With `withCallbacks` false each jumps to its end without running its OnComplete.
     static int Complete(const TweenId& id, bool withCallbacks = true);
     static int CompleteTarget(const Object* target, bool withCallbacks = true);
+    static int CompleteTarget(const Transform& target, bool withCallbacks = true);
     // Every tween whose id is the object (its instance id) or whose target is the object.
     static int CompleteIdOrTarget(const Object* key);
     // Whether a tween with the id is alive (playing, paused or complete without auto-kill).
