@@ -3,7 +3,9 @@
 #include "script/LuaToAddonMgr.h"
 #include "scriptapi/LuaToWimb.h"
 #include "ui/script/LuaToFrame.h"
+#include "ui/script/SceneObjectTweens.h"
 #include "ui/scroll/LuaToScroll.h"
+#include "ui/widgets/BlockFlowHandler.h"
 
 namespace UiScriptApi {
 
@@ -14,6 +16,8 @@ void Install() {
     LuaToAddonMgr::SetRegister(16, &LuaToScrollView::Register);
     LuaToAddonMgr::SetRegister(17, &LuaToScrollObjects::Register);
     LuaToAddonMgr::SetRegister(18, &LuaToScrollEndless::Register);
+    LuaToAddonMgr::SetRegister(29, &BlockFlowHandler::Register);
+    SceneObjectTweens::Install();
 }
 
 }  // namespace UiScriptApi
