@@ -1,5 +1,8 @@
 #include "ui/widgets/WimbWidgets.h"
 
+#include "ui/widgets/BlockFlowHandler.h"
+#include "ui/widgets/ButtonCallLua.h"
+#include "ui/widgets/InternalSurface.h"
 #include "ui/widgets/SortedBehavior.h"
 #include "ui/widgets/SortingNote.h"
 #include "ui/widgets/TextureNote.h"
@@ -20,6 +23,10 @@ void WimbWidgets::Register() {
     WimbPhotoFill::Register();
     WimbPhotoTack::Register();
     WimbSasRefList::Register();
+    // Script-bound components: the flow area, the update screen's button, the bound object.
+    BlockFlowHandler::RegisterType();
+    ButtonCallLua::Register();
+    InternalSurface::Register();
     // Sprite sheets ("addons/atlas/") and the effects sorted behind widgets.
     TexturePackerSprite::Register();
     SortedBehavior::Register();

@@ -19,6 +19,7 @@
 #include "ui/script/UiScriptApi.h"
 #include "ui/tools/LoopAnimators.h"
 #include "ui/tools/TweenExtension.h"
+#include "ui/widgets/BlockFlowHandler.h"
 
 namespace uiscripttest {
 namespace {
@@ -197,6 +198,14 @@ TEST_F(SceneObjectTweensTest, TheLoopingAnimatorsTakeTheirDefaultsAndThePuddingN
               "");
     EXPECT_EQ(loops->starts, 2);
     EXPECT_EQ(loops->stops, 1) << "only the bob stopped";
+}
+
+TEST_F(SceneObjectTweensTest, BlockFlowingWithoutALiveHandlerIsAProgramError) {
+    EXPECT_NE(ErrorOf("BlockFlowing.GetTopPosition()").find("no live BlockFlowHandler"), std::string::npos);
+    auto* handler = mObject->AddComponent<BlockFlowHandler>();
+    EXPECT_EQ(Eval("select(2, BlockFlowing.GetBottomPosition())"), "1");
+    engine::Object::DestroyImmediate(handler);
+    EXPECT_NE(ErrorOf("BlockFlowing.GetBottomPosition()").find("no live BlockFlowHandler"), std::string::npos);
 }
 
 class CoinFlight : public SceneObjectTweensTest {
