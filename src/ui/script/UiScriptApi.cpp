@@ -6,6 +6,7 @@
 #include "ui/script/SceneObjectTweens.h"
 #include "ui/scroll/LuaToScroll.h"
 #include "ui/widgets/BlockFlowHandler.h"
+#include "ui/widgets/WimbPopupAnimation.h"
 
 namespace UiScriptApi {
 
@@ -16,6 +17,7 @@ void Install() {
     LuaToAddonMgr::SetRegister(16, &LuaToScrollView::Register);
     LuaToAddonMgr::SetRegister(17, &LuaToScrollObjects::Register);
     LuaToAddonMgr::SetRegister(18, &LuaToScrollEndless::Register);
+    LuaToAddonMgr::SetRegister(24, &WimbPopupAnimation::Register);
     LuaToAddonMgr::SetRegister(29, &BlockFlowHandler::Register);
     SceneObjectTweens::Install();
 }

@@ -13,6 +13,7 @@
 #include "ui/widgets/WimbLazyTexture.h"
 #include "ui/widgets/WimbPhotoFill.h"
 #include "ui/widgets/WimbPhotoTack.h"
+#include "ui/widgets/WimbPopupAnimation.h"
 #include "ui/widgets/WimbSasRefList.h"
 
 void WimbWidgets::Register() {
@@ -23,10 +24,12 @@ void WimbWidgets::Register() {
     WimbPhotoFill::Register();
     WimbPhotoTack::Register();
     WimbSasRefList::Register();
-    // Script-bound components: the flow area, the update screen's button, the bound object.
+    // Script-bound components: the flow area, the update screen's button, the bound object,
+    // the popup's pop-in.
     BlockFlowHandler::RegisterType();
     ButtonCallLua::Register();
     InternalSurface::Register();
+    WimbPopupAnimation::RegisterType();
     // Sprite sheets ("addons/atlas/") and the effects sorted behind widgets.
     TexturePackerSprite::Register();
     SortedBehavior::Register();
