@@ -7,9 +7,11 @@
 #include "ui/widgets/SortingNote.h"
 #include "ui/widgets/TextureNote.h"
 #include "ui/widgets/TexturePackerSprite.h"
+#include "ui/widgets/TriggerNote.h"
 #include "ui/widgets/WimbDigitalRoll.h"
 #include "ui/widgets/WimbFlowTexture.h"
 #include "ui/widgets/WimbHttpTexture.h"
+#include "ui/widgets/WimbJellyButton.h"
 #include "ui/widgets/WimbLazyTexture.h"
 #include "ui/widgets/WimbPhotoFill.h"
 #include "ui/widgets/WimbPhotoTack.h"
@@ -24,6 +26,7 @@ void WimbWidgets::Register() {
     WimbPhotoFill::Register();
     WimbPhotoTack::Register();
     WimbSasRefList::Register();
+    WimbJellyButton::Register();
     // Script-bound components: the flow area, the update screen's button, the bound object,
     // the popup's pop-in.
     BlockFlowHandler::RegisterType();
@@ -36,4 +39,5 @@ void WimbWidgets::Register() {
     // The demo's notes.
     TextureNote::Register();
     SortingNote::Register();
+    TriggerNote::Register();
 }
