@@ -10,6 +10,7 @@
 #include "engine/SaturatingInt.h"
 #include "engine/SceneObject.h"
 #include "engine/Tweens.h"
+#include "engine/UiControls.h"
 #include "engine/UiPanel.h"
 #include "engine/UiSpriteAnimation.h"
 #include "platform/ScriptVector.h"
@@ -140,6 +141,7 @@ int SceneObjectTweens::GO_TweenWimbScale(lua_State* L) {
     if (!t) return 0;
     Tweens::KillTarget(*t);
     Ease ease = EaseAt(L, 5, Ease::InOutBack, "GO_TweenWimbScale");
+    if (auto* press = t->sceneObject().GetComponent<engine::UiTweenScale>()) press->SetEnabled(false);
     t->SetLocalScale(VectorAt(L, 2));
     Tweens::Scale(*t, VectorAt(L, 3), Number(L, 4))->SetTarget(*t)->SetAutoKill(true)->SetEase(ease);
     return 0;

@@ -12,6 +12,7 @@
 #include "script/ConvertionDelegate.h"
 #include "script/LuaRgsHelper.h"
 #include "ui/tools/TweenExtension.h"
+#include "ui/widgets/AnimatorTriggers.h"
 
 using engine::Ease;
 using engine::Tweens;
@@ -90,6 +91,5 @@ void WimbPopupAnimation::ShowPopup(std::function<void()> callback, std::int32_t 
 }
 
 void WimbPopupAnimation::PopupAnimatorState(const std::string& name) {
-    // Filled from the animator triggers below.
-    (void)name;
+    AnimatorTriggers::PopupAnimatorState(animatorsList, name);
 }

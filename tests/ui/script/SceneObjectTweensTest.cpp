@@ -10,7 +10,8 @@
 #include "assets/AssetBundleManager.h"
 #include "assets/TemplateManager.h"
 #include "assets/TemplatePoolExtensions.h"
-#include "engine/FieldTable.h"
+#include "engine/Animator.h"
+#include "engine/UiControls.h"
 #include "engine/Tweens.h"
 #include "engine/UiPanel.h"
 #include "scriptapi/LuaToSceneObject.h"
@@ -20,6 +21,7 @@
 #include "ui/tools/LoopAnimators.h"
 #include "ui/tools/TweenExtension.h"
 #include "ui/widgets/BlockFlowHandler.h"
+#include "ui/widgets/WimbPopupAnimation.h"
 
 namespace uiscripttest {
 namespace {
@@ -206,6 +208,36 @@ TEST_F(SceneObjectTweensTest, BlockFlowingWithoutALiveHandlerIsAProgramError) {
     EXPECT_EQ(Eval("select(2, BlockFlowing.GetBottomPosition())"), "1");
     engine::Object::DestroyImmediate(handler);
     EXPECT_NE(ErrorOf("BlockFlowing.GetBottomPosition()").find("no live BlockFlowHandler"), std::string::npos);
+}
+
+TEST_F(SceneObjectTweensTest, AScaleTweenSwitchesTheButtonsScaleTweenOffAndStartsFromItsFrom) {
+    auto* press = mObject->AddComponent<engine::UiTweenScale>();
+    ASSERT_EQ(Run("obj:GO_TweenWimbScale(V(0, 0, 0), V(2, 3, 1), 0.5)"), "");
+    EXPECT_FALSE(press->enabled());
+    EXPECT_EQ(mObject->transform().localScale(), Vector3(0, 0, 0));
+    Step(0.5f + kFrame);
+    EXPECT_EQ(mObject->transform().localScale(), Vector3(2, 3, 1));
+}
+
+TEST_F(SceneObjectTweensTest, WimbPopupShowsAndSwitchesTheObjectsPopup) {
+    engine::SceneObject* target = engine::SceneObject::Create("target", mObject);
+    engine::SceneObject* face = engine::SceneObject::Create("face", mObject);
+    auto* animator = face->AddComponent<engine::Animator>();
+    animator->SetParameters({{"Open", engine::Animator::ParameterType::Trigger},
+                             {"Close", engine::Animator::ParameterType::Trigger}});
+    mObject->SetActive(false);
+    auto* popup = mObject->AddComponent<WimbPopupAnimation>();
+    popup->mTarget = engine::Ref<engine::SceneObject>(target);
+    mObject->SetActive(true);
+    ASSERT_EQ(Run("WimbPopup.PopupState(obj, 'Close'); WimbPopup.PopupState(nil, 'Open'); WimbPopup.ShowPopup(nil)"),
+              "");
+    EXPECT_EQ(animator->triggerCalls(), (std::vector<std::string>{"reset Open", "reset Close", "set Close"}));
+    ASSERT_EQ(Run("done = 0; WimbPopup.ShowPopup(obj, function() done = done + 1 end)"), "");
+    Step(0.4f - kFrame);
+    EXPECT_EQ(Eval("done"), "0");
+    Step(kFrame);
+    EXPECT_EQ(Eval("done"), "1");
+    EXPECT_EQ(target->transform().localScale(), Vector3(1, 1, 1));
 }
 
 class CoinFlight : public SceneObjectTweensTest {
