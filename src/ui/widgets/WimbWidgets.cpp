@@ -5,6 +5,7 @@
 #include "ui/widgets/InternalSurface.h"
 #include "ui/widgets/SortedBehavior.h"
 #include "ui/widgets/SortingNote.h"
+#include "ui/widgets/SoundNote.h"
 #include "ui/widgets/TextureNote.h"
 #include "ui/widgets/TexturePackerSprite.h"
 #include "ui/widgets/TriggerNote.h"
@@ -40,4 +41,5 @@ void WimbWidgets::Register() {
     TextureNote::Register();
     SortingNote::Register();
     TriggerNote::Register();
+    SoundNote::Register();
 }

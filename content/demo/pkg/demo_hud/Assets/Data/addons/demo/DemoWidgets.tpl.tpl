@@ -57,6 +57,7 @@
     {"name": "popup", "layer": 11, "position": [250, -255],
      "components": [
        {"type": "UiPanel", "fields": {"depth": 8}},
+       {"type": "WimbPopupAnimation", "fields": {"mTarget": {"ref": "popup"}}},
        {"type": "UiSprite", "fields": {"atlas": {"asset": "ui/demo"}, "spriteName": "dot",
                                        "width": 100, "height": 40, "depth": 1, "color": [0.5, 0.3, 0.8, 1]}}
      ]}
