@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "../../scriptapi/TarvelFixture.h"
@@ -74,9 +75,13 @@ protected:
     engine::SceneObject* mObject = nullptr;
 };
 
-TEST_F(SceneObjectTweensTest, EveryTweenRowHasItsBody) {
-    const std::vector<std::string> missing = LuaToSceneObject::RowsWithoutBody();
-    for (const std::string& row : missing) EXPECT_NE(row.rfind("GO_Tween", 0), 0u) << row;
+TEST_F(SceneObjectTweensTest, NoRowOfTheSceneObjectTableIsLeftWithoutABody) {
+    // The widget rows get their bodies beside the tweens; once both are in, none is left
+    // and this set goes.
+    const std::set<std::string> widgetRows = {
+        "GO_GetWimbLeftPad", "GO_GetFontString",    "GO_GetWimbTexture",   "GO_GetWimbSlider",  "GO_WimbClickEnable",
+        "GO_WimbClickDisable", "GO_SetWimbDocking", "GO_SetWimbGrayscale", "GO_SetWimbDrawAlpha"};
+    for (const std::string& row : LuaToSceneObject::RowsWithoutBody()) EXPECT_TRUE(widgetRows.count(row)) << row;
 }
 
 TEST_F(SceneObjectTweensTest, ASecondMoveCutsTheFirstWhereItIsAndMovesSnap) {
