@@ -53,6 +53,19 @@ Ease EaseAt(lua_State* L, int i, Ease fallback, const char* function) {
     SceneObjectArgs::Fail(function, "unknown ease '" + name + "'");
 }
 
+// The transform at position 1 with the tweens whose target it is killed where they are;
+// none when position 1 gives no object.
+Transform* KilledTransform() {
+    Transform* t = LuaRgsHelper::GetTransform(1);
+    if (t) Tweens::KillTarget(*t);
+    return t;
+}
+
+// A tween of the transform found by it, auto-killed when `autoKill`, with the ease.
+engine::Tween* OnTransform(engine::Tween* tween, Transform& t, Ease ease, bool autoKill = true) {
+    return tween->SetTarget(t)->SetAutoKill(autoKill)->SetEase(ease);
+}
+
 std::vector<Vector3> PathAfterStart() {
     return {SceneObjectTweens::PathBuffer[1], SceneObjectTweens::PathBuffer[2]};
 }
@@ -90,60 +103,46 @@ void SceneObjectTweens::Install() {
 }
 
 int SceneObjectTweens::GO_TweenPosition(lua_State* L) {
-    Transform* t = LuaRgsHelper::GetTransform(1);
+    Transform* t = KilledTransform();
     if (!t) return 0;
-    Tweens::KillTarget(*t);
     Ease ease = EaseAt(L, 4, Ease::Linear, "GO_TweenPosition");
-    Tweens::LocalMove(*t, VectorAt(L, 2), Number(L, 3))
-        ->SetSnapping()
-        ->SetTarget(*t)
-        ->SetAutoKill(true)
-        ->SetEase(ease)
+    OnTransform(Tweens::LocalMove(*t, VectorAt(L, 2), Number(L, 3))->SetSnapping(), *t, ease)
         ->SetSpeedBased(Boolean(L, 5));
     return 0;
 }
 
 int SceneObjectTweens::GO_TweenCoinPosition(lua_State* L) {
-    Transform* t = LuaRgsHelper::GetTransform(1);
+    Transform* t = KilledTransform();
     if (!t) return 0;
-    Tweens::KillTarget(*t);
     Ease ease = EaseAt(L, 4, Ease::InSine, "GO_TweenCoinPosition");
     Vector3 from = t->localPosition();
     Vector3 to = VectorAt(L, 2);
     PathBuffer = {from, (from + to) * 0.5f + Vector3{-70, 0, 0}, to};
-    Tweens::LocalPath(*t, PathAfterStart(), Number(L, 3), engine::PathType::CatmullRom, 10)
-        ->SetTarget(*t)
-        ->SetAutoKill(true)
-        ->SetEase(ease)
+    OnTransform(Tweens::LocalPath(*t, PathAfterStart(), Number(L, 3), engine::PathType::CatmullRom, 10), *t, ease)
         ->SetSpeedBased(Boolean(L, 5));
     return 0;
 }
 
 int SceneObjectTweens::GO_TweenWimbSwing(lua_State* L) {
-    Transform* t = LuaRgsHelper::GetTransform(1);
+    Transform* t = KilledTransform();
     if (!t) return 0;
-    Tweens::KillTarget(*t);
     Ease ease = EaseAt(L, 4, Ease::Linear, "GO_TweenWimbSwing");
     std::int32_t loops = Integer(L, 5, -1);
     Vector3 p = t->localPosition();
     Vector3 offset = VectorAt(L, 2);
-    Tweens::LocalMove(*t, Vector3{p.x + offset.x, p.y + offset.y, 0}, Number(L, 3))
-        ->SetSnapping()
-        ->SetTarget(*t)
-        ->SetAutoKill(loops > 0)
-        ->SetEase(ease)
+    OnTransform(Tweens::LocalMove(*t, Vector3{p.x + offset.x, p.y + offset.y, 0}, Number(L, 3))->SetSnapping(), *t,
+                ease, loops > 0)
         ->SetLoops(loops, engine::LoopType::Yoyo);
     return 0;
 }
 
 int SceneObjectTweens::GO_TweenWimbScale(lua_State* L) {
-    Transform* t = LuaRgsHelper::GetTransform(1);
+    Transform* t = KilledTransform();
     if (!t) return 0;
-    Tweens::KillTarget(*t);
     Ease ease = EaseAt(L, 5, Ease::InOutBack, "GO_TweenWimbScale");
     if (auto* press = t->sceneObject().GetComponent<engine::UiTweenScale>()) press->SetEnabled(false);
     t->SetLocalScale(VectorAt(L, 2));
-    Tweens::Scale(*t, VectorAt(L, 3), Number(L, 4))->SetTarget(*t)->SetAutoKill(true)->SetEase(ease);
+    OnTransform(Tweens::Scale(*t, VectorAt(L, 3), Number(L, 4)), *t, ease);
     return 0;
 }
 
