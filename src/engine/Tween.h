@@ -88,10 +88,11 @@ public:
     // Ties the tween to an object: when it is destroyed, the tween is killed silently on
     // the next update. Transform tweens are tied to their scene object already.
     Tween* SetTarget(Object* target);
-    // Makes a transform the target, apart from its scene object: Tweens::KillTarget and
-    // CompleteTarget find the tween by the transform, and finding by the scene object as
-    // target does not see it. The tween still dies with the scene object. Replaces an
-    // object target, as SetTarget(Object*) replaces this one.
+    // Makes a transform the only target, apart from its scene object: Tweens::KillTarget
+    // and CompleteTarget find the tween by the transform, and finding by the scene object
+    // as target does not see it. The tween still dies with the scene object. Replaces an
+    // object target, as SetTarget(Object*) replaces this one. (A transform tween of
+    // Tweens has both: its scene object as target, and its transform.)
     Tween* SetTarget(Transform& target);
     // Ties the tween's life to an object without making it the target: when the object is
     // destroyed, the tween is killed silently on the next update; finding by target does
@@ -145,8 +146,8 @@ public:
     const TweenId& id() const { return mId; }
     // The target, or nullptr (none, or destroyed).
     Object* target() const { return mTarget.Get(); }
-    // The transform given by SetTarget(Transform&), or nullptr (none, or its scene object
-    // destroyed).
+    // The transform the tween is found by (a transform tween's own, or the one given by
+    // SetTarget(Transform&)), or nullptr (none, or its scene object destroyed).
     const Transform* transformTarget() const { return mTransformOwner ? mTransformTarget : nullptr; }
     bool IsSnapping() const { return mSnapping; }
     Ease ease() const { return mEase; }

@@ -521,12 +521,20 @@ TEST_F(TweenTest, ATransformTargetIsASetApartFromItsSceneObject) {
     Tween* fade = FloatTo(1, 1)->SetTarget(object);
     EXPECT_EQ(move->target(), nullptr);
     EXPECT_EQ(move->transformTarget(), &object->transform());
+    // A plain transform tween is found both ways.
+    Tween* grow = Tweens::Scale(object->transform(), 2, 1);
+    EXPECT_EQ(grow->target(), object);
+    EXPECT_EQ(grow->transformTarget(), &object->transform());
+    EXPECT_EQ(Tweens::CompleteTarget(object->transform()), 2);
+    EXPECT_EQ(object->transform().localScale(), Vector3(2, 2, 2));
+    move = Tweens::LocalMove(object->transform(), {20, 0, 0}, 1)->SetTarget(object->transform());
+    Tweens::Scale(object->transform(), 3, 1);
     // Killing by the scene object leaves the move; killing by the transform leaves the fade.
-    EXPECT_EQ(Tweens::KillTarget(object), 1);
+    EXPECT_EQ(Tweens::KillTarget(object), 2);
     EXPECT_FALSE(fade->IsActive());
     Step(30);
     EXPECT_EQ(Tweens::CompleteTarget(object->transform(), false), 1);
-    EXPECT_EQ(object->transform().localPosition(), Vector3(10, 0, 0));
+    EXPECT_EQ(object->transform().localPosition(), Vector3(20, 0, 0));
     // The transform's tweens still die with the scene object.
     Tween* again = Tweens::LocalMove(object->transform(), {0, 0, 0}, 1)->SetTarget(object->transform());
     TweenRef<> ref(again);

@@ -278,7 +278,7 @@ TEST_F(TweenExtensionTest, TheShakeLoopRepeatsEveryTwoPointTwoSeconds) {
 
 TEST_F(TweenExtensionTest, ABounceCompletesTheTransformsTweensAndComesBack) {
     object->transform().SetLocalPosition(Vector3{10, 20, 0});
-    Tweens::LocalMove(object->transform(), Vector3{40, 20, 0}, 1)->SetTarget(object->transform());
+    Tweens::LocalMove(object->transform(), Vector3{40, 20, 0}, 1);
     RunFor(0.1);
     engine::Tween* bounce = TweenExtension::Bounce(object, 30, 2, 0.2f);
     ASSERT_NE(bounce, nullptr);
