@@ -9,6 +9,29 @@
 
 namespace engine {
 
+// {"name": text, "type": "float" or "trigger"}; the kind defaults to float.
+template <>
+struct FieldReader<Animator::Parameter> {
+    static bool Read(const nlohmann::json& value, const FieldContext& context, Animator::Parameter& out) {
+        if (!value.is_object() || !value.contains("name") || !value["name"].is_string()) {
+            context.Error("a parameter needs a \"name\" text");
+            return false;
+        }
+        Animator::Parameter read;
+        read.name = value["name"].get<std::string>();
+        if (auto type = value.find("type"); type != value.end()) {
+            if (*type == "trigger") {
+                read.type = Animator::ParameterType::Trigger;
+            } else if (*type != "float") {
+                context.Error("a parameter's \"type\" is \"float\" or \"trigger\"");
+                return false;
+            }
+        }
+        out = std::move(read);
+        return true;
+    }
+};
+
 void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controller) {
     mController = StrongRef<RuntimeAnimatorController>(controller);
     mCurrent.erase(0);
@@ -18,6 +41,21 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
 float Animator::GetFloat(std::string_view name) const {
     auto it = mFloats.find(name);
     return it == mFloats.end() ? 0.0f : it->second;
+}
+
+void Animator::SetTrigger(std::string_view name) {
+    mTriggers[std::string(name)] = true;
+    mTriggerCalls.push_back("set " + std::string(name));
+}
+
+void Animator::ResetTrigger(std::string_view name) {
+    mTriggers[std::string(name)] = false;
+    mTriggerCalls.push_back("reset " + std::string(name));
+}
+
+bool Animator::GetTrigger(std::string_view name) const {
+    auto it = mTriggers.find(name);
+    return it != mTriggers.end() && it->second;
 }
 
 std::string Animator::CurrentState() const {
@@ -96,6 +134,8 @@ void Animator::RegisterFields(FieldTable& table) {
     table.Add("speed", &Animator::speed);
     table.Add("states", &Animator::states);
     table.Add("controller", &Animator::mController);
+    table.Add("parameters", &Animator::mParameters);
+    table.Add("boundGraph", &Animator::mBoundGraph);
 }
 
 void Animator::Register() { FieldTable::RegisterComponent<Animator>(kTypeName); }

@@ -21,8 +21,16 @@
 // template's "states" lists under its name, 0 for a state it does not list or when
 // nothing was played.
 //
+// Parameters: the template lists them by name and kind, float or trigger
+// ("parameters": [{"name": "Open", "type": "trigger"}, {"name": "speed", "type": "float"}]);
+// `parameters()` gives them in that order. SetTrigger and ResetTrigger set and clear a
+// trigger and note the call in `triggerCalls()` ("set Open", "reset Open"), whether or not
+// the name is a parameter; a trigger stays set until reset (nothing here consumes it).
+// `hasBoundGraph()` says whether the component plays a graph: true unless the template says
+// "boundGraph": false.
+//
 // Template fields: "speed" (number, default 1), "states" ({state name: length in seconds}),
-// "controller" ({"asset": name}).
+// "controller" ({"asset": name}), "parameters" (above), "boundGraph" (bool, default true).
 #pragma once
 
 #include <cstdint>
@@ -30,6 +38,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -61,6 +70,12 @@ public:
         bool loop() const { return clip && clip->isLooping(); }
     };
 
+    enum class ParameterType : int { Float = 1, Trigger = 9 };
+    struct Parameter {
+        std::string name;
+        ParameterType type = ParameterType::Float;
+    };
+
     float speed = 1.0f;
     // State name -> length in seconds.
     nlohmann::json states = nlohmann::json::object();
@@ -75,6 +90,21 @@ public:
     void SetFloat(std::string_view name, float value) { mFloats[std::string(name)] = value; }
     // 0 for a parameter never set.
     float GetFloat(std::string_view name) const;
+
+    const std::vector<Parameter>& parameters() const { return mParameters; }
+    void SetParameters(std::vector<Parameter> parameters) { mParameters = std::move(parameters); }
+    int parameterCount() const { return static_cast<int>(mParameters.size()); }
+
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    // Whether the trigger is set now.
+    bool GetTrigger(std::string_view name) const;
+    // Every SetTrigger ("set <name>") and ResetTrigger ("reset <name>"), in order.
+    const std::vector<std::string>& triggerCalls() const { return mTriggerCalls; }
+    void ClearTriggerCalls() { mTriggerCalls.clear(); }
+
+    bool hasBoundGraph() const { return mBoundGraph; }
+    void SetBoundGraph(bool bound) { mBoundGraph = bound; }
 
     void Play(std::string_view state, int layer = -1,
               float normalizedTime = -std::numeric_limits<float>::infinity());
@@ -98,6 +128,10 @@ private:
     std::string CurrentState() const;
 
     int mRebindCount = 0;
+    std::vector<Parameter> mParameters;
+    std::map<std::string, bool, std::less<>> mTriggers;
+    std::vector<std::string> mTriggerCalls;
+    bool mBoundGraph = true;
     std::map<std::string, float, std::less<>> mFloats;
     std::map<int, std::string> mCurrent;  // layer -> current state
     PlayedState mLastPlayed;

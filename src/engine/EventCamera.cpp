@@ -25,6 +25,8 @@ struct Shared {
     Ref<SceneObject> selected;
     Ref<SceneObject> hovered;
     Vector3 lastHit{0, 0, 0};
+    UiTouch* followed = nullptr;  // the touch of the camera following a pressed pointer
+    UiControlScheme scheme = UiControlScheme::Mouse;
 };
 
 Shared& shared() {
@@ -66,6 +68,17 @@ EventCamera* EventCamera::currentCamera() { return shared().camera; }
 SceneObject* EventCamera::selectedObject() { return shared().selected.Get(); }
 SceneObject* EventCamera::hoveredObject() { return shared().hovered.Get(); }
 Vector3 EventCamera::lastHit() { return shared().lastHit; }
+UiTouch* EventCamera::activeTouch() { return shared().touch ? shared().touch : shared().followed; }
+bool EventCamera::IsTouchOver(const SceneObject& object) {
+    const UiTouch* t = activeTouch();
+    return t && t->over.Get() == &object;
+}
+bool EventCamera::IsTouchPressed(const SceneObject& object) {
+    const UiTouch* t = activeTouch();
+    return t && t->pressed.Get() == &object;
+}
+bool EventCamera::IsHighlighted(const SceneObject& object) { return hoveredObject() == &object; }
+UiControlScheme EventCamera::controlScheme() { return shared().scheme; }
 
 BoxCollider* EventCamera::Raycast(Vector2 screen) const {
     const Vector3 world = ScreenToWorldPoint(screen);
@@ -102,7 +115,8 @@ BoxCollider* EventCamera::Raycast(Vector2 screen) const {
     return best;
 }
 
-void EventCamera::NotifyScroll(SceneObject& target, float delta) {
+template <class F>
+void EventCamera::NotifyObject(SceneObject& target, F&& call) {
     std::vector<Ref<Component>> listeners;
     for (int i = 0; i < target.componentCount(); ++i)
         if (Component* c = target.GetComponentAt(i); dynamic_cast<UiEventListener*>(c)) listeners.emplace_back(c);
@@ -117,13 +131,23 @@ void EventCamera::NotifyScroll(SceneObject& target, float delta) {
         s.touch = &mTouch;
         s.camera = this;
         try {
-            dynamic_cast<UiEventListener*>(c)->OnUiScroll(delta);
+            call(*dynamic_cast<UiEventListener*>(c));
         } catch (const std::exception& e) {
             Log::Error("EventCamera: a listener on '" + c->name() + "' failed: " + e.what());
         }
         s.touch = outerTouch;
         s.camera = outerCamera;
     }
+}
+
+void EventCamera::NotifyHover() {
+    SceneObject* now = shared().hovered.Get();
+    if (now && Going(now)) now = nullptr;
+    SceneObject* told = mHoverTold.Get();
+    if (now == told) return;
+    mHoverTold = Ref<SceneObject>(now);
+    if (told && !Going(told)) NotifyObject(*told, [](UiEventListener& l) { l.OnUiHover(false); });
+    if (now && mHoverTold.Get() == now) NotifyObject(*now, [](UiEventListener& l) { l.OnUiHover(true); });
 }
 
 template <class F>
@@ -162,7 +186,10 @@ void EventCamera::Press(int id, Vector2 position) {
     BoxCollider* hit = Raycast(position);
     mTouch.collider = Ref<BoxCollider>(hit);
     mTouch.pressed = Ref<SceneObject>(hit ? &hit->sceneObject() : nullptr);
+    mTouch.over = mTouch.pressed;
     shared().selected = mTouch.pressed;
+    shared().followed = &mTouch;
+    shared().scheme = id >= 0 ? UiControlScheme::Touch : UiControlScheme::Mouse;
     Notify([](UiEventListener& l) { l.OnUiPress(true); });
 }
 
@@ -178,6 +205,17 @@ void EventCamera::Move(Vector2 position) {
     if (mTouch.dragStarted) {
         const Vector2 delta = mTouch.delta;
         Notify([delta](UiEventListener& l) { l.OnUiDrag(delta); });
+        const BoxCollider* under = Raycast(position);
+        SceneObject* now = under ? &under->sceneObject() : nullptr;
+        SceneObject* was = mTouch.over.Get();
+        if (now != was) {
+            mTouch.over = Ref<SceneObject>(now);
+            if (was && !Going(was)) NotifyObject(*was, [](UiEventListener& l) { l.OnUiDragOut(); });
+            if (now && !Going(now)) NotifyObject(*now, [](UiEventListener& l) { l.OnUiDragOver(); });
+        }
+    } else {
+        const BoxCollider* under = Raycast(position);
+        mTouch.over = Ref<SceneObject>(under ? &under->sceneObject() : nullptr);
     }
 }
 
@@ -199,6 +237,8 @@ void EventCamera::Release(Vector2 position) {
     }
     mTouch.pressed = nullptr;
     mTouch.collider = nullptr;
+    mTouch.over = nullptr;
+    if (shared().followed == &mTouch) shared().followed = nullptr;
 }
 
 void EventCamera::Update() {
@@ -248,15 +288,24 @@ void EventCamera::Update() {
     const BoxCollider* under = touching ? nullptr : Raycast(pointer);
     shared().hovered = Ref<SceneObject>(under ? &under->sceneObject() : nullptr);
 
+    if (!mTracking) NotifyHover();
+
     const float wheel = Input::mouseScrollDelta();
     if (wheel != 0)
-        if (SceneObject* hovered = shared().hovered.Get(); hovered && !Going(hovered)) NotifyScroll(*hovered, wheel);
+        if (SceneObject* hovered = shared().hovered.Get(); hovered && !Going(hovered))
+            NotifyObject(*hovered, [wheel](UiEventListener& l) { l.OnUiScroll(wheel); });
 }
 
 void EventCamera::OnDisable() {
+    if (shared().followed == &mTouch) shared().followed = nullptr;
     mTracking = false;
     mTouch = UiTouch();
     mDownLastFrame.clear();
+}
+
+void EventCamera::OnDestroy() {
+    if (shared().followed == &mTouch) shared().followed = nullptr;
+    UiCamera::OnDestroy();
 }
 
 void EventCamera::RegisterFields(FieldTable& table) {

@@ -36,6 +36,18 @@
 // disabled or inactive is skipped. A listener that throws is logged and the others still
 // get the event.
 //
+// Hover notice: at the end of each Update in which no pointer is pressed, when the hovered
+// object differs from the one last told, OnUiHover(false) goes to the listeners of the old
+// one and OnUiHover(true) to those of the new one. "Highlighted" (IsHighlighted) means
+// hovered.
+//
+// Drag over and out: while a touch drags, the object under it is kept (UiTouch::over; the
+// pressed object when it went down). When it changes, OnUiDragOut goes to the listeners of
+// the object it left and OnUiDragOver to those of the object it came over.
+//
+// Control scheme: Touch once a finger was followed, Mouse once a mouse button went down
+// (Mouse before either). There is no controller.
+//
 // Wheel: in a frame the mouse wheel turns (Input::mouseScrollDelta), OnUiScroll(delta) goes
 // to the listeners of the hovered object, after the pointer's events.
 //
@@ -60,6 +72,7 @@ namespace engine {
 class UiEventListener;
 
 enum class UiClickNotification : int { None = 0, Always = 1, BasedOnDelta = 2 };
+enum class UiControlScheme : int { Mouse = 0, Touch = 1, Controller = 2 };
 
 // The touch the event camera follows.
 struct UiTouch {
@@ -76,6 +89,7 @@ struct UiTouch {
     UiClickNotification clickNotification = UiClickNotification::BasedOnDelta;
     Ref<SceneObject> pressed;    // the object it went down on (none: nothing was hit)
     Ref<BoxCollider> collider;   // that object's collider
+    Ref<SceneObject> over;       // the object under it now (while dragging: as last told)
 };
 
 class EventCamera : public UiCamera {
@@ -92,6 +106,14 @@ public:
     // under the pointer; none once destroyed.
     static SceneObject* selectedObject();
     static SceneObject* hoveredObject();
+    // The touch being delivered, else the one a camera follows now; nullptr when none.
+    static UiTouch* activeTouch();
+    // Whether the active touch is over, or went down on, the object.
+    static bool IsTouchOver(const SceneObject& object);
+    static bool IsTouchPressed(const SceneObject& object);
+    // Whether the object is the hovered one.
+    static bool IsHighlighted(const SceneObject& object);
+    static UiControlScheme controlScheme();
     // The world point of the last hit test that hit a collider (zero before any).
     static Vector3 lastHit();
 
@@ -106,6 +128,7 @@ public:
 protected:
     void Update() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     void Press(int id, Vector2 position);
@@ -113,10 +136,13 @@ private:
     void Release(Vector2 position);
     template <class F>
     void Notify(F&& call);
-    void NotifyScroll(SceneObject& target, float delta);
+    template <class F>
+    void NotifyObject(SceneObject& target, F&& call);
+    void NotifyHover();
 
     UiTouch mTouch;
     bool mTracking = false;
+    Ref<SceneObject> mHoverTold;
     // The fingers down at the end of the last frame.
     std::vector<int> mDownLastFrame;
 };

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/Log.h"
+#include "engine/SceneObject.h"
 #include "engine/Tweens.h"
 
 namespace engine {
@@ -80,6 +81,21 @@ Tween* Tween::SetId(TweenId id) {
 Tween* Tween::SetTarget(Object* target) {
     mTarget = Ref<Object>(target);
     mHasTarget = target != nullptr;
+    mTransformTarget = nullptr;
+    mTransformOwner = Ref<Object>();
+    return this;
+}
+
+Tween* Tween::SetTarget(Transform& target) {
+    mTarget = Ref<Object>();
+    mHasTarget = false;
+    mTransformTarget = &target;
+    mTransformOwner = Ref<Object>(&target.sceneObject());
+    return this;
+}
+
+Tween* Tween::SetSnapping(bool snapping) {
+    mSnapping = snapping;
     return this;
 }
 

@@ -35,6 +35,7 @@
 namespace engine {
 
 class Sequence;
+class Transform;
 class Tweens;
 
 // What a tween is found by: nothing, a number or a text. An object used as an id stands
@@ -87,6 +88,12 @@ public:
     // Ties the tween to an object: when it is destroyed, the tween is killed silently on
     // the next update. Transform tweens are tied to their scene object already.
     Tween* SetTarget(Object* target);
+    // Makes a transform the only target, apart from its scene object: Tweens::KillTarget
+    // and CompleteTarget find the tween by the transform, and finding by the scene object
+    // as target does not see it. The tween still dies with the scene object. Replaces an
+    // object target, as SetTarget(Object*) replaces this one. (A transform tween of
+    // Tweens has both: its scene object as target, and its transform.)
+    Tween* SetTarget(Transform& target);
     // Ties the tween's life to an object without making it the target: when the object is
     // destroyed, the tween is killed silently on the next update; finding by target does
     // not see the link.
@@ -114,6 +121,9 @@ public:
     Tween* SetSpeedBased(bool speedBased = true);
     // Multiplies this tween's time (on top of the scaled or unscaled clock).
     Tween* SetTimeScale(float scale);
+    // Rounds every value set to whole units (each axis of a vector); tweens of other
+    // kinds of value ignore it.
+    Tween* SetSnapping(bool snapping = true);
     Tween* OnComplete(Callback callback);
     // After every update that moved the tween.
     Tween* OnUpdate(Callback callback);
@@ -136,6 +146,10 @@ public:
     const TweenId& id() const { return mId; }
     // The target, or nullptr (none, or destroyed).
     Object* target() const { return mTarget.Get(); }
+    // The transform the tween is found by (a transform tween's own, or the one given by
+    // SetTarget(Transform&)), or nullptr (none, or its scene object destroyed).
+    const Transform* transformTarget() const { return mTransformOwner ? mTransformTarget : nullptr; }
+    bool IsSnapping() const { return mSnapping; }
     Ease ease() const { return mEase; }
     LoopType loopType() const { return mLoopType; }
     int loops() const { return mLoops; }
@@ -175,7 +189,9 @@ protected:
     void GotoNested(double time, bool callbacks);
     double NestedDuration() const;
     // The target or the linked object was destroyed.
-    bool TargetGone() const { return (mHasTarget && !mTarget) || (!mLink.IsUnset() && !mLink); }
+    bool TargetGone() const {
+        return (mHasTarget && !mTarget) || (mTransformTarget && !mTransformOwner) || (!mLink.IsUnset() && !mLink);
+    }
     // True once this tween or the top-level sequence holding it was killed.
     bool RootKilled() const;
     bool RelativeRequested() const { return mRelative; }
@@ -205,7 +221,10 @@ private:
     TweenId mId;
     Ref<Object> mTarget;
     bool mHasTarget = false;
+    const Transform* mTransformTarget = nullptr;
+    Ref<Object> mTransformOwner;  // the transform target's scene object
     Ref<Object> mLink;
+    bool mSnapping = false;
     bool mCustomEase = false;
     float mOvershoot = 0;
     float mPeriod = 0;

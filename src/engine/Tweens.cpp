@@ -150,6 +150,13 @@ void Tweens::Update(float scaledDelta, float unscaledDelta) {
         if (Tween* t = s.active[i].get()) t->DoUpdate(scaledDelta, unscaledDelta);
 }
 
+Tween* Tweens::AdoptOn(Transform& transform, std::unique_ptr<Tween> tween) {
+    // Found by the transform as well as by its scene object, the target it already has.
+    tween->mTransformTarget = &transform;
+    tween->mTransformOwner = Ref<Object>(&transform.sceneObject());
+    return Adopt(std::move(tween));
+}
+
 Tween* Tweens::Adopt(std::unique_ptr<Tween> tween) {
     Tween* raw = tween.get();
     S().added.push_back(std::move(tween));
@@ -173,19 +180,19 @@ std::unique_ptr<Tween> Tweens::Detach(Tween* tween) {
 // Factories
 
 Tween* Tweens::Move(Transform& transform, Vector3 to, float duration) {
-    return Adopt(TransformTween<Vector3>(
+    return AdoptOn(transform, TransformTween<Vector3>(
         transform, to, duration, [](Transform& t) { return t.position(); },
         [](Transform& t, Vector3 v) { t.SetPosition(v); }));
 }
 
 Tween* Tweens::LocalMove(Transform& transform, Vector3 to, float duration) {
-    return Adopt(TransformTween<Vector3>(
+    return AdoptOn(transform, TransformTween<Vector3>(
         transform, to, duration, [](Transform& t) { return t.localPosition(); },
         [](Transform& t, Vector3 v) { t.SetLocalPosition(v); }));
 }
 
 Tween* Tweens::Scale(Transform& transform, Vector3 to, float duration) {
-    return Adopt(TransformTween<Vector3>(
+    return AdoptOn(transform, TransformTween<Vector3>(
         transform, to, duration, [](Transform& t) { return t.localScale(); },
         [](Transform& t, Vector3 v) { t.SetLocalScale(v); }));
 }
@@ -195,56 +202,56 @@ Tween* Tweens::Scale(Transform& transform, float to, float duration) {
 }
 
 Tween* Tweens::RotateZ(Transform& transform, float degrees, float duration) {
-    return Adopt(TransformTween<float>(
+    return AdoptOn(transform, TransformTween<float>(
         transform, degrees, duration, [](Transform& t) { return t.localEulerZ(); },
         [](Transform& t, float z) { t.SetLocalEulerZ(z); }));
 }
 
 Tween* Tweens::LocalRotate(Transform& transform, Vector3 euler, float duration) {
-    return Adopt(TransformTween<Vector3>(
+    return AdoptOn(transform, TransformTween<Vector3>(
         transform, euler, duration, [](Transform& t) { return t.localEulerAngles(); },
         [](Transform& t, Vector3 e) { t.SetLocalEulerAngles(e); }));
 }
 
 Tween* Tweens::Rotate(Transform& transform, Vector3 euler, float duration) {
-    return Adopt(TransformTween<Vector3>(
+    return AdoptOn(transform, TransformTween<Vector3>(
         transform, euler, duration, [](Transform& t) { return t.eulerAngles(); },
         [](Transform& t, Vector3 e) { t.SetEulerAngles(e); }));
 }
 
 Tween* Tweens::LocalRotateQuaternion(Transform& transform, Quaternion to, float duration) {
-    return Adopt(TransformTween<Quaternion>(
+    return AdoptOn(transform, TransformTween<Quaternion>(
         transform, to, duration, [](Transform& t) { return t.localRotation(); },
         [](Transform& t, Quaternion q) { t.SetLocalRotation(q); }));
 }
 
 Tween* Tweens::Path(Transform& transform, std::vector<Vector3> points, float duration, PathType type,
                     int resolution) {
-    return Adopt(std::make_unique<PathTween>(transform.sceneObject(), std::move(points), SafeDuration(duration), type,
+    return AdoptOn(transform, std::make_unique<PathTween>(transform.sceneObject(), std::move(points), SafeDuration(duration), type,
                                              false, resolution));
 }
 
 Tween* Tweens::LocalPath(Transform& transform, std::vector<Vector3> points, float duration, PathType type,
                          int resolution) {
-    return Adopt(std::make_unique<PathTween>(transform.sceneObject(), std::move(points), SafeDuration(duration), type,
+    return AdoptOn(transform, std::make_unique<PathTween>(transform.sceneObject(), std::move(points), SafeDuration(duration), type,
                                              true, resolution));
 }
 
 Tween* Tweens::PunchPosition(Transform& transform, Vector3 punch, float duration, int vibrato, float elasticity) {
-    return Adopt(MakePunch(transform, OffsetProperty::Position, punch, duration, vibrato, elasticity));
+    return AdoptOn(transform, MakePunch(transform, OffsetProperty::Position, punch, duration, vibrato, elasticity));
 }
 
 Tween* Tweens::PunchScale(Transform& transform, Vector3 punch, float duration, int vibrato, float elasticity) {
-    return Adopt(MakePunch(transform, OffsetProperty::Scale, punch, duration, vibrato, elasticity));
+    return AdoptOn(transform, MakePunch(transform, OffsetProperty::Scale, punch, duration, vibrato, elasticity));
 }
 
 Tween* Tweens::PunchRotation(Transform& transform, Vector3 punch, float duration, int vibrato, float elasticity) {
-    return Adopt(MakePunch(transform, OffsetProperty::Rotation, punch, duration, vibrato, elasticity));
+    return AdoptOn(transform, MakePunch(transform, OffsetProperty::Rotation, punch, duration, vibrato, elasticity));
 }
 
 Tween* Tweens::ShakePosition(Transform& transform, float duration, Vector3 strength, int vibrato, float randomness,
                              bool fadeOut) {
-    return Adopt(MakeShake(transform, OffsetProperty::Position, strength, duration, vibrato, randomness, fadeOut));
+    return AdoptOn(transform, MakeShake(transform, OffsetProperty::Position, strength, duration, vibrato, randomness, fadeOut));
 }
 
 Tween* Tweens::ShakePosition(Transform& transform, float duration, float strength, int vibrato, float randomness,
@@ -254,7 +261,7 @@ Tween* Tweens::ShakePosition(Transform& transform, float duration, float strengt
 
 Tween* Tweens::ShakeScale(Transform& transform, float duration, Vector3 strength, int vibrato, float randomness,
                           bool fadeOut) {
-    return Adopt(MakeShake(transform, OffsetProperty::Scale, strength, duration, vibrato, randomness, fadeOut));
+    return AdoptOn(transform, MakeShake(transform, OffsetProperty::Scale, strength, duration, vibrato, randomness, fadeOut));
 }
 
 Tween* Tweens::ShakeScale(Transform& transform, float duration, float strength, int vibrato, float randomness,
@@ -264,7 +271,7 @@ Tween* Tweens::ShakeScale(Transform& transform, float duration, float strength, 
 
 Tween* Tweens::ShakeRotation(Transform& transform, float duration, Vector3 strength, int vibrato, float randomness,
                              bool fadeOut) {
-    return Adopt(MakeShake(transform, OffsetProperty::Rotation, strength, duration, vibrato, randomness, fadeOut));
+    return AdoptOn(transform, MakeShake(transform, OffsetProperty::Rotation, strength, duration, vibrato, randomness, fadeOut));
 }
 
 Tween* Tweens::ShakeRotation(Transform& transform, float duration, float strength, int vibrato, float randomness,
@@ -322,6 +329,10 @@ int Tweens::KillTarget(const Object* target, bool complete) {
     return KillMatching([&](const Tween& t) { return t.target() == target; }, complete);
 }
 
+int Tweens::KillTarget(const Transform& target, bool complete) {
+    return KillMatching([&](const Tween& t) { return t.transformTarget() == &target; }, complete);
+}
+
 int Tweens::KillIdOrTarget(const Object* key, bool complete) {
     if (!key) return 0;
     const TweenId id(key);
@@ -349,6 +360,10 @@ int Tweens::Complete(const TweenId& id, bool withCallbacks) {
 int Tweens::CompleteTarget(const Object* target, bool withCallbacks) {
     if (!target) return 0;
     return CompleteMatching([&](const Tween& t) { return t.target() == target; }, withCallbacks);
+}
+
+int Tweens::CompleteTarget(const Transform& target, bool withCallbacks) {
+    return CompleteMatching([&](const Tween& t) { return t.transformTarget() == &target; }, withCallbacks);
 }
 
 int Tweens::CompleteIdOrTarget(const Object* key) {

@@ -42,8 +42,11 @@ public:
     // std::logic_error).
     static void Update(float scaledDelta, float unscaledDelta);
 
-    // Transform tweens: tied to the transform's scene object (the target). Durations are
-    // in seconds (units per second with SetSpeedBased).
+    // Transform tweens: tied to the transform's scene object, their target, and found by
+    // the transform as well (KillTarget and CompleteTarget of the transform). To keep one
+    // apart from the tweens whose target is the scene object, give it the transform as its
+    // only target (Tween::SetTarget(Transform&)). Durations are in seconds (units per
+    // second with SetSpeedBased).
     static Tween* Move(Transform& transform, Vector3 to, float duration);  // world position
     static Tween* LocalMove(Transform& transform, Vector3 to, float duration);
     static Tween* Scale(Transform& transform, Vector3 to, float duration);  // local scale
@@ -101,6 +104,9 @@ public:
     // The number killed. With `complete`, each first jumps to its end and runs OnComplete.
     static int Kill(const TweenId& id, bool complete = false);
     static int KillTarget(const Object* target, bool complete = false);
+    // The tweens of the transform: those its factories above made (unless given another
+    // target since) and those given it as target (Tween::SetTarget(Transform&)).
+    static int KillTarget(const Transform& target, bool complete = false);
     // By an object key: every tween whose id is the object (its instance id) or whose
     // target is the object.
     static int KillIdOrTarget(const Object* key, bool complete = false);
@@ -110,6 +116,7 @@ public:
     // With `withCallbacks` false each jumps to its end without running its OnComplete.
     static int Complete(const TweenId& id, bool withCallbacks = true);
     static int CompleteTarget(const Object* target, bool withCallbacks = true);
+    static int CompleteTarget(const Transform& target, bool withCallbacks = true);
     // Every tween whose id is the object (its instance id) or whose target is the object.
     static int CompleteIdOrTarget(const Object* key);
     // Whether a tween with the id is alive (playing, paused or complete without auto-kill).
@@ -129,6 +136,8 @@ private:
     friend class Sequence;
 
     static Tween* Adopt(std::unique_ptr<Tween> tween);
+    // Adopt for a tween of the transform.
+    static Tween* AdoptOn(Transform& transform, std::unique_ptr<Tween> tween);
     // Takes a tween not yet updated out of the manager's hands; nullptr when not held.
     static std::unique_ptr<Tween> Detach(Tween* tween);
     // Completes the live top-level tweens matching `match` that are not complete yet.

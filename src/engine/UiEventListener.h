@@ -25,6 +25,12 @@ public:
     // The mouse wheel turned by `delta` (Input::mouseScrollDelta) over the object: sent
     // to the hovered object, once a frame the wheel moves.
     virtual void OnUiScroll(float /*delta*/) {}
+    // The hovered object (EventCamera.h) became this object (true) or stopped being it
+    // (false). Sent while no pointer is pressed; a press's hover change is told once it ends.
+    virtual void OnUiHover(bool /*over*/) {}
+    // A dragging touch came over the object (the pressed one too), or left it.
+    virtual void OnUiDragOver() {}
+    virtual void OnUiDragOut() {}
 };
 
 }  // namespace engine

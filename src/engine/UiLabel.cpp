@@ -28,8 +28,14 @@ void UiLabel::SetSpacing(int x, int y) {
     MarkAsChanged();
 }
 
+void UiLabel::SetBitmapFont(UiBitmapFont* font) {
+    if (font == mBitmapFont.Get()) return;
+    mBitmapFont = Ref<UiBitmapFont>(font);
+    MarkAsChanged();
+}
+
 void UiLabel::Check() const {
-    if (!mFont.Get()) ReportMissingOnce("label without font:" + name(), "UiLabel '" + name() + "': no font");
+    if (!mFont.Get() && !mBitmapFont.Get()) ReportMissingOnce("label without font:" + name(), "UiLabel '" + name() + "': no font");
 }
 
 void UiLabel::RegisterFields(FieldTable& table) {
@@ -39,6 +45,9 @@ void UiLabel::RegisterFields(FieldTable& table) {
     ui::AddIntAtLeast(table, "fontSize", &UiLabel::mFontSize, 1, "a font size is at least 1");
     table.Add("spacingX", &UiLabel::mSpacingX);
     table.Add("spacingY", &UiLabel::mSpacingY);
+    table.Add("bitmapFont", &UiLabel::mBitmapFont);
 }
+
+void UiBitmapFont::RegisterFields(FieldTable& table) { table.Add("fontName", &UiBitmapFont::fontName); }
 
 }  // namespace engine

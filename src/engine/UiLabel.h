@@ -6,8 +6,13 @@
 // "UiLabel '<object>': no font". The check runs when the label is enabled and when its
 // font changes.
 //
+// A label may instead take a bitmap font: a UiBitmapFont component that some object
+// carries (SetBitmapFont); a label with one of the two shows its text.
+//
 // Template fields: the widget's, and "text" (text), "font" ({"asset": name}),
-// "fontSize" (integer, at least 1; default 16), "spacingX", "spacingY" (integers).
+// "fontSize" (integer, at least 1; default 16), "spacingX", "spacingY" (integers),
+// "bitmapFont" ({"ref": path} to an object with a UiBitmapFont). "UiBitmapFont" has the
+// field "fontName" (text).
 #pragma once
 
 #include <string>
@@ -17,6 +22,17 @@
 #include "engine/UiWidget.h"
 
 namespace engine {
+
+class FieldTable;
+
+class UiBitmapFont : public Component {
+public:
+    static constexpr const char* kTypeName = "UiBitmapFont";
+
+    std::string fontName;
+
+    static void RegisterFields(FieldTable& table);
+};
 
 class UiLabel : public UiWidget {
 public:
@@ -34,7 +50,10 @@ public:
     int spacingY() const { return mSpacingY; }
     void SetSpacing(int x, int y);
 
-    bool hasContent() const override { return mFont.Get() != nullptr; }
+    UiBitmapFont* bitmapFont() const { return mBitmapFont.Get(); }
+    void SetBitmapFont(UiBitmapFont* font);
+
+    bool hasContent() const override { return mFont.Get() != nullptr || mBitmapFont.Get() != nullptr; }
 
     static void RegisterFields(FieldTable& table);
 
@@ -46,6 +65,7 @@ private:
 
     std::string mText;
     StrongRef<Font> mFont;
+    Ref<UiBitmapFont> mBitmapFont;
     int mFontSize = kDefaultFontSize;
     int mSpacingX = 0;
     int mSpacingY = 0;

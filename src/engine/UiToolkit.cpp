@@ -4,6 +4,7 @@
 #include "engine/EventCamera.h"
 #include "engine/FieldTable.h"
 #include "engine/UiCamera.h"
+#include "engine/UiControls.h"
 #include "engine/UiLabel.h"
 #include "engine/UiPanel.h"
 #include "engine/UiProgressBar.h"
@@ -23,6 +24,8 @@ void UiToolkit::Register() {
     FieldTable::RegisterComponent<UiLabel>(UiLabel::kTypeName);
     FieldTable::RegisterComponent<UiProgressBar>(UiProgressBar::kTypeName);
     FieldTable::RegisterComponent<BoxCollider>(BoxCollider::kTypeName);
+    FieldTable::RegisterComponent<UiBitmapFont>(UiBitmapFont::kTypeName);
+    UiControls::Register();
 }
 
 }  // namespace engine

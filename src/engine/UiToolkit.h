@@ -1,6 +1,6 @@
 // The UI widget toolkit's component types, made known to templates by name:
 // "UiRoot", "UiCamera", "EventCamera", "UiPanel", "UiSprite", "UiTexture", "UiLabel",
-// "UiProgressBar", "BoxCollider". The atlas asset (".atlas") needs no registration: the
+// "UiProgressBar", "BoxCollider", "UiBitmapFont" and the small controls of UiControls.h. The atlas asset (".atlas") needs no registration: the
 // asset decoder knows it.
 #pragma once
 

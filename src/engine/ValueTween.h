@@ -22,6 +22,7 @@ struct TweenValue<float> {
     static float Add(float a, float b) { return a + b; }
     static float Step(float from, float to, int times) { return (to - from) * static_cast<float>(times); }
     static double Distance(float a, float b) { return std::fabs(b - a); }
+    static float Snap(float v) { return std::round(v); }
 };
 
 template <>
@@ -30,6 +31,7 @@ struct TweenValue<Vector3> {
     static Vector3 Add(Vector3 a, Vector3 b) { return a + b; }
     static Vector3 Step(Vector3 from, Vector3 to, int times) { return (to - from) * static_cast<float>(times); }
     static double Distance(Vector3 a, Vector3 b) { return Vector3::Distance(a, b); }
+    static Vector3 Snap(Vector3 v) { return {std::round(v.x), std::round(v.y), std::round(v.z)}; }
 };
 
 template <>
@@ -102,6 +104,9 @@ private:
         float e = EasedProgress(loop, local);
         T value = e == 1.0f ? mEnd : e == 0.0f ? mStart : Ops::Lerp(mStart, mEnd, e);
         if (mLoopType == LoopType::Incremental && loop > 0) value = Ops::Add(value, Ops::Step(mStart, mEnd, loop));
+        if constexpr (requires(T v) { Ops::Snap(v); }) {
+            if (IsSnapping()) value = Ops::Snap(value);
+        }
         mSetter(value);
     }
 

@@ -165,6 +165,13 @@ void LuaToVariables::ForLua() {
     ForLuaVarible(m_vars, m_ref_self);
 }
 
+void LuaToVariables::InitThenLoad() {
+    // The add-on's first load (inside Init) may destroy the component.
+    const engine::Ref<LuaToVariables> alive(this);
+    Init();
+    if (alive) CallOnLoadFunction();
+}
+
 void LuaToVariables::CallOnLoadFunction() {
     if (!mLuaModule || !SelfInCurrentState()) return;
     LuaToAddonMgr::GuardStack guard = LuaToAddonMgr::MakeGuard();

@@ -75,6 +75,8 @@ public:
     // Builds the self table.
     void ForLua();
     void CallOnLoadFunction();
+    // Init, then CallOnLoadFunction unless the add-on's first load destroyed this component.
+    void InitThenLoad();
     void CallOnDataFunction();
     // The add-on's OnEvent(self, EventName, args...), when it has one.
     void CallOnEvent(const std::string& EventName, const std::vector<vorn::Var>& args);

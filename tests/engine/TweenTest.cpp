@@ -516,6 +516,49 @@ TEST_F(TweenTest, KillTargetFindsTheTweensOfAnObject) {
     EXPECT_TRUE(other->IsActive());
 }
 
+TEST_F(TweenTest, ATransformTargetIsASetApartFromItsSceneObject) {
+    Tween* move = Tweens::LocalMove(object->transform(), {10, 0, 0}, 1)->SetTarget(object->transform());
+    Tween* fade = FloatTo(1, 1)->SetTarget(object);
+    EXPECT_EQ(move->target(), nullptr);
+    EXPECT_EQ(move->transformTarget(), &object->transform());
+    // A plain transform tween is found both ways.
+    Tween* grow = Tweens::Scale(object->transform(), 2, 1);
+    EXPECT_EQ(grow->target(), object);
+    EXPECT_EQ(grow->transformTarget(), &object->transform());
+    EXPECT_EQ(Tweens::CompleteTarget(object->transform()), 2);
+    EXPECT_EQ(object->transform().localScale(), Vector3(2, 2, 2));
+    move = Tweens::LocalMove(object->transform(), {20, 0, 0}, 1)->SetTarget(object->transform());
+    Tweens::Scale(object->transform(), 3, 1);
+    // Killing by the scene object leaves the move; killing by the transform leaves the fade.
+    EXPECT_EQ(Tweens::KillTarget(object), 2);
+    EXPECT_FALSE(fade->IsActive());
+    Step(30);
+    EXPECT_EQ(Tweens::CompleteTarget(object->transform(), false), 1);
+    EXPECT_EQ(object->transform().localPosition(), Vector3(20, 0, 0));
+    // The transform's tweens still die with the scene object.
+    Tween* again = Tweens::LocalMove(object->transform(), {0, 0, 0}, 1)->SetTarget(object->transform());
+    TweenRef<> ref(again);
+    Object::DestroyImmediate(object);
+    Step(2);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(TweenTest, SnappingRoundsEveryValueToWholeUnits) {
+    Tweens::LocalMove(object->transform(), {10, -5, 0}, 1)->SetEase(Ease::Linear)->SetSnapping();
+    Tween* plain = FloatTo(10, 1)->SetSnapping(false);
+    Step(1);
+    for (int i = 0; i < 25; ++i) {
+        Step(1);
+        Vector3 p = object->transform().localPosition();
+        EXPECT_EQ(p.x, std::round(p.x));
+        EXPECT_EQ(p.y, std::round(p.y));
+    }
+    EXPECT_NE(value, std::round(value));
+    EXPECT_TRUE(plain->IsActive());
+    Step(60);
+    EXPECT_EQ(object->transform().localPosition(), Vector3(10, -5, 0));
+}
+
 TEST_F(TweenTest, TheFrameLoopAdvancesTweensOnceAFrameBeforeLateUpdate) {
     struct Watch : Component {
         std::vector<float> seen;

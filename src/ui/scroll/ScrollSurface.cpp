@@ -5,13 +5,7 @@
 
 void ScrollSurface::Register() { engine::FieldTable::RegisterComponent<ScrollSurface>(kTypeName); }
 
-void ScrollSurface::Awake() {
-    // The add-on's first load (inside Init) may destroy the slot.
-    const engine::Ref<ScrollSurface> alive(this);
-    Init();
-    if (!alive) return;
-    CallOnLoadFunction();
-}
+void ScrollSurface::Awake() { InitThenLoad(); }
 
 void ScrollSurface::SetGid(std::int32_t value) {
     index = value;

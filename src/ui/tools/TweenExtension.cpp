@@ -134,13 +134,13 @@ void TweenExtension::PopScale(SceneObject* object, float factor, float step, flo
 
 Tween* TweenExtension::Bounce(SceneObject* object, float height, int loops, float period, std::string_view /*id*/) {
     if (!Present(object, "Bounce")) return nullptr;
-    // The scene object stands for its transform: transform tweens are tied to it.
-    Tweens::CompleteIdOrTarget(object);
     engine::Transform& transform = object->transform();
+    Tweens::CompleteTarget(transform);
     Vector3 p = transform.localPosition();
     PlugVector3Path = {p, Vector3{p.x, p.y + height, p.z}, p};
     std::vector<Vector3> points(PlugVector3Path.begin(), PlugVector3Path.end());
     return Tweens::LocalPath(transform, std::move(points), period, engine::PathType::Linear, 10)
+        ->SetTarget(transform)
         ->SetEase(engine::Ease::OutBounce, 10)
         ->SetLoops(loops, engine::LoopType::Restart);
 }

@@ -10,8 +10,8 @@
 //   - the object itself: killing or completing by an object acts on every tween whose id
 //     or target is that object.
 // Widgets, panels and renderers are the targets of their tweens (a tween stops silently
-// when its target goes); transform tweens are tied to their scene object, which stands
-// for the transform.
+// when its target goes); transform tweens are tied to their scene object and found by
+// their transform too, and Bounce's has the transform as its only target.
 //
 // A null widget, panel, renderer or object is logged as an error; nothing starts and none
 // is returned.
@@ -70,7 +70,8 @@ public:
     static void DOPopFastScale(engine::SceneObject* object, float factor);
     // Completes the tweens of the object's transform, then moves its local position up by
     // `height` and back along straight segments over `period`, out-bounce, `loops` times,
-    // each loop from the first point. `id` is not applied to the tween.
+    // each loop from the first point. `id` is not applied to the tween; its only target
+    // is the transform.
     static engine::Tween* Bounce(engine::SceneObject* object, float height, int loops, float period,
                                  std::string_view id = {});
     // Kills the tweens under the object's text id, where they are.

@@ -1,7 +1,8 @@
 // Registers the UI layer's own widgets and components under their type names:
 // WimbLazyTexture, WimbHttpTexture, WimbFlowTexture, WimbDigitalRoll, WimbPhotoFill,
-// WimbPhotoTack, WimbSasRefList, TexturePackerSprite, SortedBehavior, and the demo's
-// TextureNote and SortingNote; the two texture widgets also under their script type names.
+// WimbPhotoTack, WimbSasRefList, WimbJellyButton, TexturePackerSprite, SortedBehavior, and
+// the demo's TextureNote, SortingNote and TriggerNote; the two texture widgets also under
+// their script type names.
 #pragma once
 
 class WimbWidgets {
