@@ -5,6 +5,7 @@
 #include "ui/widgets/TextureNote.h"
 #include "ui/widgets/TexturePackerSprite.h"
 #include "ui/widgets/TriggerNote.h"
+#include "ui/widgets/WidgetNote.h"
 #include "ui/widgets/WimbDigitalRoll.h"
 #include "ui/widgets/WimbFlowTexture.h"
 #include "ui/widgets/WimbHttpTexture.h"
@@ -30,4 +31,5 @@ void WimbWidgets::Register() {
     TextureNote::Register();
     SortingNote::Register();
     TriggerNote::Register();
+    WidgetNote::Register();
 }
