@@ -311,8 +311,10 @@ int SnapToStation(lua_State* L) {
 
 int ItemInteractable_get(lua_State* L) {
     auto* item = LuaRgsHelper::GetComponent<DragDropItem>(1);
-    if (!item) return 0;
-    lua_pushboolean(L, item->interactable() ? 1 : 0);
+    if (item)
+        lua_pushboolean(L, item->interactable() ? 1 : 0);
+    else
+        lua_pushnil(L);
     return 1;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/UiLabel.h"
 #include "engine/UiPanel.h"
 #include "engine/UiSprite.h"
+#include "scriptapi/DragDropItem.h"
 #include "ui/script/QvixFixture.h"
 #include "ui/widgets/InteractableComponent.h"
 #include "ui/widgets/WimbJellyButton.h"
@@ -223,6 +224,58 @@ TEST_F(WidgetClasses, DrawAlphaActsOnTheObjectsOwnPanel) {
     auto* panel = mObject->GetChild(0)->AddComponent<engine::UiPanel>();
     ASSERT_EQ(Run("obj:GO_GetChild(0):GO_SetWimbDrawAlpha(0.5); obj:GO_SetWimbDrawAlpha(0.1)"), "");
     EXPECT_FLOAT_EQ(panel->alpha(), 0.5f);
+}
+
+TEST_F(WidgetClasses, FourClassesAnswerTheirTypeAndTheErrorTextsAreTheTablesOwn) {
+    for (const char* name : {"DragDropItem", "TextureGraphic", "WimbLazyTexture", "WimbHttpTexture"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Eval(std::string("type(") + name + ".GetClassType)"), "function");
+    }
+    EXPECT_EQ(Eval("rawget(getmetatable(FontString), 'GetClassType')"), "nil");
+
+    auto* sprite = mObject->GetChild(0)->AddComponent<engine::UiSprite>();
+    PushGlobal("sprite", sprite);
+    ASSERT_EQ(Run("sprite:SetTexture('dot')"), "");
+    EXPECT_EQ(sprite->spriteName(), "dot");
+    struct Case {
+        const char* code;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"sprite:SetTexture(3)", "invalid arguments to method TextureGraphic:SetTexture"},
+        {"TextureGraphic.SetTexture(label, 'x')", "invalid arguments to method TextureGraphic:SetTexture"},
+        {"getmetatable(DragDropItem).StayWhenRelease[1](label)", "invalid arguments to method: DragDropItem.backWhenRelease"},
+        {"getmetatable(DragDropItem).StayWhenRelease[2](label, 'StayWhenRelease', true)",
+         "invalid arguments to method: DragDropItem.backWhenRelease"},
+        {"getmetatable(DragDropItem).Staying[1](label)", "invalid arguments to method: DragDropItem.Staying"},
+        {"DragDropItem.RecycleStation(label)", "invalid arguments to method: DragDropItem.RecycleStation"},
+        {"WimbLazyTexture.SetTexture(label, 'x')", "invalid arguments to method: WimbLazyTexture:SetTexture"},
+        {"WimbHttpTexture.SetHttpTexture(label, 'x')", "invalid arguments to method: WimbHttpTexture:SetHttpTexture"},
+        {"label:SetTextColor(1)", "invalid arguments to method: FontString:SetTextColor"},
+        {"label:SetTextColor()", "Usage: SetTextColor(\"textColor\")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(ErrorOf(c.code), c.error);
+    }
+    // The drag item's interactable reads nil on another object; Slider's Enable has no usage.
+    EXPECT_EQ(Eval("getmetatable(DragDropItem).interactable[1](label)"), "nil");
+    EXPECT_EQ(Run("Slider.Enable(label, 1)"), "");
+}
+
+TEST_F(WidgetClasses, TheDragItemsInteractableAlsoSwitchesItsJellyButton) {
+    engine::SceneObject* item = mObject->GetChild(0);
+    auto* collider = item->AddComponent<engine::BoxCollider>();
+    auto* drag = item->AddComponent<DragDropItem>();
+    auto* jelly = item->AddComponent<WimbJellyButton>();
+    PushGlobal("item", drag);
+    ASSERT_EQ(Run("item.interactable = false"), "");
+    EXPECT_FALSE(collider->enabled());
+    EXPECT_EQ(jelly->state(), WimbJellyButton::JellyState::Disabled);
+    EXPECT_EQ(Eval("item.interactable"), "false");
+    ASSERT_EQ(Run("item.StayWhenRelease = true; item.StayDragFree = true"), "");
+    EXPECT_TRUE(drag->StayWhenRelease);
+    EXPECT_EQ(Eval("item.StayDragFree"), "true");
 }
 
 }  // namespace
