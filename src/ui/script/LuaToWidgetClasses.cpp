@@ -21,7 +21,6 @@
 #include "ui/widgets/WimbHttpTexture.h"
 #include "ui/widgets/WimbJellyButton.h"
 #include "ui/widgets/WimbLazyTexture.h"
-#include "ui/widgets/WimbShaderMgr.h"
 
 namespace {
 
@@ -99,6 +98,14 @@ template <class W>
 W& SelfOr(const char* error) {
     W* self = LuaRgsHelper::GetComponent<W>(1);
     if (!self) LuaRgsHelper::RgsError(false, error);
+    return *self;
+}
+
+// Self of kind W with a value of the Lua type `luaType` at `position`, or the error raised.
+template <class W>
+W& SelfWith(lua_State* L, int position, int luaType, const char* error) {
+    W* self = LuaRgsHelper::GetComponent<W>(1);
+    if (!self || lua_type(L, position) != luaType) LuaRgsHelper::RgsError(false, error);
     return *self;
 }
 
@@ -225,9 +232,8 @@ int SliderValue_get(lua_State* L) {
 }
 
 int SliderValue_set(lua_State* L) {
-    auto* slider = LuaRgsHelper::GetComponent<engine::UiSlider>(1);
-    if (!slider || lua_type(L, 3) != LUA_TNUMBER) LuaRgsHelper::RgsError(false, "invalid arguments to method: Slider.value");
-    slider->SetValue(static_cast<float>(lua_tonumber(L, 3)));
+    SelfWith<engine::UiSlider>(L, 3, LUA_TNUMBER, "invalid arguments to method: Slider.value")
+        .SetValue(static_cast<float>(lua_tonumber(L, 3)));
     return 0;
 }
 
@@ -266,9 +272,8 @@ int InputText_get(lua_State* L) {
 }
 
 int InputText_set(lua_State* L) {
-    auto* input = LuaRgsHelper::GetComponent<engine::UiInput>(1);
-    if (!input || lua_type(L, 3) != LUA_TSTRING) LuaRgsHelper::RgsError(false, "invalid arguments to method: InputField.text");
-    input->SetValue(*TextArg(L, 3));
+    SelfWith<engine::UiInput>(L, 3, LUA_TSTRING, "invalid arguments to method: InputField.text")
+        .SetValue(*TextArg(L, 3));
     return 0;
 }
 
@@ -282,9 +287,8 @@ int GetChecked(lua_State* L) {
 }
 
 int SetChecked(lua_State* L) {
-    auto* toggle = LuaRgsHelper::GetComponent<engine::UiToggle>(1);
-    if (!toggle || lua_type(L, 2) != LUA_TBOOLEAN) LuaRgsHelper::RgsError(false, "invalid arguments to method: CheckButton:SetChecked");
-    toggle->SetValue(lua_toboolean(L, 2) != 0);
+    SelfWith<engine::UiToggle>(L, 2, LUA_TBOOLEAN, "invalid arguments to method: CheckButton:SetChecked")
+        .SetValue(lua_toboolean(L, 2) != 0);
     return 0;
 }
 
@@ -367,22 +371,23 @@ const char* StayDragFreeFlag::error = "invalid arguments to method: DragDropItem
 
 // ---- TextureGraphic, WimbLazyTexture, WimbHttpTexture ----
 
-int SpriteSetTexture(lua_State* L) {
-    auto* sprite = LuaRgsHelper::GetComponent<engine::UiSprite>(1);
-    if (!sprite || lua_type(L, 2) != LUA_TSTRING)
-        LuaRgsHelper::RgsError(false, "invalid arguments to method TextureGraphic:SetTexture");
-    sprite->SetSpriteName(*TextArg(L, 2));
-    PixelPerfect(L, 3, *sprite);
+// The name setters of the three sprite classes: a text at 2, then the pixel-perfect option.
+template <class W, void (W::*Set)(std::string)>
+int SetNameThenPixelPerfect(lua_State* L, const char* error) {
+    W& widget = SelfWith<W>(L, 2, LUA_TSTRING, error);
+    (widget.*Set)(*TextArg(L, 2));
+    PixelPerfect(L, 3, widget);
     return 0;
 }
 
+int SpriteSetTexture(lua_State* L) {
+    return SetNameThenPixelPerfect<engine::UiSprite, &engine::UiSprite::SetSpriteName>(
+        L, "invalid arguments to method TextureGraphic:SetTexture");
+}
+
 int LazySetTexture(lua_State* L) {
-    auto* lazy = LuaRgsHelper::GetComponent<WimbLazyTexture>(1);
-    if (!lazy || lua_type(L, 2) != LUA_TSTRING)
-        LuaRgsHelper::RgsError(false, "invalid arguments to method: WimbLazyTexture:SetTexture");
-    lazy->SetFileUri(*TextArg(L, 2));
-    PixelPerfect(L, 3, *lazy);
-    return 0;
+    return SetNameThenPixelPerfect<WimbLazyTexture, &WimbLazyTexture::SetFileUri>(
+        L, "invalid arguments to method: WimbLazyTexture:SetTexture");
 }
 
 int LazySetTextureColor(lua_State* L) {
@@ -394,29 +399,21 @@ int LazySetTextureColor(lua_State* L) {
 }
 
 int LazySetFillAmount(lua_State* L) {
-    auto* lazy = LuaRgsHelper::GetComponent<WimbLazyTexture>(1);
-    if (!lazy || lua_type(L, 2) != LUA_TNUMBER)
-        LuaRgsHelper::RgsError(false, "invalid arguments to method: WimbLazyTexture:SetFillAmount");
-    lazy->SetFillAmount(static_cast<float>(lua_tonumber(L, 2)));
+    SelfWith<WimbLazyTexture>(L, 2, LUA_TNUMBER, "invalid arguments to method: WimbLazyTexture:SetFillAmount")
+        .SetFillAmount(static_cast<float>(lua_tonumber(L, 2)));
     return 0;
 }
 
 int LazySetGrayscale(lua_State* L) {
-    auto* lazy = LuaRgsHelper::GetComponent<WimbLazyTexture>(1);
-    if (!lazy || lua_type(L, 2) != LUA_TBOOLEAN)
-        LuaRgsHelper::RgsError(false, "invalid arguments to method: WimbLazyTexture:SetGrayscale");
-    lazy->SetShader(WimbShaderMgr::Load(LuaToWidgets::kStatusShader[lua_toboolean(L, 2) ? 0 : 1], false));
-    engine::UiWidget::MarkParentAsChanged(lazy->sceneObject());
+    auto& lazy =
+        SelfWith<WimbLazyTexture>(L, 2, LUA_TBOOLEAN, "invalid arguments to method: WimbLazyTexture:SetGrayscale");
+    LuaToWidgets::SetStatusShader(lazy, lua_toboolean(L, 2) != 0);
     return 0;
 }
 
 int HttpSetTexture(lua_State* L) {
-    auto* http = LuaRgsHelper::GetComponent<WimbHttpTexture>(1);
-    if (!http || lua_type(L, 2) != LUA_TSTRING)
-        LuaRgsHelper::RgsError(false, "invalid arguments to method: WimbHttpTexture:SetHttpTexture");
-    http->SetHttpUri(*TextArg(L, 2));
-    PixelPerfect(L, 3, *http);
-    return 0;
+    return SetNameThenPixelPerfect<WimbHttpTexture, &WimbHttpTexture::SetHttpUri>(
+        L, "invalid arguments to method: WimbHttpTexture:SetHttpTexture");
 }
 
 }  // namespace

@@ -60,11 +60,6 @@ float WidthOfWidgetsUnder(const engine::Transform& t) {
     return engine::UiWidget::CalculateRelativeWidgetBounds(t, t).size().x;
 }
 
-void SetShaderOf(WimbLazyTexture& widget, bool grey) {
-    widget.SetShader(WimbShaderMgr::Load(LuaToWidgets::kStatusShader[grey ? 0 : 1], false));
-    engine::UiWidget::MarkParentAsChanged(widget.sceneObject());
-}
-
 }  // namespace
 
 int LuaToWidgets::GetFontString(lua_State* L) {
@@ -109,9 +104,14 @@ int LuaToWidgets::GO_SetWimbDocking(lua_State* L) {
     return 0;
 }
 
+void LuaToWidgets::SetStatusShader(WimbLazyTexture& widget, bool grey) {
+    widget.SetShader(WimbShaderMgr::Load(kStatusShader[grey ? 0 : 1], false));
+    engine::UiWidget::MarkParentAsChanged(widget.sceneObject());
+}
+
 void LuaToWidgets::SetGrayscale(engine::SceneObject& object, bool grey) {
     for (WimbLazyTexture* widget : object.GetComponentsInChildren<WimbLazyTexture>())
-        if (widget->isActiveAndEnabled()) SetShaderOf(*widget, grey);
+        if (widget->isActiveAndEnabled()) SetStatusShader(*widget, grey);
 }
 
 int LuaToWidgets::GO_SetWimbGrayscale(lua_State* L) {

@@ -29,6 +29,7 @@
 namespace engine {
 class SceneObject;
 }
+class WimbLazyTexture;
 
 class LuaToWidgets {
 public:
@@ -65,6 +66,9 @@ public:
     static int GO_SetWimbGrayscale(lua_State* L);
     static int GO_SetWimbDrawAlpha(lua_State* L);
 
-    // Sets the object's grey or normal shader on every active lazy texture under it.
+    // The widget's grey or normal shader (STATUS_shader through WimbShaderMgr::Load), then
+    // its parents marked as changed.
+    static void SetStatusShader(WimbLazyTexture& widget, bool grey);
+    // SetStatusShader on every active lazy texture under the object (itself included).
     static void SetGrayscale(engine::SceneObject& object, bool grey);
 };
