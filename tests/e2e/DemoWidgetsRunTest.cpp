@@ -42,6 +42,7 @@ TEST_F(DemoWidgetsRun, TheClassesWorkOnTheFrameAndATouchFiresTheJellyTriggers) {
                                                 "[demo.widgets] GO_GetFontString(-1): false",
                                                 "Cann't find text arguments: Component:GetFontString",
                                                 "[demo.widgets] jelly left pad 120",
+                                                "[demo.widgets] 9 widget rows called, 0 not available",
                                                 "[demo.widgets] DemoWidgets created true",
                                                 "[WidgetNote] label: text 'hello', size 30, spacing 2 3",
                                                 "[WidgetNote] sprite: flip 3",
