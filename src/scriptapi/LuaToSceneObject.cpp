@@ -85,7 +85,7 @@ std::unordered_map<std::string, lua_CFunction>& SetBodies() {
     return bodies;
 }
 
-lua_CFunction BodyOf(const FunctionRow& row) {
+lua_CFunction RowBody(const FunctionRow& row) {
     auto found = SetBodies().find(row.name);
     return found != SetBodies().end() ? found->second : row.body;
 }
@@ -131,7 +131,7 @@ void LuaToSceneObject::Register(lua_State* /*state*/) {
         LuaRgsHelper::RgsObject scope =
             LuaRgsHelper::RgsClass<engine::SceneObject, engine::Object>("Engine.SceneObject");
         for (const FunctionRow& row : kFunctions) {
-            if (lua_CFunction body = BodyOf(row))
+            if (lua_CFunction body = RowBody(row))
                 LuaRgsHelper::FunctionX(row.name, body);
             else
                 LuaRgsHelper::FunctionX(row.name, ScriptApi::NotAvailable(row.name));
@@ -151,10 +151,16 @@ void LuaToSceneObject::SetBody(const std::string& rowName, lua_CFunction body) {
     throw std::logic_error("LuaToSceneObject::SetBody : no function row " + rowName);
 }
 
+lua_CFunction LuaToSceneObject::BodyOf(const std::string& rowName) {
+    for (const FunctionRow& row : kFunctions)
+        if (rowName == row.name) return RowBody(row);
+    throw std::logic_error("LuaToSceneObject::BodyOf : no function row " + rowName);
+}
+
 std::vector<std::string> LuaToSceneObject::RowsWithoutBody() {
     std::vector<std::string> rows;
     for (const FunctionRow& row : kFunctions)
-        if (!BodyOf(row)) rows.emplace_back(row.name);
+        if (!RowBody(row)) rows.emplace_back(row.name);
     return rows;
 }
 

@@ -33,6 +33,10 @@ public:
     // bodies it owns before the runtime starts. A row left without a body raises its
     // "not available yet" text. An unknown row name is a program error.
     static void SetBody(const std::string& rowName, lua_CFunction body);
+    // The body the row `rowName` has now (set or its own); none for a row without one. Class
+    // tables that share a row's body take it through here when they register, so a body
+    // set for the row reaches them too. An unknown row name is a program error.
+    static lua_CFunction BodyOf(const std::string& rowName);
     // The rows that still have no body, in table order.
     static std::vector<std::string> RowsWithoutBody();
 

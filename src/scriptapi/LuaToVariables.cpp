@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "engine/FieldTable.h"
+#include "engine/UiControls.h"
 #include "engine/UiLabel.h"
 #include "foundation/GCOptimize.h"
 #include "foundation/log/FWDebugUtil.h"
@@ -54,8 +55,14 @@ bool CheckStartsWith(const std::string& n, std::string_view u) { return std::str
 // object has none, or when no widget of the kind exists yet.
 engine::Component* VariableComponent(WimbScriptObject kind, engine::SceneObject* object) {
     switch (kind) {
+        case WimbScriptObject::InputField:
+            return GCOptimize::X_GetComponent<engine::UiInput>(object);
+        case WimbScriptObject::Slider:
+            return GCOptimize::X_GetComponent<engine::UiSlider>(object);
         case WimbScriptObject::FontString:
             return GCOptimize::X_GetComponent<engine::UiLabel>(object);
+        case WimbScriptObject::CheckButton:
+            return GCOptimize::X_GetComponent<engine::UiToggle>(object);
         case WimbScriptObject::WimbTexture:
             return object ? SceneObjectArgs::FindLazyTexture(*object) : nullptr;
         default:

@@ -7,8 +7,8 @@
 // table; a missing add-on is logged ("failed init module [{0}] by [{1}]") and the component
 // stays unbound for good. The self table holds "sceneObject" and "Component" (pushed
 // weakly through the object bridge) and one field per variable whose name begins "u_":
-// kind 4 the object's label, kind 10 the object itself; the other kinds have no widget
-// yet and give nil. The OnLoad, OnData and OnEvent calls are protected (a script error is
+// kind 2 the object's input, 3 its slider, 4 its label, 6 its toggle, 9 its lazy texture,
+// 10 the object itself; the other kinds have no widget and give nil. The OnLoad, OnData and OnEvent calls are protected (a script error is
 // logged) and go nowhere while unbound.
 //
 // Destruction: nothing without an add-on name; unbound, "Failed OnDestroy module [{0}] by

@@ -30,12 +30,8 @@ TEST_F(DemoWidgetTweensRun, ThePopupTheMovesTheCoinFlightAndTheFlowAreaRunInTheW
                                                 "[demo.widgets] coin flight back in its pool after 1 s true",
                                             }))
         << a.output;
-    // No tween function is left without its body. (The widget functions get theirs beside
-    // these; once both are in, the line reads "not available: none".)
-    const std::size_t late = a.output.find("[demo.widgets] 24 late rows called, not available: ");
-    ASSERT_NE(late, std::string::npos) << a.output;
-    const std::string line = a.output.substr(late, a.output.find('\n', late) - late);
-    EXPECT_EQ(line.find("GO_Tween"), std::string::npos) << line;
+    // Every function that used to be a placeholder now has its body.
+    EXPECT_NE(a.output.find("[demo.widgets] 24 late rows called, not available: none\n"), std::string::npos) << a.output;
     EXPECT_EQ(a.output.find("[Error]"), std::string::npos) << a.output;
 
     EXPECT_TRUE(RunsAlikeOnFreshData(Args(Data()), a));

@@ -326,7 +326,8 @@ TEST_F(SceneObjectLib, AnimationStateMachines) {
 }
 
 TEST_F(SceneObjectLib, PlaceholdersRaiseTheirText) {
-    for (const char* name : {"GO_GetWimbLeftPad", "GO_SetWimbDrawAlpha", "GO_TweenPosition", "GO_TweenWimbCoinRoutee"}) {
+    // This library alone: the rows whose bodies come from the UI layer keep the fallback.
+    for (const char* name : {"GO_TweenPosition", "GO_TweenWimbCoinRoutee"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(ErrorOf(std::string("obj:") + name + "()"), ProgramError(std::string(name) + " : not available yet"));
     }

@@ -9,6 +9,7 @@
 #include "engine/Template.h"
 #include "engine/UiLabel.h"
 #include "engine/UiToolkit.h"
+#include "engine/UiControls.h"
 #include "scriptapi/LuaToVariables.h"
 #include "support/TestSupport.h"
 
@@ -133,6 +134,25 @@ TEST_F(Binding, ATemplatesComponentBuildsTheSelfTableFromItsVariables) {
     EXPECT_EQ(title.rfind("title", 0), 0u) << title;
     const std::string component = Eval("self.Component");
     EXPECT_EQ(component.rfind("shop", 0), 0u) << component;
+}
+
+TEST_F(Binding, InputSliderAndToggleVariablesHandOverTheirWidgets) {
+    engine::SceneObject* panel = engine::SceneObject::Create("panel", mRoot);
+    auto* input = engine::SceneObject::Create("in", panel)->AddComponent<engine::UiInput>();
+    auto* slider = engine::SceneObject::Create("sl", panel)->AddComponent<engine::UiSlider>();
+    auto* toggle = engine::SceneObject::Create("tg", panel)->AddComponent<engine::UiToggle>();
+    engine::SceneObject* bare = engine::SceneObject::Create("bare", panel);
+    auto* binding = Bound("shop", panel);
+    auto var = [](WimbScriptObject kind, const char* name, engine::SceneObject* object) {
+        return LuaVariable{kind, "", name, engine::Ref<engine::SceneObject>(object)};
+    };
+    binding->m_vars = {var(WimbScriptObject::InputField, "u_in", &input->sceneObject()),
+                       var(WimbScriptObject::Slider, "u_sl", &slider->sceneObject()),
+                       var(WimbScriptObject::CheckButton, "u_tg", &toggle->sceneObject()),
+                       var(WimbScriptObject::Slider, "u_bare", bare)};
+    binding->Init();
+    binding->CallOnLoadFunction();
+    EXPECT_EQ(Calls(), "load Component sceneObject u_in u_sl u_tg") << "no slider on bare: nil";
 }
 
 TEST_F(Binding, ABadVariableRecordIsLoggedAndTheRestIsRead) {

@@ -53,9 +53,9 @@ void TextureNote::Look() {
     mLast.resize(widgets.size());
     for (std::size_t i = 0; i < widgets.size(); ++i) {
         engine::UiWidget* widget = widgets[i].Get();
-        std::string now = widget ? Describe(*widget) : std::string();
+        std::string now = widget ? Line(*widget) : std::string();
         if (now == mLast[i]) continue;
         mLast[i] = now;
-        if (!now.empty()) engine::AwakeNote::Write("[TextureNote] " + now);
+        if (!now.empty()) engine::AwakeNote::Write(Prefix() + now);
     }
 }

@@ -8,6 +8,9 @@
 // without one); the state is the lazy or HTTP texture's state name, "-" for another
 // widget.
 //
+// The look (a line per widget when what it says changed) is shared with the other notes
+// of widgets, which derive and say other things (Line, Prefix).
+//
 // Template type "TextureNote", field "widgets" (an array of references to widgets).
 #pragma once
 
@@ -37,6 +40,9 @@ public:
 protected:
     void Update() override { Look(); }
     void LateUpdate() override { Look(); }
+    // What the note says of a widget, and the tag of its lines.
+    virtual std::string Line(engine::UiWidget& widget) { return Describe(widget); }
+    virtual const char* Prefix() const { return "[TextureNote] "; }
 
 private:
     void Look();

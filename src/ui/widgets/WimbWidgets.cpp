@@ -9,6 +9,7 @@
 #include "ui/widgets/TextureNote.h"
 #include "ui/widgets/TexturePackerSprite.h"
 #include "ui/widgets/TriggerNote.h"
+#include "ui/widgets/WidgetNote.h"
 #include "ui/widgets/WimbDigitalRoll.h"
 #include "ui/widgets/WimbFlowTexture.h"
 #include "ui/widgets/WimbHttpTexture.h"
@@ -42,4 +43,5 @@ void WimbWidgets::Register() {
     SortingNote::Register();
     TriggerNote::Register();
     SoundNote::Register();
+    WidgetNote::Register();
 }

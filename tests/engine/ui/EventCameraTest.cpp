@@ -336,4 +336,45 @@ TEST_F(EventCameraTest, ADragEndsBeforeItsPressIsReleasedAndReadsWhereItCameUp) 
     EXPECT_TRUE(gHeard.empty());  // "onto" has no listener
 }
 
+// Hears only the hover and drag-over notices, tagged by its object's name.
+class Watcher : public Component, public UiEventListener {
+public:
+    void OnUiHover(bool over) override { gHeard.push_back(name() + (over ? ": hover" : ": unhover")); }
+    void OnUiDragOver() override { gHeard.push_back(name() + ": drag over"); }
+    void OnUiDragOut() override { gHeard.push_back(name() + ": drag out"); }
+};
+
+TEST_F(EventCameraTest, HoverIsToldWhileNothingIsPressedAndADragTellsWhatItEntersAndLeaves) {
+    SceneObject* a = Button("a", rootObject, 0, 0, 100, 100);
+    SceneObject* b = Button("b", rootObject, 200, 0, 100, 100);
+    a->AddComponent<Watcher>();
+    b->AddComponent<Watcher>();
+    input->Mouse(Action::Moved, cx, cy);
+    Frame();
+    EXPECT_TRUE(EventCamera::IsHighlighted(*a));
+    input->Mouse(Action::Moved, cx + 200, cy);
+    Frame();
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"a: hover", "a: unhover", "b: hover"}));
+    EXPECT_EQ(EventCamera::controlScheme(), UiControlScheme::Mouse);
+    gHeard.clear();
+
+    // A touch from a across to b and back: drag out and over, the pressed object too; the
+    // hover waits for the end of the press (b was told last, nothing is under the finger).
+    input->Touch(0, Action::Began, cx, cy);
+    Frame();
+    EXPECT_EQ(EventCamera::controlScheme(), UiControlScheme::Touch);
+    // Between frames the followed touch is the active one.
+    EXPECT_TRUE(EventCamera::IsTouchPressed(*a));
+    EXPECT_TRUE(EventCamera::IsTouchOver(*a));
+    input->Touch(0, Action::Moved, cx + 200, cy);
+    Frame();
+    input->Touch(0, Action::Moved, cx, cy);
+    Frame();
+    input->Touch(0, Action::Ended, cx, cy);
+    Frame();
+    EXPECT_EQ(EventCamera::activeTouch(), nullptr);
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"a: drag out", "b: drag over", "b: drag out", "a: drag over",
+                                                "b: unhover"}));
+}
+
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "../../scriptapi/TarvelFixture.h"
 #include "assets/AssetBundleManager.h"
@@ -76,12 +76,7 @@ protected:
 };
 
 TEST_F(SceneObjectTweensTest, NoRowOfTheSceneObjectTableIsLeftWithoutABody) {
-    // The widget rows get their bodies beside the tweens; once both are in, none is left
-    // and this set goes.
-    const std::set<std::string> widgetRows = {
-        "GO_GetWimbLeftPad", "GO_GetFontString",    "GO_GetWimbTexture",   "GO_GetWimbSlider",  "GO_WimbClickEnable",
-        "GO_WimbClickDisable", "GO_SetWimbDocking", "GO_SetWimbGrayscale", "GO_SetWimbDrawAlpha"};
-    for (const std::string& row : LuaToSceneObject::RowsWithoutBody()) EXPECT_TRUE(widgetRows.count(row)) << row;
+    EXPECT_EQ(LuaToSceneObject::RowsWithoutBody(), std::vector<std::string>{});
 }
 
 TEST_F(SceneObjectTweensTest, ASecondMoveCutsTheFirstWhereItIsAndMovesSnap) {

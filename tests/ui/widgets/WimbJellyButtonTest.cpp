@@ -168,6 +168,28 @@ TEST_F(JellyTest, DisablingShowsNormalAndPutsTheScaleTweenBackAndOff) {
     EXPECT_FALSE(tween->enabled());
 }
 
+TEST_F(JellyTest, EnabledDuringATouchThatWentDownOnItShowsPressedAgain) {
+    WimbJellyButton* jelly = Make();
+    Frame();
+    input->Touch(0, Action::Began, cx, cy);
+    Frame();
+    EXPECT_EQ(Calls(), Fired("Pressed"));
+    jelly->SetEnabled(false);
+    EXPECT_EQ(Calls(), Fired("Normal"));
+    jelly->SetEnabled(true);
+    EXPECT_EQ(jelly->state(), State::Pressed);
+    // The pressed touch's object is the hovered one: highlighted first, then pressed.
+    std::vector<std::string> both = Fired("Highlighted");
+    for (const std::string& call : Fired("Pressed")) both.push_back(call);
+    EXPECT_EQ(Calls(), both);
+    input->Touch(0, Action::Ended, cx, cy);
+    Frame();
+    // No touch now: enabling only asks the hover, which is off.
+    jelly->SetEnabled(false);
+    jelly->SetEnabled(true);
+    EXPECT_EQ(jelly->state(), State::Normal);
+}
+
 TEST(AnimatorTriggers, PopupStateFiresInEveryAnimatorThatHasTheNameAndSkipsNone) {
     Runtime runtime;
     SceneObject* o = SceneObject::Create("popup");

@@ -15,6 +15,8 @@
     ]}}
   ],
   "children": [
+    {"name": "note", "layer": 11,
+     "components": [{"type": "WidgetNote", "fields": {"widgets": [{"ref": "label"}, {"ref": "sprite"}]}}]},
     {"name": "label", "layer": 11, "position": [250, -40],
      "components": [{"type": "UiLabel", "fields": {"text": "widgets", "font": {"asset": "ui/demo-font"},
                                                     "width": 160, "height": 30, "depth": 2}}]},
