@@ -25,8 +25,8 @@ namespace {
 
 // The child finder: the object at 1 (a component gives its object); a number at 2 picks
 // the child of that index, a text the child at that path, anything else the object itself.
-// A missing child (a negative index too) raises `error`. Pushes the first W of the found
-// object, or nil.
+// No object at 1 or a missing child (a negative index too) raises `error`. Pushes the
+// first W of the found object, or nil.
 template <class W>
 int FindWidget(lua_State* L, const char* error) {
     engine::SceneObject* object = LuaRgsHelper::GetSceneObject(1);
@@ -39,7 +39,7 @@ int FindWidget(lua_State* L, const char* error) {
         const char* path = lua_tolstring(L, 2, &length);
         found = object->Find(std::string_view(path, length));
     }
-    if (object && !found) {
+    if (!found) {
         LuaRgsHelper::RgsError(false, error);
         lua_pushnil(L);
         return 1;
@@ -48,11 +48,11 @@ int FindWidget(lua_State* L, const char* error) {
     return 1;
 }
 
-int SetInteractable(bool value) {
-    engine::SceneObject* object = LuaRgsHelper::GetSceneObject(1);
-    if (!object) return 0;
-    InteractableComponent::CheckArg(*object).SetInteractable(value);
-    if (auto* jelly = object->GetComponent<WimbJellyButton>()) jelly->SetInteractable(value);
+int SetInteractable(lua_State* L, bool value) {
+    engine::SceneObject& object =
+        SceneObjectArgs::RequireObject(L, value ? "GO_WimbClickEnable" : "GO_WimbClickDisable");
+    InteractableComponent::CheckArg(object).SetInteractable(value);
+    if (auto* jelly = object.GetComponent<WimbJellyButton>()) jelly->SetInteractable(value);
     return 0;
 }
 
@@ -74,8 +74,8 @@ int LuaToWidgets::GetSlider(lua_State* L) {
     return FindWidget<engine::UiSlider>(L, "Cann't find texture arguments: SceneObject:GetSlider");
 }
 
-int LuaToWidgets::Enable(lua_State* /*L*/) { return SetInteractable(true); }
-int LuaToWidgets::Disable(lua_State* /*L*/) { return SetInteractable(false); }
+int LuaToWidgets::Enable(lua_State* L) { return SetInteractable(L, true); }
+int LuaToWidgets::Disable(lua_State* L) { return SetInteractable(L, false); }
 
 int LuaToWidgets::SetDrawFlip(lua_State* L) {
     auto* sprite = LuaRgsHelper::GetComponent<engine::UiBasicSprite>(1);

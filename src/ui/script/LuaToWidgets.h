@@ -15,7 +15,8 @@
 // Shared functions implemented here: the child finder (GetFontString, GetTexture and the
 // scene-object rows GO_GetFontString, GO_GetWimbTexture, GO_GetWimbSlider), Enable and
 // Disable (InteractableComponent, and the object's jelly button), SetDrawFlip (0 to 3,
-// clamped). The other shared names bind the scene-object library's bodies: its own
+// clamped). The finder raises its text, and Enable and Disable "<row> : no scene object",
+// when position 1 gives no object. The other shared names bind the scene-object library's bodies: its own
 // (LuaToScriptObject's, GO_SetPosition, ...) and, for rows such as GO_TweenWimbPopScale,
 // whatever body the row has when the class registers (LuaToSceneObject::BodyOf).
 //

@@ -98,6 +98,8 @@ TEST_F(WidgetClasses, TheChildFinderTakesAnIndexANameOrTheObjectAndFailsWithItsT
     EXPECT_EQ(ErrorOf("obj:GO_GetFontString(-1)"), text) << "no child -1";
     EXPECT_EQ(ErrorOf("obj:GO_GetFontString(-1e300)"), text);
     EXPECT_EQ(ErrorOf("obj:GO_GetFontString('nope')"), text);
+    EXPECT_EQ(ErrorOf("Engine.SceneObject.GO_GetFontString(nil)"), text) << "no object";
+    EXPECT_EQ(ErrorOf("Slider.GetFontString({}, 0)"), text);
     EXPECT_EQ(ErrorOf("obj:GO_GetWimbTexture(9)"), "Cann't find texture arguments: SceneObject:GetTexture");
     EXPECT_EQ(ErrorOf("obj:GO_GetWimbSlider('x')"), "Cann't find texture arguments: SceneObject:GetSlider");
     EXPECT_EQ(Eval("obj:GO_GetWimbSlider(0/0)"), "nil") << "NaN is child 0";
@@ -167,6 +169,11 @@ TEST_F(WidgetClasses, TogglesAndInputsCheckTheirUsage) {
 }
 
 TEST_F(WidgetClasses, EnableAddsTheInteractableSwitchAndShowsTheJellyButtonNormal) {
+    for (const char* row : {"GO_WimbClickEnable", "GO_WimbClickDisable"}) {
+        SCOPED_TRACE(row);
+        EXPECT_NE(ErrorOf(std::string("Engine.SceneObject.") + row + "(nil)").find(std::string(row) + " : no scene object"),
+                  std::string::npos);
+    }
     ASSERT_EQ(Run("obj:GO_WimbClickEnable()"), "");
     ASSERT_NE(mObject->GetComponent<InteractableComponent>(), nullptr);
     EXPECT_FALSE(mObject->GetComponent<InteractableComponent>()->interactable()) << "no collider: nothing to switch";
