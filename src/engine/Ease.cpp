@@ -23,9 +23,9 @@ constexpr std::array<std::string_view, kEaseCount> kNames = {
     "InElastic", "OutElastic", "InOutElastic",
     "InBack", "OutBack", "InOutBack",
     "InBounce", "OutBounce", "InOutBounce",
-    "Flash", "InFlash", "OutFlash",
+    "Flash", "InFlash", "OutFlash", "InOutFlash",
 };
-static_assert(static_cast<int>(Ease::OutFlash) + 1 == kEaseCount);
+static_assert(static_cast<int>(Ease::InOutFlash) + 1 == kEaseCount);
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -142,7 +142,8 @@ float Evaluate(Ease ease, float t) {
         case Ease::InOutElastic: return Evaluate(ease, t, kElasticAmplitude, 0);
         case Ease::Flash:
         case Ease::InFlash:
-        case Ease::OutFlash: return Evaluate(ease, t, kFlashCount, 0);
+        case Ease::OutFlash:
+        case Ease::InOutFlash: return Evaluate(ease, t, kFlashCount, 0);
         default: return Evaluate(ease, t, 0, 0);
     }
 }
@@ -207,6 +208,7 @@ float Evaluate(Ease ease, float t, float overshootOrAmplitude, float period) {
         case Ease::Flash: return Flash(t, s);
         case Ease::InFlash: return Flash(t * t, s);
         case Ease::OutFlash: return Flash(-t * (t - 2.0f), s);
+        case Ease::InOutFlash: return Flash(t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t), s);
     }
     return t;
 }

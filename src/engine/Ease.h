@@ -21,10 +21,10 @@ enum class Ease {
     InElastic, OutElastic, InOutElastic,
     InBack, OutBack, InOutBack,
     InBounce, OutBounce, InOutBounce,
-    Flash, InFlash, OutFlash,
+    Flash, InFlash, OutFlash, InOutFlash,
 };
 
-constexpr int kEaseCount = 35;
+constexpr int kEaseCount = 36;
 
 // Defaults of the curve parameters.
 constexpr float kBackOvershoot = 1.70158f;
@@ -44,10 +44,10 @@ float Evaluate(Ease ease, float t);
 //   Back: `overshootOrAmplitude` is the overshoot (default 1.70158); `period` unused.
 //   Elastic: the amplitude (below 1 counts as 1) and the period (<= 0: the default,
 //     0.3, or 0.45 for InOutElastic).
-//   Flash, InFlash, OutFlash: `overshootOrAmplitude` is the number of flashes, rounded
-//     and made odd so the curve ends at 1; the value runs to 1 and back that many times,
-//     the time warped by Linear, InQuad or OutQuad respectively. Fewer than one flash
-//     (the default, 0) gives the plain Linear, InQuad or OutQuad curve. `period` unused.
+//   Flash, InFlash, OutFlash, InOutFlash: `overshootOrAmplitude` is the number of flashes,
+//     rounded and made odd so the curve ends at 1; the value runs to 1 and back that many
+//     times, the time warped by Linear, InQuad, OutQuad or InOutQuad respectively. Fewer
+//     than one flash (the default, 0) gives the plain warping curve. `period` unused.
 //   Other eases ignore both parameters.
 float Evaluate(Ease ease, float t, float overshootOrAmplitude, float period);
 

@@ -88,6 +88,7 @@ TEST(EaseTest, CurvesAtTheMiddleAndTheEnds) {
         {Ease::InElastic, -0.015625f}, {Ease::OutElastic, 1.015625f}, {Ease::InOutElastic, 0.5f},
         {Ease::InBounce, 0.234375f}, {Ease::OutBounce, 0.765625f}, {Ease::InOutBounce, 0.5f},
         {Ease::Flash, 0.5f},         {Ease::InFlash, 0.25f},      {Ease::OutFlash, 0.75f},
+        {Ease::InOutFlash, 0.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(EaseName(c.ease)));
@@ -117,6 +118,7 @@ TEST(EaseTest, NamesParseCaseInsensitivelyAndUnknownOnesAreRejected) {
     EXPECT_EQ(ParseEase("outquad"), Ease::OutQuad);
     EXPECT_EQ(ParseEase("INOUTBOUNCE"), Ease::InOutBounce);
     EXPECT_EQ(ParseEase("unset"), Ease::Unset);
+    EXPECT_EQ(ParseEase("InOutFlash"), Ease::InOutFlash);
     for (const char* bad : {"", "OutQuadd", "Out Quad", "Quad", "Linear "})
         EXPECT_EQ(ParseEase(bad), std::nullopt) << bad;
 }
