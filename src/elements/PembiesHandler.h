@@ -35,8 +35,6 @@ class PembiesHandler {
 public:
     PembiesHandler() = delete;
 
-    static constexpr std::string_view kFolder = "addons/pembies/";
-
     template <class T>
     static T* Create(engine::SceneObject* parent, std::string_view templatePath) {
         return TemplatePoolExtensions::Spawn<T>(parent, templatePath, {0, 0, 0});
