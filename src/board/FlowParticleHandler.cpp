@@ -19,8 +19,9 @@ void FlowParticleHandler::Awake() {
 }
 
 void FlowParticleHandler::OnDisable() {
-    // Back in the pool by whatever path: a pending timed return must not reach a later use.
-    engine::Tweens::Kill(engine::TweenId(mGameMonoUniqueIDStr));
+    // Back in the pool by whatever path (the pool switches the object itself off): a pending
+    // timed return must not reach a later use. A parent being hidden keeps the return due.
+    if (!sceneObject().activeSelf()) engine::Tweens::Kill(engine::TweenId(mGameMonoUniqueIDStr));
 }
 
 FlowParticleHandler::NoteHook& FlowParticleHandler::Notes() {

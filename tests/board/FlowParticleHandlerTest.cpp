@@ -114,6 +114,17 @@ TEST_F(FlowParticleHandlerTest, AReturnByAnotherPathCancelsThePendingTimer) {
     EXPECT_TRUE(Out(set)) << "the old timer returned the new use";
 }
 
+TEST_F(FlowParticleHandlerTest, AHiddenParentKeepsTheTimedReturnDue) {
+    engine::SceneObject* panel = engine::SceneObject::Create("panel");
+    FlowParticleHandler* set = TemplatePoolExtensions::Spawn<FlowParticleHandler>(panel, "test/FlowSet", {0, 0, 0});
+    ASSERT_NE(set, nullptr);
+    set->DeadToGreenRecycle(2);
+    RunFor(1);
+    panel->SetActive(false);
+    RunFor(2);
+    EXPECT_FALSE(Out(set)) << "the set stayed out of its pool under the hidden panel";
+}
+
 TEST_F(FlowParticleHandlerTest, AReusedSetKeepsItsIdsAndTheLastLoopingFlags) {
     FlowParticleHandler* set = Spawn();
     const std::string flow = set->GameMonoUniqueIDStr();
