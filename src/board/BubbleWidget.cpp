@@ -189,6 +189,11 @@ void BubbleWidget::SetReStayPosition() {
 
 void BubbleWidget::ParentHasChanged() { engine::UiWidget::MarkParentAsChanged(sceneObject()); }
 
+void BubbleWidget::StopTweens() {
+    engine::Tweens::Complete(engine::TweenId(SceneObjectUniqueIDStr));
+    engine::Tweens::KillTarget(&sceneObject());
+}
+
 // ---- Properties ----------------------------------------------------------------------
 
 bool BubbleWidget::GetIsNormal() const { return mBubbleInfo->t == BubbleType::Normal; }

@@ -129,6 +129,8 @@ public:
     // Tells the UI toolkit that this object's parent changed, so its layers find their
     // panel again.
     void ParentHasChanged();
+    // Completes the tweens under this bubble's id and kills those running on its object.
+    void StopTweens();
 
     // ---- Properties ------------------------------------------------------------------
     bool GetIsNormal() const;

@@ -112,8 +112,7 @@ engine::Routine BubbleWidget::CoAnimationEtc(float offsetTime, bool isScore, Com
 engine::Routine BubbleWidget::CoClearAnimation(std::int32_t /*efxSoundIndex*/, std::int32_t /*clearIndex*/,
                                                Completion onComplete) {
     const engine::PooledRef<BubbleWidget> self(this);
-    engine::Tweens::Complete(engine::TweenId(SceneObjectUniqueIDStr));
-    engine::Tweens::KillTarget(&sceneObject());
+    StopTweens();
     co_await RoutineTool::waitForSeconds_0_6;
     if (!self) co_return;
     co_await RoutineTool::waitForSeconds_0_15;
@@ -164,8 +163,7 @@ void BubbleWidget::InitDropObjAI() {
 engine::Routine BubbleWidget::CoAnimationDrop(float offsetTime, float animationTime, engine::Vector3 position1,
                                               engine::Vector3 position2, Completion onComplete) {
     const engine::PooledRef<BubbleWidget> self(this);
-    engine::Tweens::Complete(engine::TweenId(SceneObjectUniqueIDStr));
-    engine::Tweens::KillTarget(&sceneObject());
+    StopTweens();
     transform().SetLocalPosition(position1);
     co_await Wait(offsetTime);
     if (!self) co_return;
@@ -192,8 +190,7 @@ engine::Routine BubbleWidget::CoAnimationDrop(float offsetTime, float animationT
 
 engine::Routine BubbleWidget::CoFly(std::vector<engine::Vector3> /*path*/) {
     const engine::PooledRef<BubbleWidget> self(this);
-    engine::Tweens::Complete(engine::TweenId(SceneObjectUniqueIDStr));
-    engine::Tweens::KillTarget(&sceneObject());
+    StopTweens();
     co_await RoutineTool::waitForSeconds_0_12;
     if (!self) co_return;
     co_await RoutineTool::waitForSeconds_0_6;

@@ -30,12 +30,6 @@ engine::Vector3 CellCentre(BlockPoint cell) {
     return p;
 }
 
-// Completes the tweens under the bubble's id and kills those running on its object.
-void StopMoves(BubbleWidget& bubble) {
-    engine::Tweens::Complete(engine::TweenId(bubble.SceneObjectUniqueIDStr));
-    engine::Tweens::KillTarget(&bubble.sceneObject());
-}
-
 engine::Vector3 Reflect(engine::Vector3 d, engine::Vector3 n) { return d - n * (2 * engine::Dot(d, n)); }
 
 engine::Vector3 Normalized(engine::Vector3 v) { return engine::Ray::Normalized(v); }
@@ -56,7 +50,7 @@ void BubblePuzzle::BossAIBubble_Bouncing(BubbleWidget* bubble, engine::Vector3 I
     const BlockPoint cell = bubble->GetIsPoint();
     const engine::Vector3 target = CellCentre(cell) + Reflect(d, InNormal) * 800.0f;
     if (CrossBoard* board = Board(); board && board->Get(cell) == bubble) board->Destroy(cell.x, cell.y, false);
-    StopMoves(*bubble);
+    bubble->StopTweens();
     bubble->SetDepthOffset(20);
     bubble->ParentHasChanged();
     engine::Tween* move = engine::Tweens::LocalMove(bubble->transform(), {target.x, target.y, 0}, 1.8f);
@@ -86,7 +80,7 @@ void BubblePuzzle::BossAIBubble_Expo(BubbleWidget* bubble, float expo) {
 
 void BubblePuzzle::SinkBounce(BubbleWidget* bubble, engine::Vector3 offset, float offsetFloat, float /*distance*/) {
     if (!bubble) return;
-    StopMoves(*bubble);
+    bubble->StopTweens();
     const engine::Vector3 home = CellCentre(bubble->GetIsPoint());
     const engine::Vector3 push = offset * offsetFloat;
     engine::Transform& t = bubble->transform();
@@ -151,8 +145,8 @@ void BubblePuzzle::BossAIBubble_GetRemainColor(CrossBoard::ColorList& list) {
 void BubblePuzzle::BossAIBubble_Replacement(BubbleWidget* Left, BubbleWidget* Right) {
     CrossBoard* board = Board();
     if (!Left || !Right || !board) return;
-    StopMoves(*Left);
-    StopMoves(*Right);
+    Left->StopTweens();
+    Right->StopTweens();
     const BlockPoint leftCell = Left->GetIsPoint();
     const BlockPoint rightCell = Right->GetIsPoint();
     board->SetRotaryToWheel(leftCell, Right);

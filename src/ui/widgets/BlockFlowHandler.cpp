@@ -1,6 +1,5 @@
 #include "ui/widgets/BlockFlowHandler.h"
 
-#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -24,8 +23,6 @@ int PushPoint(lua_State* L, engine::Vector2 p) {
     lua_pushnumber(L, p.y);
     return 2;
 }
-
-std::int32_t AbsCeil(float value) { return static_cast<std::int32_t>(std::fabs(std::ceil(value))); }
 
 engine::Ref<StretchedSticker> StickerOf(engine::SceneObject* container) {
     return engine::Ref<StretchedSticker>(container ? GCOptimize::X_GetComponent<StretchedSticker>(container) : nullptr);
@@ -56,15 +53,8 @@ int BlockFlowHandler::LuaGetBottomPosition(lua_State* L) {
 void BlockFlowHandler::Awake() {
     main = engine::Ref<BlockFlowHandler>(this);
     mTrans = &transform();
-    mSticker = StickerOf(Container.Get());
-    if (StretchedSticker* sticker = mSticker.Get()) {
-        engine::Ref<BlockFlowHandler> self(this);
-        sticker->AddOnAfterStretched(
-            [self] {
-                if (BlockFlowHandler* handler = self.Get()) handler->DoSticker();
-            },
-            sticker->runOnlyOnce, this);
-    }
+    mSticker = engine::Ref<StretchedSticker>(
+        StretchedSticker::FollowAfter(Container.Get(), *this, [this] { DoSticker(); }, false));
 }
 
 void BlockFlowHandler::OnDestroy() { main = engine::Ref<BlockFlowHandler>(); }
@@ -88,9 +78,8 @@ void BlockFlowHandler::DoSticker() {
     engine::Transform& own = transform();
     engine::Vector3 t = own.InverseTransformPoint(topPosition->transform().position());
     engine::Vector3 b = own.InverseTransformPoint(bottomPosition->transform().position());
-    mRawWidth = AbsCeil(t.x - b.x);
-    std::int32_t h = AbsCeil(t.y - b.y);
-    mRawHeight = h % 2 == 1 ? h + 1 : h;
+    mRawWidth = StretchedSticker::Span(t.x - b.x);
+    mRawHeight = StretchedSticker::EvenSpan(t.y - b.y);
     topPosition->SetActive(false);
     bottomPosition->SetActive(false);
 }

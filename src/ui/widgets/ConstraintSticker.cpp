@@ -36,8 +36,8 @@ void ConstraintSticker::DoSticker() {
                                   : engine::Vector3{};
     if (engine::SceneObject* top = mSvSettings->TopSticker.Get())
         top->transform().SetLocalPosition({std::floor((T.x + B.x) / 2), std::floor((T.y + B.y) / 2), 0});
-    const auto W = static_cast<std::int32_t>(std::fabs(std::ceil(T.x - B.x)));
-    const auto H = static_cast<std::int32_t>(std::fabs(std::ceil(T.y - B.y)));
+    const std::int32_t W = StretchedSticker::Span(T.x - B.x);
+    const std::int32_t H = StretchedSticker::Span(T.y - B.y);
     SetConstraintScroll(W, H, kConstraint);
     if (kTopPosition) kTopPosition->SetActive(false);
     if (kBottomPosition) kBottomPosition->SetActive(false);

@@ -127,6 +127,13 @@ StretchedSticker* StretchedSticker::Follow(engine::SceneObject* container, engin
     return sticker;
 }
 
+std::int32_t StretchedSticker::Span(float d) { return static_cast<std::int32_t>(std::fabs(std::ceil(d))); }
+
+std::int32_t StretchedSticker::EvenSpan(float d) {
+    const std::int32_t a = Span(d);
+    return a % 2 == 1 ? a + 1 : a;
+}
+
 StretchedSticker* StretchedSticker::FollowAfter(engine::SceneObject* container, engine::Object& owner,
                                                 std::function<void()> apply, bool atOnceWhenStarted) {
     StretchedSticker* sticker = GCOptimize::X_GetComponent<StretchedSticker>(container);

@@ -86,6 +86,11 @@ public:
     static StretchedSticker* FollowAfter(engine::SceneObject* container, engine::Object& owner,
                                          std::function<void()> apply, bool atOnceWhenStarted);
 
+    // A measured span between two markers in whole units: |ceil(d)|, and the same raised to
+    // the next even number.
+    static std::int32_t Span(float d);
+    static std::int32_t EvenSpan(float d);
+
     static void Register();
     static void RegisterFields(engine::FieldTable& table);
 

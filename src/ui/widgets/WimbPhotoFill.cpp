@@ -1,7 +1,6 @@
 #include "ui/widgets/WimbPhotoFill.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/FieldTable.h"
 #include "foundation/GCOptimize.h"
@@ -23,11 +22,6 @@ void WimbPhotoFill::Awake() {
     StretchedSticker::FollowAfter(Container.Get(), *this, [this] { DoSticker(); }, true);
 }
 
-std::int32_t WimbPhotoFill::EvenSpan(float d) {
-    auto a = static_cast<std::int32_t>(std::fabs(std::ceil(d)));
-    return a % 2 == 1 ? a + 1 : a;
-}
-
 void WimbPhotoFill::DoSticker() {
     if (!mSticker) mSticker = engine::Ref<StretchedSticker>(GCOptimize::X_GetComponent<StretchedSticker>(Container.Get()));
     engine::UiWidget* widget = mDragControl.Get();
@@ -40,10 +34,10 @@ void WimbPhotoFill::DoSticker() {
     widget->MakePixelPerfect();
     switch (scalingInt) {
         case ScalingUI::Landscape:
-            widget->SetWidth(std::max(widget->width(), EvenSpan(T.x - B.x)));
+            widget->SetWidth(std::max(widget->width(), StretchedSticker::EvenSpan(T.x - B.x)));
             break;
         case ScalingUI::Portrait:
-            widget->SetHeight(std::max(widget->height(), EvenSpan(T.y - B.y)));
+            widget->SetHeight(std::max(widget->height(), StretchedSticker::EvenSpan(T.y - B.y)));
             break;
         case ScalingUI::None:
             break;

@@ -36,9 +36,6 @@ public:
 
     void DoSticker();
 
-    // |ceil(d)|, raised to the next even number.
-    static std::int32_t EvenSpan(float d);
-
     static void Register();
     static void RegisterFields(engine::FieldTable& table);
 
