@@ -44,7 +44,7 @@ int FindWidget(lua_State* L, const char* error) {
         lua_pushnil(L);
         return 1;
     }
-    LuaToAddonMgr::PushObject(vorn::Var::FromEngine(found ? GCOptimize::X_GetComponent<W>(found) : nullptr));
+    LuaToAddonMgr::PushObject(vorn::Var::FromEngine(GCOptimize::X_GetComponent<W>(found)));
     return 1;
 }
 
