@@ -111,7 +111,6 @@ bool Has(const engine::Ref<T>& ref, const char* name) {
 
 TEST_F(BubbleLooksTest, EveryLookTemplateHasItsHandlerAndNamedChildren) {
     testsupport::LogCapture log;
-    using Check = std::function<void(engine::SceneObject*)>;
     const auto gold = [](auto make) -> std::function<engine::SceneObject*(engine::SceneObject*)> {
         return [make](engine::SceneObject* p) -> engine::SceneObject* {
             GoldBubbleHandler* h = make(p);
@@ -190,7 +189,9 @@ TEST_F(BubbleLooksTest, EveryLookTemplateHasItsHandlerAndNamedChildren) {
              if (!h) return nullptr;
              EXPECT_TRUE(Has(h->mColorMine, "BBL"));
              EXPECT_TRUE(Has(h->mGlow, "GLOW"));
-             if (h->mGlow) EXPECT_EQ(h->mGlow->alpha(), 0.0f) << "the glow starts transparent";
+             if (h->mGlow) {
+                 EXPECT_EQ(h->mGlow->alpha(), 0.0f) << "the glow starts transparent";
+             }
              EXPECT_EQ(h->mTransformCache, &h->transform());
              return &h->sceneObject();
          },
@@ -230,7 +231,9 @@ TEST_F(BubbleLooksTest, EveryLookTemplateHasItsHandlerAndNamedChildren) {
              EXPECT_TRUE(Has(h->mBalloon, "BBL"));
              EXPECT_TRUE(Has(h->wing0, "wing0"));
              EXPECT_TRUE(Has(h->wing1, "wing1"));
-             if (h->wing1) EXPECT_FALSE(h->wing1->sceneObject().activeSelf()) << "the back wing starts hidden";
+             if (h->wing1) {
+                 EXPECT_FALSE(h->wing1->sceneObject().activeSelf()) << "the back wing starts hidden";
+             }
              engine::Animator* anim = h->sceneObject().GetComponent<engine::Animator>();
              EXPECT_NE(anim, nullptr);
              if (anim) {
