@@ -1,0 +1,8 @@
+{
+  "name": "WaitCooldown",
+  "children": [
+    {"name": "progress",
+     "components": [{"type": "SpriteRenderer", "fields": {
+       "atlas": {"asset": "ui/demo"}, "spriteName": "dot", "sharedMaterials": [{"asset": "ui/demo-effect"}]}}]}
+  ]
+}
