@@ -17,9 +17,9 @@
 #include "farm/save/RiroriSave.h"
 #include "foundation/GCOptimize.h"
 #include "foundation/log/FWDebugUtil.h"
+#include "foundation/shell/UiEvents.h"
 #include "masterdata/MBData.h"
 #include "scriptapi/WimbScriptListener.h"
-#include "ui/root/M5UI2DParent.h"
 #include "ui/tools/M5UIPrefs.h"
 #include "ui/widgets/WimbLazyTexture.h"
 
@@ -60,7 +60,7 @@ void TrafficScene::CreateInstance() {
     scene->mPathCustomer = scene->CreatePaths(kCustomerPathsUri, "PathCustomer");
     scene->mPathCar = scene->CreatePaths(kCarPathsUri, "PathCar");
     scene->BindZoneClicks();
-    M5UI2DParent::CallOnEvent("TASKPOPUP_IS_COMPLETION");
+    UiEvents::CallOnEvent("TASKPOPUP_IS_COMPLETION");
 }
 
 void TrafficScene::CreateGenerator() {
@@ -236,11 +236,11 @@ engine::Transform* TrafficScene::GetScroll() const {
     return content ? &content->transform() : nullptr;
 }
 
-void TrafficScene::OnFruitBoxingClickEvent() { M5UI2DParent::CallOnEvent("RIRORI_CLICK_FRUITBOXING"); }
+void TrafficScene::OnFruitBoxingClickEvent() { UiEvents::CallOnEvent("RIRORI_CLICK_FRUITBOXING"); }
 
-void TrafficScene::OnFruitJuicerClickEvent() { M5UI2DParent::CallOnEvent("RIRORI_CLICK_FRUITJUICER"); }
+void TrafficScene::OnFruitJuicerClickEvent() { UiEvents::CallOnEvent("RIRORI_CLICK_FRUITJUICER"); }
 
-void TrafficScene::OnFarmParkingClickEvent() { M5UI2DParent::CallOnEvent("RIRORI_CLICK_FARMPARKING"); }
+void TrafficScene::OnFarmParkingClickEvent() { UiEvents::CallOnEvent("RIRORI_CLICK_FARMPARKING"); }
 
 // ---- tunables ----
 
