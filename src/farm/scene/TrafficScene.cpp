@@ -134,23 +134,38 @@ void TrafficScene::Awake() {
     SetDragSvGap(static_cast<float>(GameDefine::dragForce));
 }
 
+namespace {
+
+// The generator de-initialised and dropped.
+template <class G>
+void DropGenerator(std::unique_ptr<G>& generator) {
+    if (generator) generator->DeInit();
+    generator.reset();
+}
+
+// The generator, when there is one, de-initialised and initialised again; true when there was.
+template <class G>
+bool ReSyncGenerator(G* generator) {
+    if (!generator) return false;
+    generator->DeInit();
+    generator->Init();
+    return true;
+}
+
+}  // namespace
+
 void TrafficScene::Free() {
     TrafficScene* scene = Live();
     if (!scene) return;
-    if (scene->mCarGenerator) scene->mCarGenerator->DeInit();
-    scene->mCarGenerator.reset();
+    DropGenerator(scene->mCarGenerator);
     Note("cars DeInit");
-    if (scene->mCustrlGenerator) scene->mCustrlGenerator->DeInit();
-    scene->mCustrlGenerator.reset();
+    DropGenerator(scene->mCustrlGenerator);
     Note("customers DeInit");
-    if (scene->mParkingGenerator) scene->mParkingGenerator->DeInit();
-    scene->mParkingGenerator.reset();
+    DropGenerator(scene->mParkingGenerator);
     Note("parking DeInit");
-    if (scene->mFruitGenerator) scene->mFruitGenerator->DeInit();
-    scene->mFruitGenerator.reset();
+    DropGenerator(scene->mFruitGenerator);
     Note("boxes DeInit");
-    if (scene->mJuicerGenerator) scene->mJuicerGenerator->DeInit();
-    scene->mJuicerGenerator.reset();
+    DropGenerator(scene->mJuicerGenerator);
     Note("machines DeInit");
     TemplatePoolExtensions::GreenRecycle(&scene->sceneObject());
     mInstance = nullptr;
@@ -160,31 +175,11 @@ void TrafficScene::Free() {
 void TrafficScene::ReSyncCreateLogic() {
     TrafficScene* scene = Live();
     if (!scene) return;
-    if (CustrlGenerator* g = scene->mCustrlGenerator.get()) {
-        g->DeInit();
-        g->Init();
-        Note("customers ReSync");
-    }
-    if (CarGenerator* g = scene->mCarGenerator.get()) {
-        g->DeInit();
-        g->Init();
-        Note("cars ReSync");
-    }
-    if (ParkingGenerator* g = scene->mParkingGenerator.get()) {
-        g->DeInit();
-        g->Init();
-        Note("parking ReSync");
-    }
-    if (JuicerGenerator* g = scene->mJuicerGenerator.get()) {
-        g->DeInit();
-        g->Init();
-        Note("machines ReSync");
-    }
-    if (FruitGenerator* g = scene->mFruitGenerator.get()) {
-        g->DeInit();
-        g->Init();
-        Note("boxes ReSync");
-    }
+    if (ReSyncGenerator(scene->mCustrlGenerator.get())) Note("customers ReSync");
+    if (ReSyncGenerator(scene->mCarGenerator.get())) Note("cars ReSync");
+    if (ReSyncGenerator(scene->mParkingGenerator.get())) Note("parking ReSync");
+    if (ReSyncGenerator(scene->mJuicerGenerator.get())) Note("machines ReSync");
+    if (ReSyncGenerator(scene->mFruitGenerator.get())) Note("boxes ReSync");
 }
 
 void TrafficScene::OnApplicationQuit() { RiroriSave::SaveOnQuit(); }

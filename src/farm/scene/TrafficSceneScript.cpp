@@ -34,30 +34,29 @@ int TrafficScene::FORLUA_ClickUpdateMoney(lua_State* /*state*/) {
     return 0;
 }
 
-int TrafficScene::FORLUA_PlayOfflineEffect(lua_State* /*state*/) {
+namespace {
+
+// An effect at the world point of argument 1, after the farm save document is fetched (made
+// with its defaults when there is none yet).
+int PlayAt(void (*play)(engine::Vector3)) {
     const engine::Vector3 at = LuaRgsHelper::Get<engine::Vector3>(1);
     RiroriSave::GetInstance();
-    PlayOfflineMoneyEffect(at);
+    play(at);
     return 0;
 }
 
+}  // namespace
+
+int TrafficScene::FORLUA_PlayOfflineEffect(lua_State* /*state*/) { return PlayAt(&PlayOfflineMoneyEffect); }
+
 int TrafficScene::FORLUA_PlayPackboxTrailEffect(lua_State* /*state*/) {
-    const engine::Vector3 at = LuaRgsHelper::Get<engine::Vector3>(1);
-    RiroriSave::GetInstance();
-    FruitGenerator::PlayPackboxTrailEffect(at);
-    return 0;
+    return PlayAt(&FruitGenerator::PlayPackboxTrailEffect);
 }
 
 int TrafficScene::FORLUA_PlayJuicerTrailEffect(lua_State* /*state*/) {
-    const engine::Vector3 at = LuaRgsHelper::Get<engine::Vector3>(1);
-    RiroriSave::GetInstance();
-    JuicerGenerator::PlayJuicerTrailEffect(at);
-    return 0;
+    return PlayAt(&JuicerGenerator::PlayJuicerTrailEffect);
 }
 
 int TrafficScene::FORLUA_PlayParkingTrailEffect(lua_State* /*state*/) {
-    const engine::Vector3 at = LuaRgsHelper::Get<engine::Vector3>(1);
-    RiroriSave::GetInstance();
-    ParkingGenerator::PlayParkingTrailEffect(at);
-    return 0;
+    return PlayAt(&ParkingGenerator::PlayParkingTrailEffect);
 }
