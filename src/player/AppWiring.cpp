@@ -22,6 +22,7 @@
 #include "engine/Time.h"
 #include "farm/GameDefine.h"
 #include "farm/animation/SpriteAnim.h"
+#include "farm/scene/CustrlUpdater.h"
 #include "foundation/kv_callback2.h"
 #include "foundation/log/FWDebugUtil.h"
 #include "foundation/shell/UiEvents.h"
@@ -101,6 +102,7 @@ void InstallLoadSteps() {
     GameAppLoadSteps::Set(GameAppLoadStep::CallAppLoad, [] { LuaToAddonMgr::Call("appload", "Load", {}); });
     GameAppLoadSteps::Set(GameAppLoadStep::TouchInputProviderInit, [] { TouchInputProvider::Init(); });
     GameAppLoadSteps::Set(GameAppLoadStep::AssetPoolSpriteInit, [] { AssetPoolSprite::Init(); });
+    GameAppLoadSteps::Set(GameAppLoadStep::CustrlUpdaterInit, [] { CustrlUpdater::Init(); });
 }
 
 // Tarvel.CONST reads and writes the farm's four tuning values by name.
