@@ -24,6 +24,7 @@
 #include "engine/Time.h"
 #include "farm/GameDefine.h"
 #include "farm/animation/SpriteAnim.h"
+#include "farm/scene/CustrlUpdater.h"
 #include "farm/scene/TrafficScene.h"
 #include "foundation/kv_callback2.h"
 #include "foundation/log/FWDebugUtil.h"
@@ -105,6 +106,7 @@ void InstallLoadSteps() {
     GameAppLoadSteps::Set(GameAppLoadStep::CallAppLoad, [] { LuaToAddonMgr::Call("appload", "Load", {}); });
     GameAppLoadSteps::Set(GameAppLoadStep::TouchInputProviderInit, [] { TouchInputProvider::Init(); });
     GameAppLoadSteps::Set(GameAppLoadStep::AssetPoolSpriteInit, [] { AssetPoolSprite::Init(); });
+    GameAppLoadSteps::Set(GameAppLoadStep::CustrlUpdaterInit, [] { CustrlUpdater::Init(); });
 }
 
 // Tarvel.CONST reads and writes the farm's four tuning values by name.
@@ -139,6 +141,7 @@ void InstallFarm() {
     hooks.TrafficSceneCreateInstance = &TrafficScene::CreateInstance;
     SceneLoad::SetFarmHooks(std::move(hooks));
     TaskReport::SetStepValueHook(&TaskCondition::AddTaskStepValue);
+    CustrlUpdater::SetPauseQuery(&TrafficScene::Paused);
 }
 
 void InstallUiHooks() {
@@ -184,6 +187,7 @@ void ResetAppWiring() {
     kv_callback2::SetUIEventSink({});
     Plumo::MBLoadAssistor::SetLuaTableBuilder({});
     TaskReport::SetStepValueHook({});
+    CustrlUpdater::SetPauseQuery(nullptr);
     TrafficScene::ResetStatics();
 }
 

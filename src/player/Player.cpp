@@ -36,6 +36,7 @@
 #include "engine/UiToolkit.h"
 #include "farm/agents/CarAIScript.h"
 #include "farm/agents/CustrlScript.h"
+#include "farm/agents/WaitProgress.h"
 #include "farm/animation/SpriteAnim.h"
 #include "farm/animation/SpriteAnimNodesList.h"
 #include "farm/camera/Gestures.h"
@@ -198,6 +199,8 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         engine::UiSpriteAnimation::Register();
         // The farm's waypoint paths and path sets (templates/farm_paths).
         Trellin::PathWayManager::RegisterTypes();
+        // The farm's fill bar (templates "addons/pembies/WaitCooldown").
+        WaitProgress::Register();
         // The farm's sprite-frame animators (over the engine's Animator) and its map camera.
         engine::Animator::Register();
         Kestrel::SpriteAnim::Register();

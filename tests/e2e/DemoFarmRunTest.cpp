@@ -1,6 +1,7 @@
 // tarvel builds the demo's farm in "demo_farm" only: the scenes before it have no map
 // parent and get no farm; in "demo_farm" the farm scene wakes under the map parent, and the
-// add-on "demo.farm" drives it through the script module "TrafficScene".
+// add-on "demo.farm" drives it through the script module "TrafficScene". The farm's update
+// dispatcher is made by its load step.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,6 +34,7 @@ TEST_F(DemoFarmRun, TheFarmIsBuiltUnderTheMapParentOfDemoFarmAndTheScriptsDriveI
     EXPECT_EQ(Count(r.output, "[TrafficScene] no map parent"), 2u) << r.output;
     EXPECT_EQ(Count(r.output, "[AwakeNote] farm scene at "), 1u) << r.output;
     EXPECT_EQ(r.output.find("[TemplatePool] failed load asset"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("CustrlUpdater.Init stands ready"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("[TrafficScene] no "), r.output.find("[TrafficScene] no map parent")) << r.output;
 }
 

@@ -1,4 +1,4 @@
-// A car of the farm: the component on the car template. Only what the farm scene needs of
+// A car of the farm: the agent component on the car template. Only what the farm scene needs of
 // it stands here yet; its states, looks and drives are filled with the car agents.
 //
 // Main thread only.
@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "engine/Component.h"
+#include "farm/agents/EntityScript.h"
 #include "engine/SceneObject.h"
 
-class CarAIScript : public engine::Component {
+class CarAIScript : public EntityScript {
 public:
     static constexpr const char* kTypeName = "CarAIScript";
     // The car template.

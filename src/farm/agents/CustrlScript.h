@@ -1,4 +1,4 @@
-// A customer of the farm: the component on the customer template. Only what the farm scene
+// A customer of the farm: the agent component on the customer template. Only what the farm scene
 // needs of it stands here yet; its states, looks and moves are filled with the customer
 // agents.
 //
@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "engine/Component.h"
+#include "farm/agents/EntityScript.h"
 
-class CustrlScript : public engine::Component {
+class CustrlScript : public EntityScript {
 public:
     static constexpr const char* kTypeName = "CustrlScript";
 
