@@ -1,5 +1,6 @@
 {
   "name": "WaitCooldown",
+  "components": [{"type": "WaitProgress"}],
   "children": [
     {"name": "progress",
      "components": [{"type": "SpriteRenderer", "fields": {
