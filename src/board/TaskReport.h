@@ -1,6 +1,6 @@
-// The board's report to the daily tasks: one hook, installed by the task engine, that
-// completes a running boss-kill task of a creature type. Until one is installed a report
-// does nothing. Main thread only.
+// The reports of the board and the farm to the daily tasks: hooks installed by the task
+// engine, one completing a running boss-kill task of a creature type and one adding
+// progress to a task. Until one is installed a report does nothing. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,11 @@
 class TaskReport {
 public:
     using BossKillHook = std::function<void(std::int32_t type)>;
+    using StepValueHook = std::function<void(std::int32_t id, std::int32_t value)>;
+
+    // Task kinds the farm's waves report.
+    static constexpr std::int32_t TASK_CARS_WAVE = 120062;
+    static constexpr std::int32_t TASK_CHILD_WAVE = 120063;
 
     TaskReport() = delete;
 
@@ -17,6 +22,12 @@ public:
     // Installs the hook (empty: none).
     static void SetBossKillHook(BossKillHook hook);
 
+    // Adds `value` to the progress of the task `id`.
+    static void AddTaskStepValue(std::int32_t id, std::int32_t value);
+    // Installs the hook (empty: none).
+    static void SetStepValueHook(StepValueHook hook);
+
 private:
     static BossKillHook& Hook();
+    static StepValueHook& StepHook();
 };

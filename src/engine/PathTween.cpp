@@ -35,6 +35,8 @@ void PathTween::Startup() {
     mWaypoints.reserve(mPoints.size() + 1);
     mWaypoints.push_back(start);
     for (Vector3 p : mPoints) mWaypoints.push_back(RelativeRequested() ? start + p : p);
+    if (mJoinFirstPoint && mWaypoints.size() > 1 && Vector3::Distance(start, mWaypoints[1]) <= kOnPointDistance)
+        mWaypoints.erase(mWaypoints.begin());
     Build();
 }
 

@@ -14,15 +14,27 @@ namespace engine {
 // waypoint, each stretch between two waypoints sampled at `resolution` segments.
 enum class PathType { Linear, CatmullRom };
 
+// How a path tween turns its target: Ignore turns nothing (the only mode; a mover whose
+// facing is drawn by its sprites needs no other).
+enum class PathMode { Ignore };
+
 constexpr int kDefaultPathResolution = 10;
 
 class PathTween final : public Tween {
 public:
     // `points` are the waypoints after the start; the start is the object's position
-    // (world, or local when `local`) when the tween starts. With SetRelative the points
-    // count from the start.
+    // (world, or local when `local`) when the tween starts (see SetJoinFirstPoint). With
+    // SetRelative the points count from the start.
     PathTween(SceneObject& object, std::vector<Vector3> points, double duration, PathType type, bool local,
               int resolution = kDefaultPathResolution);
+
+    // Within this distance the object stands on a point.
+    static constexpr float kOnPointDistance = 1e-5f;
+
+    // With `join` set, the start is left out when the object already stands on the first
+    // point as the tween starts: the points are then waypoints 0 … n-1 (otherwise the
+    // start is waypoint 0 and the points 1 … n). Set it before the tween starts.
+    void SetJoinFirstPoint(bool join) { mJoinFirstPoint = join; }
 
     // After the start: the waypoints (the start first), the sampled polyline and its length.
     const std::vector<Vector3>& waypoints() const { return mWaypoints; }
@@ -46,6 +58,7 @@ private:
     PathType mType;
     bool mLocal;
     int mResolution;
+    bool mJoinFirstPoint = false;
     std::vector<Vector3> mWaypoints;
     std::vector<Vector3> mPolyline;
     std::vector<double> mLengths;          // along the polyline, at each vertex

@@ -199,6 +199,13 @@ void Tween::Play() {
     if (CheckNotSequenced("Play")) mPaused = false;
 }
 
+void Tween::TogglePause() {
+    if (mPaused)
+        Play();
+    else
+        Pause();
+}
+
 void Tween::Kill(bool complete) {
     if (mKilled || !CheckNotSequenced("Kill")) return;
     if (complete && !mComplete) {

@@ -134,6 +134,8 @@ public:
     // Control. None of these apply to a tween placed in a sequence (they log an error).
     void Pause();
     void Play();
+    // Pause when playing, Play when paused.
+    void TogglePause();
     // Kills the tween; with `complete`, first completes it (see Complete).
     // Safe from inside any callback, including this tween's own.
     void Kill(bool complete = false);

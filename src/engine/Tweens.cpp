@@ -237,6 +237,15 @@ Tween* Tweens::LocalPath(Transform& transform, std::vector<Vector3> points, floa
                                              true, resolution));
 }
 
+Tween* Tweens::LocalPathBySpeed(Transform& transform, std::span<const Vector3> points, float speed, PathType type,
+                                int resolution) {
+    auto path = std::make_unique<PathTween>(transform.sceneObject(), std::vector<Vector3>(points.begin(), points.end()),
+                                            SafeDuration(speed), type, true, resolution);
+    path->SetJoinFirstPoint(true);
+    path->SetSpeedBased();
+    return AdoptOn(transform, std::move(path));
+}
+
 Tween* Tweens::PunchPosition(Transform& transform, Vector3 punch, float duration, int vibrato, float elasticity) {
     return AdoptOn(transform, MakePunch(transform, OffsetProperty::Position, punch, duration, vibrato, elasticity));
 }

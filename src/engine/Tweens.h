@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -66,6 +67,11 @@ public:
                        PathType type = PathType::Linear, int resolution = kDefaultPathResolution);
     static Tween* LocalPath(Transform& transform, std::vector<Vector3> points, float duration,
                             PathType type = PathType::Linear, int resolution = kDefaultPathResolution);
+    // A local path at `speed` units per second through a copy of `points` (the caller may
+    // reuse its array at once). It joins the first point (PathTween::SetJoinFirstPoint):
+    // an object already standing on it starts with it as waypoint 0.
+    static Tween* LocalPathBySpeed(Transform& transform, std::span<const Vector3> points, float speed,
+                                   PathType type = PathType::Linear, int resolution = kDefaultPathResolution);
 
     // Punch: local position, local scale, or local rotation (Euler degrees); ends exactly
     // at the start. See OffsetTween::CreatePunch.

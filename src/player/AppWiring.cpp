@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/GameApp.h"
 #include "foundation/shell/GameAppHooks.h"
@@ -18,16 +19,20 @@
 #include "assets/AssetPoolSprite.h"
 #include "assets/SceneLoad.h"
 #include "board/BubbleSoundAudio.h"
+#include "board/TaskReport.h"
 #include "board/CrossBoard.h"
 #include "engine/Time.h"
 #include "farm/GameDefine.h"
 #include "farm/animation/SpriteAnim.h"
+#include "farm/scene/CustrlUpdater.h"
+#include "farm/scene/TrafficScene.h"
 #include "foundation/kv_callback2.h"
 #include "foundation/log/FWDebugUtil.h"
 #include "foundation/shell/UiEvents.h"
 #include "masterdata/MBLoadAssistor.h"
 #include "masterdata/MBLoader.h"
 #include "masterdata/MBLocalization.h"
+#include "meta/tasks/TaskCondition.h"
 #include "script/GlobalTimer.h"
 #include "script/LuaToAddonMgr.h"
 #include "scriptapi/LocalizationHooks.h"
@@ -101,6 +106,7 @@ void InstallLoadSteps() {
     GameAppLoadSteps::Set(GameAppLoadStep::CallAppLoad, [] { LuaToAddonMgr::Call("appload", "Load", {}); });
     GameAppLoadSteps::Set(GameAppLoadStep::TouchInputProviderInit, [] { TouchInputProvider::Init(); });
     GameAppLoadSteps::Set(GameAppLoadStep::AssetPoolSpriteInit, [] { AssetPoolSprite::Init(); });
+    GameAppLoadSteps::Set(GameAppLoadStep::CustrlUpdaterInit, [] { CustrlUpdater::Init(); });
 }
 
 // Tarvel.CONST reads and writes the farm's four tuning values by name.
@@ -127,6 +133,17 @@ void InstallTuningAccess() {
 // through M5UITools::SetActive (whose compatibility mode also turns on the children of an
 // object whose children are all off), and the status signals of kv_callback2 reach the UI
 // root as named events.
+// The farm scene: its script module, its build at the end of every scene build, and the
+// waves' task progress.
+void InstallFarm() {
+    LuaToAddonMgr::SetRegister(34, &TrafficScene::Register);
+    SceneLoad::FarmHooks hooks;
+    hooks.TrafficSceneCreateInstance = &TrafficScene::CreateInstance;
+    SceneLoad::SetFarmHooks(std::move(hooks));
+    TaskReport::SetStepValueHook(&TaskCondition::AddTaskStepValue);
+    CustrlUpdater::SetPauseQuery(&TrafficScene::Paused);
+}
+
 void InstallUiHooks() {
     LuaToScriptObject::setActiveHook = [](engine::SceneObject& object, bool active) {
         M5UITools::SetActive(&object, active);
@@ -149,6 +166,7 @@ void InstallAppWiring() {
     InstallRootSteps();
     InstallLoadSteps();
     InstallUiHooks();
+    InstallFarm();
 }
 
 void ResetAppWiring() {
@@ -168,6 +186,9 @@ void ResetAppWiring() {
     LuaToScriptObject::setActiveHook = nullptr;
     kv_callback2::SetUIEventSink({});
     Plumo::MBLoadAssistor::SetLuaTableBuilder({});
+    TaskReport::SetStepValueHook({});
+    CustrlUpdater::SetPauseQuery(nullptr);
+    TrafficScene::ResetStatics();
 }
 
 }  // namespace player

@@ -35,10 +35,15 @@
 #include "engine/UiEventNote.h"
 #include "engine/UiSpriteAnimation.h"
 #include "engine/UiToolkit.h"
+#include "farm/agents/CarAIScript.h"
+#include "farm/agents/CustrlScript.h"
+#include "farm/agents/WaitProgress.h"
 #include "farm/animation/SpriteAnim.h"
 #include "farm/animation/SpriteAnimNodesList.h"
 #include "farm/camera/Gestures.h"
 #include "farm/paths/PathWayManager.h"
+#include "farm/save/MoneyChanger.h"
+#include "farm/scene/TrafficScene.h"
 #include "platform/Activity.h"
 #include "platform/SocialClient.h"
 #include "player/AppWiring.h"
@@ -197,12 +202,19 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         engine::UiSpriteAnimation::Register();
         // The farm's waypoint paths and path sets (templates/farm_paths).
         Trellin::PathWayManager::RegisterTypes();
+        // The farm's fill bar (templates "addons/pembies/WaitCooldown").
+        WaitProgress::Register();
         // The farm's sprite-frame animators (over the engine's Animator) and its map camera.
         engine::Animator::Register();
         Kestrel::SpriteAnim::Register();
         Kestrel::SpriteAnimNodesList::Register();
         engine::OrthographicCamera::Register();
         Gestures::Register();
+        // The farm scene and what its template and waves make.
+        TrafficScene::RegisterComponent();
+        MoneyChanger::Register();
+        CustrlScript::Register();
+        CarAIScript::Register();
         if (GameAppBase* app = GameApp::mInstance.Get()) {
             app->kFadeTemplate = engine::StrongRef<engine::Template>(
                 engine::Resources::Load<engine::Template>(kFadeTemplatePath));

@@ -1,0 +1,3 @@
+{
+  "components": [{"type": "FlowParticleHandler"}, {"type": "ParticleSystem", "fields": {"startColor": [0.4, 1, 0.4, 1]}}]
+}

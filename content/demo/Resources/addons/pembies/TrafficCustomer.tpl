@@ -1,0 +1,122 @@
+{
+ "name": "TrafficCustomer",
+ "components": [
+  {
+   "type": "PathWayManager"
+  }
+ ],
+ "children": [
+  {
+   "name": "waiting-zone-1",
+   "components": [
+    {
+     "type": "PathWay",
+     "fields": {
+      "mPointsList": [
+       {
+        "wp": {
+         "ref": "waiting-zone-1/0"
+        }
+       },
+       {
+        "wp": {
+         "ref": "waiting-zone-1/1"
+        }
+       },
+       {
+        "wp": {
+         "ref": "waiting-zone-1/2"
+        }
+       },
+       {
+        "wp": {
+         "ref": "waiting-zone-1/3"
+        }
+       }
+      ]
+     }
+    }
+   ],
+   "children": [
+    {
+     "name": "0",
+     "position": [
+      -600,
+      200
+     ]
+    },
+    {
+     "name": "1",
+     "position": [
+      -450,
+      180
+     ]
+    },
+    {
+     "name": "2",
+     "position": [
+      -320,
+      150
+     ]
+    },
+    {
+     "name": "3",
+     "position": [
+      -200,
+      120
+     ]
+    }
+   ]
+  },
+  {
+   "name": "customer-path-angry",
+   "components": [
+    {
+     "type": "PathWay",
+     "fields": {
+      "mPointsList": [
+       {
+        "wp": {
+         "ref": "customer-path-angry/0"
+        }
+       },
+       {
+        "wp": {
+         "ref": "customer-path-angry/1"
+        }
+       },
+       {
+        "wp": {
+         "ref": "customer-path-angry/2"
+        }
+       }
+      ]
+     }
+    }
+   ],
+   "children": [
+    {
+     "name": "0",
+     "position": [
+      -200,
+      120
+     ]
+    },
+    {
+     "name": "1",
+     "position": [
+      -400,
+      260
+     ]
+    },
+    {
+     "name": "2",
+     "position": [
+      -640,
+      300
+     ]
+    }
+   ]
+  }
+ ]
+}

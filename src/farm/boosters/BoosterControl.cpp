@@ -1,0 +1,3 @@
+#include "farm/boosters/BoosterControl.h"
+
+void BoosterControl::SetClickEnable(bool /*value*/) {}

@@ -1,0 +1,13 @@
+#include "farm/places/ParkingGenerator.h"
+
+void ParkingGenerator::CreateParkingPlace() {}
+
+void ParkingGenerator::Init() {}
+
+void ParkingGenerator::DeInit() {}
+
+void ParkingGenerator::ParkingUpdateFixed() {}
+
+void ParkingGenerator::DoUpdateFreeParkingView() {}
+
+void ParkingGenerator::PlayParkingTrailEffect(engine::Vector3 /*position1*/) {}

@@ -1,0 +1,8 @@
+#include "farm/save/RiroriSave.h"
+
+RiroriSave& RiroriSave::GetInstance() {
+    static RiroriSave document;
+    return document;
+}
+
+void RiroriSave::SaveOnQuit() {}
