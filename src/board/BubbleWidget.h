@@ -261,9 +261,9 @@ private:
     // Clears the creature link; a Glowworm's creature is told of the fall.
     void InitDropObjAI();
 
-    // The main layer showing `name` at its native size, shown; none (and nothing shown)
-    // without a layer or a name.
-    engine::UiSprite* ShowMain(std::string_view name);
+    // The main layer showing `name` (at its native size when `native`), shown; none (and
+    // nothing shown) without a layer or a name.
+    engine::UiSprite* ShowMain(std::string_view name, bool native = true);
 
     static SetupHook& Setup();
     static CopyBurstHook& CopyBurst();

@@ -23,11 +23,11 @@ void Show(engine::UiSprite& sprite, std::string_view name) {
 
 }  // namespace
 
-engine::UiSprite* BubbleWidget::ShowMain(std::string_view name) {
+engine::UiSprite* BubbleWidget::ShowMain(std::string_view name, bool native) {
     engine::UiSprite* s = mBubbleSprite.Get();
     if (!s || name.empty()) return nullptr;
     Show(*s, name);
-    s->MakePixelPerfect();
+    if (native) s->MakePixelPerfect();
     return s;
 }
 
@@ -66,7 +66,7 @@ void BubbleWidget::SetGhost() {
 void BubbleWidget::SetMorph() {
     const std::int32_t c = mBubbleInfo->c;
     const std::string_view inner = BubbleSprite::GetColorName(c == BubbleColorValue::Random ? 0 : c);
-    if (inner.empty() || !ShowMain(BubbleSprite::GetUri(BubbleType::Morph))) return;
+    if (inner.empty() || !ShowMain(BubbleSprite::GetUri(BubbleType::Morph), false)) return;
     if (engine::UiSprite* in = mBubbleInSpr.Get()) Show(*in, inner);
 }
 
