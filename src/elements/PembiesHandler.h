@@ -13,6 +13,11 @@
 // - Return: the handler's object goes back to its pool, but only while the handle taken
 //   when the routine started still reads it: an instance that went back by another path,
 //   or was handed out again, is left alone.
+// - Required: a child an operation cannot do without; when the template lacks it, the
+//   content error is logged as "<object name>: no child <path>" and the operation does
+//   nothing.
+// - SetSprite: a look's sprite shows the named sprite with its aspect free, at the sprite's
+//   native pixel size; the caller then sizes or scales the look.
 // - CoBurst: the burst routine: its first step spawns the sub-effect at the scene root
 //   (skipped when there is no factory or the pool yields none), puts it at the handler's
 //   world position with the given scale for the first wait and gives it back to its pool;
@@ -28,6 +33,8 @@
 #include "engine/PooledRef.h"
 #include "engine/Routine.h"
 #include "engine/SceneObject.h"
+#include "engine/UiSprite.h"
+#include "engine/UiSpriteAnimation.h"
 #include "foundation/GCOptimize.h"
 #include "ui/tools/M5UIPrefs.h"
 
@@ -50,6 +57,23 @@ public:
 
     static void Play(engine::Component& handler, const char* routineName, engine::Routine routine);
 
+    // The component `ref` found at `path`; none, with the content error logged, when the
+    // template lacks it.
+    template <class T>
+    static T* Required(const engine::Ref<T>& ref, const engine::Component& handler, std::string_view path) {
+        T* found = ref.Get();
+        if (!found) ReportMissing(handler, path);
+        return found;
+    }
+
+    // The sprite shows `name`, aspect free, at its native pixel size.
+    static void SetSprite(engine::UiSprite& sprite, std::string_view name);
+    // The same for the required child sprite at `path`.
+    static void SetSprite(const engine::Ref<engine::UiSprite>& sprite, const engine::Component& handler,
+                          std::string_view path, std::string_view name);
+    // A sprite-frame animation back to its first frame and playing; nothing for none.
+    static void Restart(engine::UiSpriteAnimation* animation);
+
     // The handler's object back to its pool, while `self` still reads it.
     template <class T>
     static void Return(const engine::PooledRef<T>& self) {
@@ -70,6 +94,8 @@ public:
     }
 
 private:
+    static void ReportMissing(const engine::Component& handler, std::string_view path);
+
     // The sub-effect's part of a burst: placed, shown for `wait`, back to its pool.
     static engine::Routine CoSubEffect(engine::SceneObject& handler, engine::SceneObject* effect, float scale,
                                        const engine::WaitForSeconds& wait);

@@ -12,6 +12,7 @@
 #include "app/GameApp.h"
 #include "assets/AssetBundleManager.h"
 #include "elements/BubbleEffects.h"
+#include "elements/BubbleLooks.h"
 #include "elements/CopyCrackerHandler.h"
 #include "elements/IceCubeCrashHandler.h"
 #include "elements/YetiAIHandler.h"
@@ -188,6 +189,8 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         BubblePuzzle::RegisterSceneTypes();
         CopyCrackerHandler::Register();
         IceCubeCrashHandler::Register();
+        // The special bubbles' looks.
+        BubbleLooks::Register();
         // The creatures' burst effects and the base-only creature kind.
         BubbleEffects::Register();
         YetiAIHandler::Register();

@@ -1,0 +1,8 @@
+{
+  "components": [{"type": "ItemBubbleHandler"}],
+  "children": [
+    {"name": "BBL", "components": [{"type": "UiSprite", "fields": {"atlas": {"asset": "ui/puzzle"}, "spriteName": "BBL-ITEM-BOMB", "width": 32, "height": 32, "depth": 11}}]},
+    {"name": "key", "components": [{"type": "UiSprite", "fields": {"atlas": {"asset": "ui/puzzle"}, "spriteName": "ITEM-BOMB", "width": 20, "height": 20, "depth": 13}}]},
+    {"name": "Fire", "components": [{"type": "ParticleSystem", "fields": {"loop": true, "startColor": [1, 0.6, 0.2, 1]}}]}
+  ]
+}
