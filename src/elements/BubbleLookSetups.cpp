@@ -55,11 +55,6 @@ void PlaceUnit(engine::Component& handler, engine::Vector3 position = {0, 0, 0})
     t.SetLocalPosition(position);
 }
 
-template <class S>
-S* Sprite(const engine::Ref<S>& ref) {
-    return ref.Get();
-}
-
 void SetDepth(engine::UiWidget* widget, std::int32_t depth) {
     if (widget) widget->SetDepth(depth);
 }
@@ -67,11 +62,11 @@ void SetDepth(engine::UiWidget* widget, std::int32_t depth) {
 // The gold handler's balloon look: coin or key at di, the balloon `balloon` at d, P - 8 wide.
 void SetGoldBalloon(BubbleWidget& w, GoldBubbleHandler* h, std::string_view name, std::string_view balloon) {
     if (!h) return;
-    SetDepth(Sprite(h->mGoldkey), w.InnerDepth());
-    SetDepth(Sprite(h->mBalloon), w.MainDepth());
+    SetDepth(h->mGoldkey.Get(), w.InnerDepth());
+    SetDepth(h->mBalloon.Get(), w.MainDepth());
     Keep(w, *h, name);
     h->SetSprite(balloon);
-    if (engine::UiSprite* b = Sprite(h->mBalloon)) SpriteFit::FitWidth(*b, P() - 8, Round::Up);
+    if (engine::UiSprite* b = h->mBalloon.Get()) SpriteFit::FitWidth(*b, P() - 8, Round::Up);
     PlaceUnit(*h);
     h->Play();
 }
@@ -79,7 +74,7 @@ void SetGoldBalloon(BubbleWidget& w, GoldBubbleHandler* h, std::string_view name
 // The gold handler's template balloon at d + 4, fitted by width or height to P + 8.
 void SetGoldBox(BubbleWidget& w, GoldBubbleHandler* h, std::string_view name, bool byHeight) {
     if (!h) return;
-    engine::UiSprite* b = Sprite(h->mBalloon);
+    engine::UiSprite* b = h->mBalloon.Get();
     SetDepth(b, w.MainDepth() + 4);
     Keep(w, *h, name);
     if (b) {
@@ -93,10 +88,10 @@ void SetGoldBox(BubbleWidget& w, GoldBubbleHandler* h, std::string_view name, bo
 void SetWater(BubbleWidget& w, WaterBalloonHandler* h, std::string_view name, std::string_view balloon,
               bool byHeight, float target, engine::Vector3 position = {0, 0, 0}) {
     if (!h) return;
-    SetDepth(Sprite(h->mBalloon), w.MainDepth());
+    SetDepth(h->mBalloon.Get(), w.MainDepth());
     Keep(w, *h, name);
     h->SetSprite(balloon);
-    if (engine::UiSprite* b = Sprite(h->mBalloon)) {
+    if (engine::UiSprite* b = h->mBalloon.Get()) {
         if (byHeight) SpriteFit::FitHeight(*b, target, Round::Up);
         else SpriteFit::FitWidth(*b, target, Round::Up);
     }
@@ -107,7 +102,7 @@ void SetWater(BubbleWidget& w, WaterBalloonHandler* h, std::string_view name, st
 // the balloon turned `turn` degrees at its own place zero.
 void SetFireItem(BubbleWidget& w, ItemBubbleHandler* h, std::string_view name, float extra, float turn) {
     if (!h) return;
-    engine::UiSprite* b = Sprite(h->mBalloon);
+    engine::UiSprite* b = h->mBalloon.Get();
     SetDepth(b, w.SecondDepth() + 2);
     Keep(w, *h, name);
     if (b) {
@@ -123,7 +118,7 @@ void BubbleSetup::SetIceCube(BubbleWidget& w) {
     if (BubbleSprite::mIceCubeName[w.mBubbleInfo->c].empty()) return;
     IceCubeBubbleHandler* h = IceCubeBubbleHandler::Create(&w.sceneObject());
     if (!h) return;
-    SetDepth(Sprite(h->mIceCube), w.MainDepth());
+    SetDepth(h->mIceCube.Get(), w.MainDepth());
     Keep(w, *h, "icecube");
     h->SetSprite(*w.mBubbleInfo);
     PlaceUnit(*h);
@@ -132,9 +127,9 @@ void BubbleSetup::SetIceCube(BubbleWidget& w) {
 void BubbleSetup::SetCopy(BubbleWidget& w) {
     CopyBubbleHandler* h = CopyBubbleHandler::Create(&w.sceneObject());
     if (!h) return;
-    engine::UiSprite* b = Sprite(h->mBalloon);
+    engine::UiSprite* b = h->mBalloon.Get();
     SetDepth(b, w.MainDepth());
-    SetDepth(Sprite(h->mShine), w.MainDepth() + 2);
+    SetDepth(h->mShine.Get(), w.MainDepth() + 2);
     Keep(w, *h, "copybubble");
     ScaleTo(*h, P(), b ? b->height() : 0);
     h->Play();
@@ -147,11 +142,11 @@ void BubbleSetup::SetItemBubble(BubbleWidget& w) {
                            : t == BubbleType::BalloonRocket ? ItemBubbleHandler::CreateRocket(parent)
                                                             : ItemBubbleHandler::CreateRainbow(parent);
     if (!h) return;
-    SetDepth(Sprite(h->mItem), w.InnerDepth());
-    SetDepth(Sprite(h->mBalloon), w.MainDepth());
+    SetDepth(h->mItem.Get(), w.InnerDepth());
+    SetDepth(h->mBalloon.Get(), w.MainDepth());
     Keep(w, *h, "BombItem");
     h->SetSprite(BubbleSprite::GetUri(BubbleType::GoldCoin));
-    if (engine::UiSprite* b = Sprite(h->mBalloon)) SpriteFit::FitWidth(*b, P() - 8, Round::Up);
+    if (engine::UiSprite* b = h->mBalloon.Get()) SpriteFit::FitWidth(*b, P() - 8, Round::Up);
     PlaceUnit(*h);
 }
 
@@ -166,8 +161,8 @@ void BubbleSetup::SetItemRocket(BubbleWidget& w) {
 void BubbleSetup::SetLightning(BubbleWidget& w) {
     LightningBubbleHandler* h = LightningBubbleHandler::Create(&w.sceneObject());
     if (!h) return;
-    engine::UiWidget* b = Sprite(h->mBalloon);
-    SetDepth(Sprite(h->mLightning), w.SecondDepth() + 2);
+    engine::UiWidget* b = h->mBalloon.Get();
+    SetDepth(h->mLightning.Get(), w.SecondDepth() + 2);
     SetDepth(b, w.MainDepth());
     Keep(w, *h, "lightning");
     ScaleTo(*h, P() + 12, b ? b->height() : 0);
@@ -215,7 +210,7 @@ void BubbleSetup::SetWaterballoon(BubbleWidget& w) {
 void BubbleSetup::SetCloud(BubbleWidget& w) {
     CloudBubbleHandler* h = CloudBubbleHandler::Create(&w.sceneObject());
     if (!h) return;
-    engine::UiSprite* cloud = Sprite(h->mCloudSprite);
+    engine::UiSprite* cloud = h->mCloudSprite.Get();
     SetDepth(cloud, w.MainDepth());
     Keep(w, *h, "cloudbubble");
     h->SetSprite(*w.mBubbleInfo);
@@ -230,7 +225,7 @@ void BubbleSetup::SetSpike(BubbleWidget& w) {
     h->SetSpriteDepth(w.MainDepth());
     Keep(w, *h, "spikepink");
     h->SetSprite(BubbleSprite::GetUri(w.mBubbleInfo->t));
-    engine::UiSprite* spike = Sprite(h->mSpike);
+    engine::UiSprite* spike = h->mSpike.Get();
     ScaleTo(*h, P(), spike ? spike->width() : 0);
 }
 
@@ -240,7 +235,7 @@ void BubbleSetup::SetSleepySpike(BubbleWidget& w) {
     h->SetSleepyDepth(w.MainDepth());
     Keep(w, *h, "spikesleepy");
     h->SetSprite(BubbleSprite::GetUri(w.mBubbleInfo->t));
-    engine::UiSprite* spike = Sprite(h->mSpike);
+    engine::UiSprite* spike = h->mSpike.Get();
     ScaleTo(*h, P(), spike ? spike->height() : 0);
     if (w.mBubbleInfo->t == BubbleType::SpikeEnable) h->Play();
     else h->StopAnimation();
@@ -254,7 +249,7 @@ void BubbleSetup::SetWing(BubbleWidget& w) {
     h->SetWingDepth(w.MainDepth() + 4);
     h->sceneObject().SetName("wingballoon");
     h->SetSprite(balloon);
-    engine::UiSprite* b = Sprite(h->mBalloon);
+    engine::UiSprite* b = h->mBalloon.Get();
     ScaleTo(*h, P(), b ? b->width() : 0);
     // The wing is kept through its animation controller; a template without one would never
     // go back to its pool, so the bubble keeps it as its attached look instead.
@@ -271,10 +266,10 @@ void BubbleSetup::SetColorMine(BubbleWidget& w) {
     if (mine.empty()) return;
     ColorMineHandler* h = ColorMineHandler::Create(&w.sceneObject());
     if (!h) return;
-    SetDepth(Sprite(h->mColorMine), w.MainDepth());
-    SetDepth(Sprite(h->mGlow), w.SecondDepth() + 2);
+    SetDepth(h->mColorMine.Get(), w.MainDepth());
+    SetDepth(h->mGlow.Get(), w.SecondDepth() + 2);
     Keep(w, *h, "colormine");
     h->SetSprite(mine);
-    if (engine::UiSprite* m = Sprite(h->mColorMine)) SpriteFit::FitWidth(*m, P(), Round::Down);
+    if (engine::UiSprite* m = h->mColorMine.Get()) SpriteFit::FitWidth(*m, P(), Round::Down);
     PlaceUnit(*h);
 }
