@@ -1,6 +1,7 @@
 #include "board/BubbleSprite.h"
 
 #include "board/BrokenState.h"
+#include "board/BubbleColor.h"
 #include "board/NameTable.h"
 #include "foundation/GCOptimize.h"
 
@@ -8,6 +9,22 @@ std::string BubbleSprite::GetItemTypeName(std::int32_t t) {
     auto it = mItemTypeName.find(t);
     if (it != mItemTypeName.end()) return std::string(it->second);
     return GCOptimize::X_IntToString(t);
+}
+
+std::string_view BubbleSprite::GetColorName(std::int32_t c) {
+    if (!BubbleColorValue::IsSingle(c)) {
+        NameTableLog::ReportOutOfRange(c);
+        return {};
+    }
+    return mBubbleName[c];
+}
+
+BubbleSprite::TwoColorNames BubbleSprite::GetTwoColorNames(std::int32_t c) {
+    if (!BubbleColorValue::IsTwoColor(c)) {
+        NameTableLog::ReportOutOfRange(c);
+        return {};
+    }
+    return {mBubbleName[c % 10], mBubbleFusionName[c / 10 - 1]};
 }
 
 std::string_view BubbleSprite::GetIceStateName(std::int32_t brokenState, std::int32_t shape) {

@@ -115,6 +115,18 @@ public:
     // The mBubbleTypeName entry of t; the empty text (no name) when t has none.
     static constexpr std::string_view GetUri(std::int32_t t) { return mBubbleTypeName.GetOrDefault(t); }
 
+    // mBubbleName of a single colour 0 to 6 (the random entry left out); another c gives
+    // the empty text and one error log.
+    static std::string_view GetColorName(std::int32_t c);
+    // A two-colour value's bubble (mBubbleName of the units) and overlay (mBubbleFusionName
+    // of the tens minus one); outside 10 to 76 with units 0 to 6 both are empty and one
+    // error logs c.
+    struct TwoColorNames {
+        std::string_view bubble;
+        std::string_view overlay;
+    };
+    static TwoColorNames GetTwoColorNames(std::int32_t c);
+
     // The mItemTypeName entry of t, else the decimal text of t.
     static std::string GetItemTypeName(std::int32_t t);
 

@@ -8,8 +8,15 @@
 // record. SetData binds a record after every spawn and at any later time; DoDataExchange
 // rebuilds the look: it first resets the three layers (white, the unified size, hidden, at
 // rest) and gives back the attached handler and animator, then runs the per-type set-up
-// (the set-up hook; while none is installed the layers stay reset and hidden), then reads
-// the points and the match colour.
+// (the set-up hook, which the bubble looks install: the type switch, then the stacking of
+// leaves by cell; while none is installed the layers stay reset and hidden), then reads the
+// points and the match colour.
+//
+// The set-ups that dress only the widget's own layers are members here (BubbleWidgetSetups.cpp);
+// those that attach a look or a creature live with the looks. In the layer set-ups P is
+// PixelSizeF, F PixelF, R the row pitch, and d, d2, di the main, second and inner layer's
+// template depth plus the depth offset. A colour, shape or two-colour value outside its name
+// table shows nothing and logs "bubble color is not match - <c>".
 //
 // Handles kept beyond one call (mHitBubble, mBossAIObj, mBubbleEtc, animator, and the
 // routines' own hold on the widget) are pooled handles: they read none once their object
@@ -29,6 +36,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/BlockPoint.h"
@@ -132,6 +140,40 @@ public:
     // Completes the tweens under this bubble's id and kills those running on its object.
     void StopTweens();
 
+    // ---- Layer set-ups (by type; each starts from the reset of DoDataExchange) ----------
+    // c below 10: mBubbleName[c]; 99: "BBL-RANDOM"; a two-colour value (tens 1 to 7, units
+    // 0 to 6): the units' colour with the tens' overlay on the second layer, all layers
+    // P x P and matchedColor -1; the main layer shown at P x P.
+    void SetNormal();
+    // "BBL-GHOST", opaque for GhostEnable and at alpha 120/255 for GhostDisable; fit P - 4.
+    void SetGhost();
+    // "BBL-MORPH" with the colour (red for 99) on the inner layer.
+    void SetMorph();
+    void SetItemRainbow();
+    // The shape's wood block: 0 and 1 one cell wide; 2 two columns, half a column right;
+    // 3 two columns, half a row pitch up; 4 three row pitches wide.
+    void SetWood();
+    // "BBL-ROTARY" at d + 8, two cells wide, raised by twice its scale.
+    void SetRotaryWheel();
+    // The colour's balloon three row pitches wide, lowered by four times its scale.
+    void SetLargeBalloon();
+    void SetLeaves();
+    // Leaves stack by cell: d + 3 on even rows, d + 2 at even columns of odd rows, d at odd.
+    void SetArrangePosition();
+    void SetRope();
+    void SetColorBottle();
+    // Types without a look of their own.
+    void SetFusion() {}
+    void SetPinata() {}
+    void SetCreateBee() {}
+    void SetCreateLadybird() {}
+    void SetBoxingBalloon() {}
+
+    // d, d2 and di of the set-ups.
+    std::int32_t MainDepth() const { return mDepthSprite + mDepthOffset; }
+    std::int32_t SecondDepth() const { return mDepthSprite2 + mDepthOffset; }
+    std::int32_t InnerDepth() const { return mDepthInSpr + mDepthOffset; }
+
     // ---- Properties ------------------------------------------------------------------
     bool GetIsNormal() const;
     bool GetIsRocketBubble() const;
@@ -218,6 +260,10 @@ private:
     engine::Routine CoShooterScale(Callback callback);
     // Clears the creature link; a Glowworm's creature is told of the fall.
     void InitDropObjAI();
+
+    // The main layer showing `name` (at its native size when `native`), shown; none (and
+    // nothing shown) without a layer or a name.
+    engine::UiSprite* ShowMain(std::string_view name, bool native = true);
 
     static SetupHook& Setup();
     static CopyBurstHook& CopyBurst();

@@ -13,6 +13,7 @@
 #include "assets/AssetBundleManager.h"
 #include "elements/BubbleEffects.h"
 #include "elements/BubbleLooks.h"
+#include "elements/BubbleSetup.h"
 #include "elements/CopyCrackerHandler.h"
 #include "elements/IceCubeCrashHandler.h"
 #include "elements/YetiAIHandler.h"
@@ -194,8 +195,9 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         BubblePuzzle::RegisterSceneTypes();
         CopyCrackerHandler::Register();
         IceCubeCrashHandler::Register();
-        // The special bubbles' looks.
+        // The special bubbles' looks, and the bubbles' per-type set-up that attaches them.
         BubbleLooks::Register();
+        BubbleSetup::Install();
         // The creatures' burst effects and the base-only creature kind.
         BubbleEffects::Register();
         YetiAIHandler::Register();

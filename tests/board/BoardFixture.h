@@ -82,6 +82,7 @@ protected:
         // A widget template without its main layer.
         Resource("test/BubbleNoBBL.tpl", R"({"components": [{"type": "BubbleWidget"}], "children": [
             {"name": "BBL02", "components": [{"type": "UiSprite", "fields": {"depth": 5}}]}]})");
+        MoreResources();
         mSavedFooter = {BubblesFooter::PixelF, BubblesFooter::PixelSizeF, BubblesFooter::zoom, BubblesFooter::zoomTree,
                         BubblesFooter::Pix2ScrHeight};
         mSavedCoordinate = BubblesFooter::coordinate;
@@ -122,6 +123,9 @@ protected:
         BubblesFooter::coordinate = mSavedCoordinate;
         AssetIndexFixture::TearDown();
     }
+
+    // Resources a derived fixture adds before the asset index is built.
+    virtual void MoreResources() {}
 
     // Registers the double with an owner object of its own; the owner is returned.
     engine::SceneObject* RegisterPuzzle() {

@@ -273,7 +273,7 @@ TEST_F(PuzzleWorkedRun, ElementsLevelOnePopsThePairAndTheLooseWingsFlyWithOneSou
     const std::vector<LevelNote> notes = Notes(run.output);
     EXPECT_TRUE(NotesInOrder(notes,
                              {
-                                 "package elements: 1 levels",
+                                 "package elements: 2 levels",
                                  "event ZANDOR_PUZZLE_READY 700",
                                  "sound 643",
                                  "sound 601",
@@ -293,6 +293,32 @@ TEST_F(PuzzleWorkedRun, ElementsLevelOnePopsThePairAndTheLooseWingsFlyWithOneSou
     EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("[Warning]"), std::string::npos) << run.output;
     const e2e::Result again = Run(1, kTapStraightUp, 300, "elements");
+    EXPECT_EQ(run.output, again.output);
+}
+
+// The package "elements", level 2: the showcase board, with every special kind's look (the
+// looks, layers and multi-cell pieces of the whole type list, the covers over the lower
+// rows) and one move. The tap at frame 90 parks the red shot below the blue lower row with no
+// match, so the level fails at once; nothing on the way lacks a template, a child or a sprite.
+TEST_F(PuzzleWorkedRun, ElementsLevelTwoShowsEveryLookAndFailsAfterItsOneMove) {
+    const e2e::Result run = Run(2, kTapStraightUp, 300, "elements");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<LevelNote> notes = Notes(run.output);
+    EXPECT_TRUE(NotesInOrder(notes,
+                             {
+                                 "package elements: 2 levels",
+                                 "level 2 (index 5)",
+                                 "event ZANDOR_PUZZLE_READY 700",
+                                 "sound 643",
+                                 "shot landed (4,12) path 13 points, moves left 0",
+                                 "event ZANDOR_PUZZLE_FAIL",
+                                 "state OVER, shooter Stay",
+                                 "end: state OVER, moves 0, score 0 \"0\"",
+                             },
+                             run.output));
+    EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("[Warning]"), std::string::npos) << run.output;
+    const e2e::Result again = Run(2, kTapStraightUp, 300, "elements");
     EXPECT_EQ(run.output, again.output);
 }
 
