@@ -11,23 +11,29 @@
 
 namespace engine {
 
-namespace {
-
-struct Slot {
-    Object* object = nullptr;
-    std::uint32_t generation = 0;
-};
-
-struct Table {
-    std::vector<Slot> slots{1};  // slot 0 stays empty: a default handle is none
+// The table behind ObjectTable; its slots are published to the inline Lookup.
+struct ObjectTableState {
+    std::vector<ObjectTable::Slot> slots{1};  // slot 0 stays empty: a default handle is none
     std::vector<std::uint32_t> free;
     std::size_t live = 0;
     int nextInstanceId = 1;
+
+    ObjectTableState() { Publish(); }
+    // At exit every handle reads as none.
+    ~ObjectTableState() {
+        ObjectTable::sSlots = nullptr;
+        ObjectTable::sCount = 0;
+    }
+    void Publish() const {
+        ObjectTable::sSlots = slots.data();
+        ObjectTable::sCount = static_cast<std::uint32_t>(slots.size());
+    }
 };
 
-// Inlined into every caller: a handle read (Lookup) is a single call.
-[[gnu::always_inline]] inline Table& table() {
-    static Table t;
+namespace {
+
+[[gnu::always_inline]] inline ObjectTableState& table() {
+    static ObjectTableState t;
     return t;
 }
 
@@ -57,17 +63,10 @@ void Object::DestroyImmediate(Object* object) {
     if (Scene* scene = Scene::Current()) scene->DestroyNow(object);
 }
 
-Object* ObjectTable::Lookup(std::uint32_t slot, std::uint32_t generation) {
-    Table& t = table();
-    if (slot == 0 || slot >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[slot];
-    return s.generation == generation ? s.object : nullptr;
-}
-
 std::size_t ObjectTable::LiveCount() { return table().live; }
 
 void ObjectTable::Add(Object* object) {
-    Table& t = table();
+    ObjectTableState& t = table();
     std::uint32_t slot;
     if (!t.free.empty()) {
         slot = t.free.back();
@@ -75,6 +74,7 @@ void ObjectTable::Add(Object* object) {
     } else {
         slot = static_cast<std::uint32_t>(t.slots.size());
         t.slots.emplace_back();
+        t.Publish();
     }
     Slot& s = t.slots[slot];
     s.object = object;
@@ -85,7 +85,7 @@ void ObjectTable::Add(Object* object) {
 }
 
 void ObjectTable::Remove(Object* object) {
-    Table& t = table();
+    ObjectTableState& t = table();
     Slot& s = t.slots[object->mSlot];
     s.object = nullptr;
     ++s.generation;  // every handle to this slot now reads as none

@@ -54,13 +54,27 @@ private:
 // The table of live objects behind weak handles. Main thread only.
 class ObjectTable {
 public:
-    static Object* Lookup(std::uint32_t slot, std::uint32_t generation);
+    // Inline: a handle read is a few loads, however many handles a pass reads.
+    static Object* Lookup(std::uint32_t slot, std::uint32_t generation) {
+        if (slot >= sCount) return nullptr;
+        const Slot& s = sSlots[slot];  // slot 0 is never used: its object stays none
+        return s.generation == generation ? s.object : nullptr;
+    }
     static std::size_t LiveCount();
 
 private:
     friend class Object;
+    friend struct ObjectTableState;
+    struct Slot {
+        Object* object = nullptr;
+        std::uint32_t generation = 0;
+    };
     static void Add(Object* object);
     static void Remove(Object* object);
+
+    // The table's slots as they stand (kept by Object.cpp whenever they move).
+    static inline const Slot* sSlots = nullptr;
+    static inline std::uint32_t sCount = 0;
 };
 
 // A weak handle: reads as none once the object is destroyed.

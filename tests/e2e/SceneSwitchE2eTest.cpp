@@ -49,6 +49,8 @@ TEST_F(SceneSwitchRun, TheDemoSwitchesFromDemoAToDemoBThenToTheFarm) {
                                            "[demo.scenes] demo_farm loaded, progress 1.00",
                                        }));
     EXPECT_EQ(Count(r.output, "SetResolution w "), 1u) << r.output;
+    // The farm's update dispatcher is made while loading, not left as a seam.
+    EXPECT_EQ(r.output.find("CustrlUpdater.Init stands ready"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Kestrel.SpriteAnim"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Template 'CameraTarget'"), std::string::npos) << r.output;
 }

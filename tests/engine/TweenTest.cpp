@@ -288,6 +288,56 @@ TEST_F(TweenTest, SpeedBasedPathTakesLengthOverSpeed) {
     EXPECT_EQ(object->transform().position(), Vector3(3, 4, 0));
 }
 
+TEST_F(TweenTest, ASpeedPathJoinsItsFirstPointWhenTheObjectStandsOnIt) {
+    struct Case {
+        const char* name;
+        Vector3 start;
+        std::vector<int> reached;
+        std::size_t waypoints;
+    };
+    const std::vector<Vector3> points = {{0, 0, 0}, {6, 0, 0}, {6, 6, 0}};
+    for (const Case& c : {Case{"on the first point", {0, 0, 0}, {0, 1, 2}, 3},
+                          Case{"within the tolerance", {0, 4e-6f, 0}, {0, 1, 2}, 3},
+                          Case{"off the path", {-6, 0, 0}, {0, 1, 2, 3}, 4}}) {
+        SCOPED_TRACE(c.name);
+        object->transform().SetLocalPosition(c.start);
+        std::vector<Vector3> given = points;
+        std::vector<int> reached;
+        auto* path = static_cast<PathTween*>(
+            Tweens::LocalPathBySpeed(object->transform(), given, 60, PathType::CatmullRom)
+                ->SetEase(Ease::Linear)
+                ->OnWaypointChange([&](int i) { reached.push_back(i); }));
+        given.assign(3, Vector3(99, 99, 0));  // the tween keeps its own copy
+        Step(1);
+        ASSERT_FALSE(reached.empty());
+        EXPECT_EQ(reached[0], 0) << "waypoint 0 on the first update";
+        EXPECT_EQ(path->waypoints().size(), c.waypoints);
+        EXPECT_EQ(path->polyline().size(), (c.waypoints - 1) * kDefaultPathResolution + 1);
+        // One update that passes several waypoints reports each of them, in order.
+        Step(1, 10);
+        EXPECT_EQ(reached, c.reached);
+        EXPECT_EQ(object->transform().localPosition(), Vector3(6, 6, 0));
+        Tweens::Reset();
+    }
+}
+
+TEST_F(TweenTest, TogglePauseAndKillWithoutCompletion) {
+    bool completed = false;
+    Tween* t = FloatTo(1, 1)->OnComplete([&] { completed = true; });
+    Step(30);
+    t->TogglePause();
+    EXPECT_TRUE(t->IsPaused());
+    Step(30);
+    EXPECT_NEAR(value, 0.5f, 1e-4f);
+    t->TogglePause();
+    Step(6);
+    EXPECT_NEAR(value, 0.6f, 1e-4f);
+    t->Kill();
+    Step(60);
+    EXPECT_FALSE(completed);
+    EXPECT_NEAR(value, 0.6f, 1e-4f);
+}
+
 // ---------------------------------------------------------------------------------------
 // Punch and shake
 

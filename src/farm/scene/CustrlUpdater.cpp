@@ -14,15 +14,10 @@ TickFunc TickFunc::Make(std::function<void()> fn, const engine::Object* owner) {
     return f;
 }
 
-void TickFunc::operator()() const {
-    // What the call needs is taken first: the action may remove its own entry, and so
-    // this object, while it runs.
-    if (auto invoke = mInvoke) {
-        invoke(mReceiver);
-    } else if (mFunction) {
-        const std::shared_ptr<std::function<void()>> keep = mFunction;
-        (*keep)();
-    }
+void TickFunc::CallFunction() const {
+    if (!mFunction) return;
+    const std::shared_ptr<std::function<void()>> keep = mFunction;
+    (*keep)();
 }
 
 bool TickFunc::operator==(const TickFunc& other) const {

@@ -51,11 +51,19 @@ public:
 
     // Whether the action can still be called: its owner, when it has one, is alive.
     bool Alive() const { return mOwner.IsUnset() || mOwner.Get() != nullptr; }
-    void operator()() const;
+    // What the call needs is read first: the action may remove its own entry, and so this
+    // object, while it runs.
+    void operator()() const {
+        if (auto invoke = mInvoke)
+            invoke(mReceiver);
+        else
+            CallFunction();
+    }
     bool operator==(const TickFunc& other) const;
     explicit operator bool() const { return mInvoke != nullptr || mFunction != nullptr; }
 
 private:
+    void CallFunction() const;
     void SetOwner(const engine::Object* owner) { mOwner = const_cast<engine::Object*>(owner); }
 
     engine::Ref<engine::Object> mOwner;
@@ -104,13 +112,15 @@ public:
     static float AliveTime();
     static float unscaleAliveTime();
 
+    // One pass over a list (what every frame does for each list that runs).
+    static void Pass(ActionList& list);
+
 protected:
     void Update() override;
     void LateUpdate() override;
     void FixedUpdate() override;
 
 private:
-    static void Pass(ActionList& list);
     static bool RemoveFirst(ActionList& list, const TickFunc& action);
 
     static inline engine::Ref<CustrlUpdater> sInstance;

@@ -195,10 +195,13 @@ TEST_F(EntityAIMoveBaseTest, TheApproachJoinsThePathAtItsFirstGivenPoint) {
     // Turned towards the start point; the approach reports nothing to the agent.
     ASSERT_EQ(agent->facings.size(), 1u);
     EXPECT_EQ(agent->facings[0], std::make_pair(Vector3(10, -20, 0), kSquare[1]));
-    bool switched = false;
+    // A speed set now reaches the follow tween, built at the move's speed 60, through its
+    // time scale.
+    mover().mSpeed = 120;
     FramesUntil([&] { return !mover().moveToPath; });
-    switched = !mover().moveToPath;
-    ASSERT_TRUE(switched);
+    ASSERT_FALSE(mover().moveToPath);
+    ASSERT_TRUE(mover().mMoveTween);
+    EXPECT_FLOAT_EQ(mover().mMoveTween->timeScale(), 2.0f);
     EXPECT_TRUE(agent->reached.empty());
     EXPECT_NEAR(Position().y, 0, 1.01f) << "on the first given point";
     FramesUntil([&] { return !agent->events.empty(); });
