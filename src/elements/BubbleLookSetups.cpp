@@ -99,14 +99,16 @@ void SetWater(BubbleWidget& w, WaterBalloonHandler* h, std::string_view name, st
 }
 
 // A burning item: balloon at d2 + 2, the handler scaled to (P + extra) / balloon height,
-// the balloon turned `turn` degrees at its own place zero.
-void SetFireItem(BubbleWidget& w, ItemBubbleHandler* h, std::string_view name, float extra, float turn) {
+// the balloon turned `turn` degrees, and put back at its own place zero when `atZero`
+// (else it keeps the place its template gives it).
+void SetFireItem(BubbleWidget& w, ItemBubbleHandler* h, std::string_view name, float extra, float turn,
+                 bool atZero) {
     if (!h) return;
     engine::UiSprite* b = h->mBalloon.Get();
     SetDepth(b, w.SecondDepth() + 2);
     Keep(w, *h, name);
     if (b) {
-        b->transform().SetLocalPosition({0, 0, 0});
+        if (atZero) b->transform().SetLocalPosition({0, 0, 0});
         b->transform().SetLocalRotation(engine::Quaternion::AngleZ(turn));
     }
     ScaleTo(*h, P() + extra, b ? b->height() : 0);
@@ -151,11 +153,11 @@ void BubbleSetup::SetItemBubble(BubbleWidget& w) {
 }
 
 void BubbleSetup::SetItemBomb(BubbleWidget& w) {
-    SetFireItem(w, ItemBubbleHandler::CreateFireBomb(&w.sceneObject()), "bomb", 8, 0);
+    SetFireItem(w, ItemBubbleHandler::CreateFireBomb(&w.sceneObject()), "bomb", 8, 0, true);
 }
 
 void BubbleSetup::SetItemRocket(BubbleWidget& w) {
-    SetFireItem(w, ItemBubbleHandler::CreateFireRocket(&w.sceneObject()), "rocket", 4, kRocketTurn);
+    SetFireItem(w, ItemBubbleHandler::CreateFireRocket(&w.sceneObject()), "rocket", 4, kRocketTurn, false);
 }
 
 void BubbleSetup::SetLightning(BubbleWidget& w) {

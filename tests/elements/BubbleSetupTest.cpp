@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BubbleSetupFixture.h"
@@ -377,6 +378,19 @@ TEST_F(BubbleSetupTest, LookLooksByType) {
     }
     EXPECT_TRUE(log.Texts(engine::LogType::Error).empty());
     EXPECT_TRUE(log.Texts(engine::LogType::Warning).empty());
+}
+
+TEST_F(BubbleSetupTest, TheBombPutsItsBalloonBackInPlaceAndTheRocketOnlyTurnsIt) {
+    for (const auto& [t, kept] : {std::pair{T::Bomb, false}, std::pair{T::Rocket, true}}) {
+        SCOPED_TRACE("t " + std::to_string(t));
+        BubbleWidget* w = Bind(t, 0);
+        auto& h = Handler<ItemBubbleHandler>(*w->mBubbleEtc.Get());
+        h.mBalloon->transform().SetLocalPosition({3, 4, 0});
+        // The next set-up gives the look back and takes the same pooled instance again.
+        w->DoDataExchange();
+        ASSERT_EQ(w->mBubbleEtc.Get(), &h.sceneObject());
+        EXPECT_EQ(h.mBalloon->transform().localPosition(), kept ? Vector3(3, 4, 0) : Vector3(0, 0, 0));
+    }
 }
 
 TEST_F(BubbleSetupTest, TheWingIsKeptThroughItsAnimatorAndIdles) {
