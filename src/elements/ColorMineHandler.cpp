@@ -22,9 +22,12 @@ void ColorMineHandler::Awake() {
 
 void ColorMineHandler::OnEnable() {
     if (engine::UiSprite* glow = mGlow.Get()) glow->SetAlpha(0);
-    // A mine put away while it shone starts its count afresh, like a new one.
-    mIsAnimation = false;
-    mTime = 0;
+    // A mine put away while it shone starts its count afresh, like a new one; one put away
+    // while counting goes on from its count.
+    if (mIsAnimation) {
+        mIsAnimation = false;
+        mTime = 0;
+    }
     StopShine();
 }
 

@@ -8,9 +8,10 @@
 // and then sets the count back (StopShineCallback). StopAnimation stops the cycle for good.
 // One cycle: about 1 s dark, 1 s fading in, 3 s lit, 1 s fading out.
 //
-// Enabling makes the glow transparent, clears the shining flag and the count and runs
-// StopShine, so a pooled mine that was put away while it shone glows again once reused,
-// like a new one: its first glow comes 1 to 2 s after it is enabled.
+// Enabling makes the glow transparent and runs StopShine. A pooled mine that was put away
+// while it shone also has its shining flag and its count cleared, so it glows again once
+// reused, like a new one: its first glow comes 1 to 2 s after it is enabled. One put away
+// while counting keeps its count.
 #pragma once
 
 #include <string>

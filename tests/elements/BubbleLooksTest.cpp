@@ -474,6 +474,21 @@ TEST_F(BubbleLooksTest, APooledMinePutAwayWhileItShoneGlowsAgainWhenReused) {
     EXPECT_LE(Seconds(again), 2.05);
 }
 
+TEST_F(BubbleLooksTest, APooledMinePutAwayWhileCountingGoesOnFromItsCount) {
+    ColorMineHandler* mine = ColorMineHandler::Create(mBubble);
+    ASSERT_NE(mine, nullptr);
+    engine::UiSprite* glow = mine->mGlow.Get();
+    Frames(60);
+    ASSERT_EQ(glow->alpha(), 0.0f);
+    TemplatePoolExtensions::GreenRecycle(&mine->sceneObject());
+    ASSERT_EQ(ColorMineHandler::Create(mBubble), mine);
+    // About 0.4 s of the count is left: the glow comes before the enable's fade-out ends.
+    const int again = FramesUntil([glow] { return glow->alpha() > 0; }, 300);
+    ASSERT_GT(again, 0);
+    EXPECT_GE(Seconds(again), 0.35);
+    EXPECT_LE(Seconds(again), 0.5);
+}
+
 TEST_F(BubbleLooksTest, ACopyBubbleFirstShinesOneToFiveSecondsAfterPlay) {
     std::set<int> firsts;
     for (int seed = 1; seed <= 12; ++seed) {
