@@ -63,7 +63,9 @@ TEST(ScriptTableReader, RowsPerTextsAndTitleRows) {
             t.Parse(p, p + text.size());
         }
         EXPECT_EQ(Kept(t), c.rows) << c.texts.front();
-        if (!c.rows.empty() && c.rows.back().size() == 1) EXPECT_EQ(t.mTail->GetText(1), nullptr);
+        if (!c.rows.empty() && c.rows.back().size() == 1) {
+            EXPECT_EQ(t.mTail->GetText(1), nullptr);
+        }
     }
 }
 

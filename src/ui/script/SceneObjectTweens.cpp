@@ -213,7 +213,7 @@ int SceneObjectTweens::GO_TweenWimbPunch(lua_State* L) {
     return 0;
 }
 
-int SceneObjectTweens::GO_TweenWimbAnimSprite(lua_State* L) {
+int SceneObjectTweens::GO_TweenWimbAnimSprite(lua_State*) {
     SceneObject* object = LuaRgsHelper::GetSceneObject(1);
     auto* animation = object ? object->GetComponent<engine::UiSpriteAnimation>() : nullptr;
     if (!animation) return 0;
