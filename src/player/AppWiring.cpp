@@ -129,10 +129,6 @@ void InstallTuningAccess() {
         });
 }
 
-// The UI helpers behind the script functions and the signals: SetVisible shows and hides
-// through M5UITools::SetActive (whose compatibility mode also turns on the children of an
-// object whose children are all off), and the status signals of kv_callback2 reach the UI
-// root as named events.
 // The farm scene: its script module, its build at the end of every scene build, and the
 // waves' task progress.
 void InstallFarm() {
@@ -144,6 +140,10 @@ void InstallFarm() {
     CustrlUpdater::SetPauseQuery(&TrafficScene::Paused);
 }
 
+// The UI helpers behind the script functions and the signals: SetVisible shows and hides
+// through M5UITools::SetActive (whose compatibility mode also turns on the children of an
+// object whose children are all off), and the status signals of kv_callback2 reach the UI
+// root as named events.
 void InstallUiHooks() {
     LuaToScriptObject::setActiveHook = [](engine::SceneObject& object, bool active) {
         M5UITools::SetActive(&object, active);

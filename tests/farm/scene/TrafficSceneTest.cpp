@@ -301,6 +301,20 @@ TEST_F(TrafficSceneTest, TwoCustomerWavesRunSideBySideAndReportTwice) {
     for (SceneObject* o : made) EXPECT_EQ(o->GetComponent<CustrlScript>()->mCustrlInGroup, CustrlScript::CUSTRL_SHOPPING_GROUP);
 }
 
+TEST_F(TrafficSceneTest, ACarWaveMakesTwelveWaveCarsUnderTheContentFromATableOfOneRow) {
+    Rows<Plumo::mb_data_car_list>(1);
+    Resource("addons/pembies/CarAI21000.tpl", R"({"components": [{"type": "CarAIScript"}]})");
+    TrafficScene* scene = Build();
+    ASSERT_NE(scene, nullptr);
+    TrafficScene::AddWaveCars();
+    EXPECT_EQ(Children(Content(*scene), "CarAI21000").size(), 1u) << "the first car comes at once";
+    Frames(300);
+    const std::vector<SceneObject*> made = Children(Content(*scene), "CarAI21000");
+    ASSERT_EQ(made.size(), 12u);
+    for (SceneObject* o : made) EXPECT_EQ(o->GetComponent<CarAIScript>()->mCarInGroup, CarAIScript::CAR_SHOPPING_GROUP);
+    EXPECT_EQ(mTasks, (std::vector<std::pair<std::int32_t, std::int32_t>>{{120062, 1}}));
+}
+
 TEST_F(TrafficSceneTest, AWaveWhoseCreationsFailStillTakesTwelveStepsOfAFifthOfASecond) {
     // Cars without a car template, and customers of an empty table.
     Rows<Plumo::mb_data_car_list>(2);
