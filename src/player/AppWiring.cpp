@@ -137,7 +137,6 @@ void InstallFarm() {
     hooks.TrafficSceneCreateInstance = &TrafficScene::CreateInstance;
     SceneLoad::SetFarmHooks(std::move(hooks));
     TaskReport::SetStepValueHook(&TaskCondition::AddTaskStepValue);
-    CustrlUpdater::SetPauseQuery(&TrafficScene::Paused);
 }
 
 // The UI helpers behind the script functions and the signals: SetVisible shows and hides
@@ -187,7 +186,6 @@ void ResetAppWiring() {
     kv_callback2::SetUIEventSink({});
     Plumo::MBLoadAssistor::SetLuaTableBuilder({});
     TaskReport::SetStepValueHook({});
-    CustrlUpdater::SetPauseQuery(nullptr);
     TrafficScene::ResetStatics();
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
+#include "farm/scene/TrafficScene.h"
 #include "foundation/log/FWDebugUtil.h"
 
 TickFunc TickFunc::Make(std::function<void()> fn, const engine::Object* owner) {
@@ -38,13 +39,19 @@ void CustrlUpdater::Init() {
     sInstance = object->AddComponent<CustrlUpdater>();
 }
 
-void CustrlUpdater::AddUpdate(TickFunc tick, bool IgnoreTimeScale) {
+// Appends to the dispatcher's list; without a dispatcher (a usage error) logs and drops.
+void CustrlUpdater::Append(ActionList CustrlUpdater::*list, TickFunc tick, const char* operation) {
     CustrlUpdater* updater = mInstance();
     if (!updater) {
-        FWDebugUtil::LogError("[CustrlUpdater] AddUpdate before Init: the action is dropped");
+        FWDebugUtil::LogError("[CustrlUpdater] {0} before Init: the action is dropped", operation);
         return;
     }
-    (IgnoreTimeScale ? updater->OnUpdateIgnoreTime : updater->OnUpdate).push_back(std::move(tick));
+    (updater->*list).push_back(std::move(tick));
+}
+
+void CustrlUpdater::AddUpdate(TickFunc tick, bool IgnoreTimeScale) {
+    Append(IgnoreTimeScale ? &CustrlUpdater::OnUpdateIgnoreTime : &CustrlUpdater::OnUpdate, std::move(tick),
+           "AddUpdate");
 }
 
 void CustrlUpdater::RemoveUpdate(const TickFunc& tick) {
@@ -55,12 +62,7 @@ void CustrlUpdater::RemoveUpdate(const TickFunc& tick) {
 }
 
 void CustrlUpdater::AddLateUpdate(TickFunc tick) {
-    CustrlUpdater* updater = mInstance();
-    if (!updater) {
-        FWDebugUtil::LogError("[CustrlUpdater] AddLateUpdate before Init: the action is dropped");
-        return;
-    }
-    updater->OnLateUpdate.push_back(std::move(tick));
+    Append(&CustrlUpdater::OnLateUpdate, std::move(tick), "AddLateUpdate");
 }
 
 void CustrlUpdater::RemoveLateUpdate(const TickFunc& tick) {
@@ -76,6 +78,8 @@ bool CustrlUpdater::RemoveFirst(ActionList& list, const TickFunc& action) {
     }
     return false;
 }
+
+bool CustrlUpdater::Paused() { return TrafficScene::Paused(); }
 
 float CustrlUpdater::delta() { return engine::Time::deltaTime(); }
 float CustrlUpdater::deltaIgnoreTime() { return engine::Time::unscaledDeltaTime(); }

@@ -99,11 +99,8 @@ public:
     static void AddLateUpdate(TickFunc tick);
     static void RemoveLateUpdate(const TickFunc& tick);
 
-    // The farm's pause, read at every pass: the farm scene installs its own; without one
-    // the farm runs. Nullptr removes it.
-    using PauseQuery = bool (*)();
-    static void SetPauseQuery(PauseQuery query) { sPaused = query; }
-    static bool Paused() { return sPaused && sPaused(); }
+    // The farm's pause (TrafficScene::Paused), read at every pass.
+    static bool Paused();
 
     // Clock readings in seconds: the frame time scaled and unscaled, and the time since
     // the start scaled and unscaled.
@@ -121,8 +118,8 @@ protected:
     void FixedUpdate() override;
 
 private:
+    static void Append(ActionList CustrlUpdater::*list, TickFunc tick, const char* operation);
     static bool RemoveFirst(ActionList& list, const TickFunc& action);
 
     static inline engine::Ref<CustrlUpdater> sInstance;
-    static inline PauseQuery sPaused = nullptr;
 };

@@ -12,12 +12,10 @@
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "farm/scene/CustrlUpdater.h"
+#include "farm/scene/TrafficScene.h"
 #include "support/TestSupport.h"
 
 namespace {
-
-bool gPaused = false;
-bool PausedNow() { return gPaused; }
 
 std::vector<std::string> gCalls;
 
@@ -41,15 +39,15 @@ class CustrlUpdaterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         gCalls.clear();
-        gPaused = false;
-        CustrlUpdater::SetPauseQuery(&PausedNow);
+        TrafficScene::ResetStatics();
         runtime = std::make_unique<engine::Runtime>();
         CustrlUpdater::Init();
         ASSERT_NE(CustrlUpdater::mInstance(), nullptr);
     }
     void TearDown() override {
         runtime.reset();
-        CustrlUpdater::SetPauseQuery(nullptr);
+        TrafficScene::ResetStatics();
+        engine::Time::SetTimeScale(1);
     }
     // The calls of one frame.
     std::vector<std::string> Frame() {
@@ -85,12 +83,12 @@ TEST_F(CustrlUpdaterTest, TheTimeIgnoringListRunsFirstAndAloneWhilePaused) {
     CustrlUpdater::AddUpdate(ignore.Func(), true);
     CustrlUpdater::AddLateUpdate(late.Func());
     EXPECT_EQ(Frame(), (Calls{"ignore", "a", "late"}));
-    gPaused = true;
+    TrafficScene::SetPause(true);
     EXPECT_EQ(Frame(), (Calls{"ignore"}));
     EXPECT_EQ(Frame(), (Calls{"ignore"}));
     EXPECT_EQ(updater().OnUpdate.size(), 1u);
     EXPECT_EQ(updater().OnLateUpdate.size(), 1u);
-    gPaused = false;
+    TrafficScene::SetPause(false);
     EXPECT_EQ(Frame(), (Calls{"ignore", "a", "late"}));
     EXPECT_TRUE(updater().OnFixedUpdate.empty());
 }
