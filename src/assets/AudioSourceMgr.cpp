@@ -167,6 +167,10 @@ void AudioSourceMgr::UpdateSoundVolume() {
     }
 }
 
+void AudioSourceMgr::PlaySoundOnce(std::int32_t id) {
+    if (AudioSourceMgr* manager = mInstance.Get()) manager->PlaySound(id, false, -1.0f, -1.0f, 0.0f);
+}
+
 std::uint32_t AudioSourceMgr::PlaySound(std::int32_t id, bool loop, float MinDis, float MaxDis, float fadeLength) {
     const SoundTables& tables = Tables();
     const std::string* path = tables.soundPath ? tables.soundPath(id) : nullptr;

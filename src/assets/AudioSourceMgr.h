@@ -158,6 +158,9 @@ public:
 
     // The sound of the table row; 0 when there is no such row or nothing is played.
     std::uint32_t PlaySound(std::int32_t id, bool loop, float MinDis, float MaxDis, float fadeLength);
+    // The sound of the table row once, with the stock settings (no loop, default distances,
+    // no fade), on the live manager; nothing without one.
+    static void PlaySoundOnce(std::int32_t id);
     // The sound "Sounds/" + filename; 0 when sound is off, the sound pool does not exist
     // or the clip failed. The distances and the battle flag have no effect.
     std::uint32_t PlaySound(const std::string& filename, bool loop, float MinDis, float MaxDis, float fadeLength,

@@ -16,5 +16,5 @@ void BubbleSoundAudio::Install() {
 }
 
 void BubbleSoundAudio::PlayOnAudio(std::int32_t id) {
-    if (AudioSourceMgr* mgr = AudioSourceMgr::mInstance.Get()) mgr->PlaySound(id, false, -1.0f, -1.0f, 0.0f);
+    AudioSourceMgr::PlaySoundOnce(id);
 }

@@ -14,10 +14,6 @@
 
 namespace {
 
-void PlaySound(std::int32_t id) {
-    if (AudioSourceMgr* audio = AudioSourceMgr::mInstance.Get()) audio->PlaySound(id, false, -1.0f, -1.0f, 0.0f);
-}
-
 engine::TweenId IdOf(const engine::SceneObject& object) {
     return engine::TweenId(GCOptimize::X_IntToString(object.GetInstanceID()));
 }
@@ -31,7 +27,7 @@ void TrafficScene::CreateMoneyChanger(EntityScript* Source, std::int64_t RealMon
     if (!object) return;
     object->SetName("MoneyChanger");
     if (MoneyChanger* label = object->GetComponent<MoneyChanger>()) label->Init(Source, RealMoney);
-    if (Gestures::GetIsEnlarge()) PlaySound(952);
+    if (Gestures::GetIsEnlarge()) AudioSourceMgr::PlaySoundOnce(952);
 }
 
 engine::AnimationCurve* TrafficScene::GetMoneyChangerAnimation(std::int32_t curve) {
@@ -64,7 +60,7 @@ void TrafficScene::PlayAndReturn(engine::SceneObject* effect, float secs) {
 }
 
 void TrafficScene::PlayOfflineMoneyEffect(engine::Vector3 worldPos) {
-    PlaySound(951);
+    AudioSourceMgr::PlaySoundOnce(951);
     if (engine::SceneObject* slash = SpawnEffect("addons/pembies/PS_SpawnSlash", "PS_OfflineEffect")) {
         slash->transform().SetPosition(worldPos);
         PlayAndReturn(slash, 3);

@@ -73,7 +73,7 @@ void WimbPopupAnimation::ShowPopup(std::function<void()> callback, std::int32_t 
     engine::SceneObject* target = mTarget.Get();
     Tweens::Kill(SceneObjectUniqueIDStr);
     if (target) Tweens::KillTarget(target->transform());
-    if (AudioSourceMgr* audio = AudioSourceMgr::mInstance.Get()) audio->PlaySound(soundId, false, -1.0f, -1.0f, 0.0f);
+    AudioSourceMgr::PlaySoundOnce(soundId);
     if (!target) return;
     target->SetActive(true);
     engine::Transform& t = target->transform();
