@@ -24,6 +24,8 @@
 #include "engine/Time.h"
 #include "farm/GameDefine.h"
 #include "farm/animation/SpriteAnim.h"
+#include "farm/save/LocalSave.h"
+#include "farm/save/RiroriSave.h"
 #include "farm/scene/CustrlUpdater.h"
 #include "farm/scene/TrafficScene.h"
 #include "foundation/kv_callback2.h"
@@ -135,6 +137,9 @@ void InstallFarm() {
     LuaToAddonMgr::SetRegister(34, &TrafficScene::Register);
     SceneLoad::FarmHooks hooks;
     hooks.TrafficSceneCreateInstance = &TrafficScene::CreateInstance;
+    // The farm save: read in the first scene's asset step, and its script module.
+    hooks.LocalSaveOnBeginScene = &LocalSave::OnBeginScene;
+    LuaToAddonMgr::SetRegister(35, &LocalSave::Register);
     SceneLoad::SetFarmHooks(std::move(hooks));
     TaskReport::SetStepValueHook(&TaskCondition::AddTaskStepValue);
     TaskReport::SetBossKillHook(&TaskCondition::AddTaskBossKill);
@@ -189,6 +194,8 @@ void ResetAppWiring() {
     TaskReport::SetStepValueHook({});
     TaskReport::SetBossKillHook({});
     TrafficScene::ResetStatics();
+    LocalSave::ResetStatics();
+    RiroriSave::ResetInstance();
 }
 
 }  // namespace player
