@@ -25,6 +25,7 @@
 #include "farm/GameDefine.h"
 #include "farm/animation/SpriteAnim.h"
 #include "farm/save/LocalSave.h"
+#include "farm/save/RiroriMoney.h"
 #include "farm/save/RiroriSave.h"
 #include "farm/scene/CustrlUpdater.h"
 #include "farm/scene/TrafficScene.h"
@@ -137,6 +138,7 @@ void InstallFarm() {
     LuaToAddonMgr::SetRegister(34, &TrafficScene::Register);
     SceneLoad::FarmHooks hooks;
     hooks.TrafficSceneCreateInstance = &TrafficScene::CreateInstance;
+    hooks.RiroriMoneyCreateInstance = &RiroriMoney::CreateInstance;
     // The farm save: read in the first scene's asset step, and its script module.
     hooks.LocalSaveOnBeginScene = &LocalSave::OnBeginScene;
     LuaToAddonMgr::SetRegister(35, &LocalSave::Register);

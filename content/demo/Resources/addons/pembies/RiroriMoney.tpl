@@ -1,6 +1,7 @@
 {
-  "name": "RiroriMoney",
+  "name": "RiroriMoney", "active": false,
   "components": [
+    {"type": "AwakeNote", "fields": {"text": "money counter"}},
     {"type": "RiroriMoney", "fields": {
       "m_MoneySecond": {"ref": "DrawControl/MoneySecond"},
       "m_MoneyAll": {"ref": "DrawControl/MoneyAll"}}}
