@@ -155,6 +155,19 @@ TEST_F(TaskConditionTest, ProgressRaisesTheEventOnEveryReportWhileDone) {
     EXPECT_EQ(events, 3);
 }
 
+TEST_F(TaskConditionTest, BoxAndMachineTasksLookAtTheFarmNotAtTheProgress) {
+    Table({{120101, {1, 2}}, {120201, {2, 1}}, {120202, {2, 0}}});
+    for (const std::int32_t id : {120101, 120201, 120202}) TaskCondition::SetTaskVal(id, 5);
+    // Without a farm nothing is placed: stored progress does not make them done.
+    EXPECT_FALSE(TaskCondition::GetIsDone(Cond(120101), 120101));
+    EXPECT_FALSE(TaskCondition::GetIsDone(Cond(120201), 120201));
+    EXPECT_TRUE(TaskCondition::GetIsDone(Cond(120202), 120202));
+    TaskCondition::AddTaskStepValue(120101, 1);
+    EXPECT_EQ(events, 0);
+    EXPECT_EQ(TaskCondition::TaskCompletionChecker(), 1);
+    EXPECT_FALSE(TaskCondition::GetIsDone(Cond(120202), 1));  // not active
+}
+
 TEST_F(TaskConditionTest, BossKills) {
     Table({{120301, {3, 2005}}});
     TaskCondition::AddTaskBossKill(2005);  // nobody listens
