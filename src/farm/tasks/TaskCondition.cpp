@@ -1,6 +1,7 @@
 #include "farm/tasks/TaskCondition.h"
 
 #include <algorithm>
+#include <climits>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -81,6 +82,18 @@ void AppendIds(std::string& out, const char* name, auto&& values) {
         out += std::to_string(value);
     }
     out += ']';
+}
+
+// An element of a save text: a whole number in 32 bits, or a data error (a number the
+// writer never produces, which a plain conversion would truncate or overflow).
+std::int32_t ToInt32(const nlohmann::json& value) {
+    if (value.is_number_integer()) {
+        const bool isUnsigned = value.is_number_unsigned();
+        if (isUnsigned ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT32_MAX)
+                       : value.get<std::int64_t>() >= INT32_MIN && value.get<std::int64_t>() <= INT32_MAX)
+            return static_cast<std::int32_t>(value.get<std::int64_t>());
+    }
+    throw std::runtime_error("task text: " + value.dump() + " is no 32-bit whole number");
 }
 
 // The array member `name` of a parsed text; none when it is missing or no array.
@@ -214,7 +227,9 @@ void TaskCondition::BossAITaskChecker() {
 void TaskCondition::AddTaskStepValue(std::int32_t id, std::int32_t value) {
     const std::int32_t* progress = mTaskDic.Find(id);
     if (!progress) return;
-    mTaskDic.Set(id, *progress + value);
+    // Held at the ends of 32 bits rather than overflowing.
+    const std::int64_t sum = static_cast<std::int64_t>(*progress) + value;
+    mTaskDic.Set(id, static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX)));
     const mb_data_task_list* row = mb_data_task_list::Find(id);
     if (row && GetIsDone(ConditionsOf(*row), id)) UiEvents::CallOnEvent(kCompletionEvent);
 }
@@ -370,7 +385,7 @@ void TaskCondition::GameTaskFromJson(std::string_view text) {
         const std::size_t count = std::min(keys->size(), values->size());
         pairs.reserve(count);
         for (std::size_t i = 0; i < count; ++i)
-            pairs.emplace_back((*keys)[i].get<std::int32_t>(), (*values)[i].get<std::int32_t>());
+            pairs.emplace_back(ToInt32((*keys)[i]), ToInt32((*values)[i]));
     }
     mTaskDic.Clear();
     for (const auto& [id, value] : pairs) SetTaskVal(id, value);
@@ -389,7 +404,7 @@ void TaskCondition::GameTaskDoneFromJson(std::string_view text) {
     const nlohmann::json root = nlohmann::json::parse(text);
     std::vector<std::int32_t> done;
     if (const nlohmann::json* target = ArrayMember(root, "target"))
-        for (const nlohmann::json& id : *target) done.push_back(id.get<std::int32_t>());
+        for (const nlohmann::json& id : *target) done.push_back(ToInt32(id));
     mTaskDoneList.clear();
     mTaskDoneList.insert(mTaskDoneList.end(), done.begin(), done.end());
 }

@@ -3,6 +3,7 @@
 // save texts, and the data errors of short rows and bosses outside the nine.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -148,11 +149,16 @@ TEST_F(TaskConditionTest, ProgressRaisesTheEventOnEveryReportWhileDone) {
     EXPECT_EQ(TaskCondition::TaskCompletionChecker(), 1);
     EXPECT_TRUE(TaskCondition::TaskLevelCompletionChecker());
 
+    // Progress is held at the top of 32 bits.
+    TaskCondition::SetTaskVal(120061, INT32_MAX - 1);
+    TaskCondition::AddTaskStepValue(120061, 5);
+    EXPECT_EQ(TaskCondition::GetTaskVal(120061), INT32_MAX);
+
     // An active id without a row keeps its progress and raises nothing.
     TaskCondition::SetTaskVal(999, 0);
     TaskCondition::AddTaskStepValue(999, 4);
     EXPECT_EQ(TaskCondition::GetTaskVal(999), 4);
-    EXPECT_EQ(events, 3);
+    EXPECT_EQ(events, 4);
 }
 
 TEST_F(TaskConditionTest, BoxAndMachineTasksLookAtTheFarmNotAtTheProgress) {
@@ -283,6 +289,10 @@ TEST_F(TaskConditionTest, ABrokenTextThrowsAndChangesNothing) {
     EXPECT_ANY_THROW(TaskCondition::GameTaskFromJson("{\"keys\":[1"));
     EXPECT_ANY_THROW(TaskCondition::GameTaskFromJson(R"({"keys":[1,"x"],"values":[1,2]})"));
     EXPECT_ANY_THROW(TaskCondition::GameTaskDoneFromJson(R"({"target":[1,null]})"));
+    // Numbers the writer never produces are refused rather than truncated or overflowed.
+    EXPECT_ANY_THROW(TaskCondition::GameTaskFromJson(R"({"keys":[1e20],"values":[1]})"));
+    EXPECT_ANY_THROW(TaskCondition::GameTaskFromJson(R"({"keys":[1],"values":[2.5]})"));
+    EXPECT_ANY_THROW(TaskCondition::GameTaskDoneFromJson(R"({"target":[4294967297]})"));
     EXPECT_EQ(TaskCondition::GameTaskSaveToJson(), R"({"keys":[120061],"values":[3]})");
     EXPECT_EQ(TaskCondition::GameTaskDoneSaveToJson(), R"({"target":[120301]})");
 }
