@@ -24,6 +24,9 @@
 #include "engine/Time.h"
 #include "farm/GameDefine.h"
 #include "farm/animation/SpriteAnim.h"
+#include "farm/save/LocalSave.h"
+#include "farm/save/RiroriMoney.h"
+#include "farm/save/RiroriSave.h"
 #include "farm/scene/CustrlUpdater.h"
 #include "farm/scene/TrafficScene.h"
 #include "foundation/kv_callback2.h"
@@ -32,7 +35,7 @@
 #include "masterdata/MBLoadAssistor.h"
 #include "masterdata/MBLoader.h"
 #include "masterdata/MBLocalization.h"
-#include "meta/tasks/TaskCondition.h"
+#include "farm/tasks/TaskCondition.h"
 #include "script/GlobalTimer.h"
 #include "script/LuaToAddonMgr.h"
 #include "scriptapi/LocalizationHooks.h"
@@ -130,13 +133,18 @@ void InstallTuningAccess() {
 }
 
 // The farm scene: its script module, its build at the end of every scene build, and the
-// waves' task progress.
+// board's and the waves' task reports.
 void InstallFarm() {
     LuaToAddonMgr::SetRegister(34, &TrafficScene::Register);
     SceneLoad::FarmHooks hooks;
     hooks.TrafficSceneCreateInstance = &TrafficScene::CreateInstance;
+    hooks.RiroriMoneyCreateInstance = &RiroriMoney::CreateInstance;
+    // The farm save: read in the first scene's asset step, and its script module.
+    hooks.LocalSaveOnBeginScene = &LocalSave::OnBeginScene;
+    LuaToAddonMgr::SetRegister(35, &LocalSave::Register);
     SceneLoad::SetFarmHooks(std::move(hooks));
     TaskReport::SetStepValueHook(&TaskCondition::AddTaskStepValue);
+    TaskReport::SetBossKillHook(&TaskCondition::AddTaskBossKill);
 }
 
 // The UI helpers behind the script functions and the signals: SetVisible shows and hides
@@ -186,7 +194,10 @@ void ResetAppWiring() {
     kv_callback2::SetUIEventSink({});
     Plumo::MBLoadAssistor::SetLuaTableBuilder({});
     TaskReport::SetStepValueHook({});
+    TaskReport::SetBossKillHook({});
     TrafficScene::ResetStatics();
+    LocalSave::ResetStatics();
+    RiroriSave::ResetInstance();
 }
 
 }  // namespace player

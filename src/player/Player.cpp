@@ -44,6 +44,7 @@
 #include "farm/camera/Gestures.h"
 #include "farm/paths/PathWayManager.h"
 #include "farm/save/MoneyChanger.h"
+#include "farm/save/RiroriMoney.h"
 #include "farm/scene/TrafficScene.h"
 #include "platform/Activity.h"
 #include "platform/SocialClient.h"
@@ -215,6 +216,7 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         // The farm scene and what its template and waves make.
         TrafficScene::RegisterComponent();
         MoneyChanger::Register();
+        RiroriMoney::Register();
         CustrlScript::Register();
         CarAIScript::Register();
         if (GameAppBase* app = GameApp::mInstance.Get()) {

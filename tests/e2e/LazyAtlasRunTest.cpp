@@ -36,9 +36,8 @@ TEST_F(LazyAtlasRun, TheHudsLazyAtlasRegistersAtItsFirstDrawAndUnloadsAfterItsBa
     EXPECT_EQ(r.output.find("AssetPoolSprite.Init stands ready"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("[Error]"), std::string::npos) << r.output;
 
-    // The same run again, byte for byte.
-    const Result again = RunTarvel(args);
-    EXPECT_EQ(again.output, r.output);
+    // The same run again on fresh data (the first run left its farm save), byte for byte.
+    EXPECT_TRUE(RunsAlikeOnFreshData(args, r));
 }
 
 }  // namespace

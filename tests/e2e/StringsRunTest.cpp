@@ -49,9 +49,8 @@ TEST_F(StringsRun, TheDemoPrintsItsLinesAndTwoRunsAgree) {
     EXPECT_EQ(first.output.find("[Error]"), std::string::npos) << first.output;
     EXPECT_EQ(first.output.find("[SafeCall]"), std::string::npos) << first.output;
 
-    const e2e::Result second = e2e::RunTarvel(args);
-    EXPECT_EQ(second.status, 0);
-    EXPECT_EQ(first.output, second.output);
+    // Again on fresh data: the first run left its farm save.
+    EXPECT_TRUE(RunsAlikeOnFreshData(args, first));
 }
 
 }  // namespace

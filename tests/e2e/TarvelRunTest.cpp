@@ -62,11 +62,10 @@ TEST_F(TarvelRun, TwoRunsWithTheSameArgumentsGiveIdenticalOutput) {
     std::vector<std::string> args = {"--frames", "120", "--data", Data(), "--seed", "42", "--start-time",
                                      "1800000000", "--input", (mDir / "input.txt").string(), "--log"};
     Result first = RunTarvel(args);
-    Result second = RunTarvel(args);
     EXPECT_EQ(first.status, 0) << first.output;
-    EXPECT_EQ(second.status, 0);
     EXPECT_FALSE(first.output.empty());
-    EXPECT_EQ(first.output, second.output);
+    // On fresh data: the first run left its farm save, which the second would read.
+    EXPECT_TRUE(RunsAlikeOnFreshData(args, first));
 }
 
 }  // namespace

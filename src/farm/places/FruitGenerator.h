@@ -28,6 +28,10 @@ public:
 
     // The number of placed boxes.
     static std::int32_t GetCountOfPackbox();
+    // The largest box level, 1 without a farm scene; filled with the fruit boxes.
+    static std::int32_t GetPackboxMaxLevel();
+    // Places the box of the current fruit box level; filled with the fruit boxes.
+    static void DoPackboxsUnlock();
     // Switches the boxes' clicks; filled with the fruit boxes.
     static void ClickToEnlarge(bool isDragScroll);
     // The guide trail to the newest box; filled with the fruit boxes.

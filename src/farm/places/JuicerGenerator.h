@@ -26,6 +26,8 @@ public:
 
     // The number of placed machines.
     static std::int32_t GetCountOfMachine();
+    // Places the machine of the current machine level; filled with the juice machines.
+    static void DoMachinesUnlock();
     // Switches the machines' clicks; filled with the juice machines.
     static void ClickToEnlarge(bool isDragScroll);
     // The guide trail to the newest machine; filled with the juice machines.

@@ -10,4 +10,6 @@ void ParkingGenerator::ParkingUpdateFixed() {}
 
 void ParkingGenerator::DoUpdateFreeParkingView() {}
 
+void ParkingGenerator::DoParkingsUnlock() {}
+
 void ParkingGenerator::PlayParkingTrailEffect(engine::Vector3 /*position1*/) {}

@@ -27,6 +27,8 @@ public:
 
     // Shows the number of available places; filled with the parking places.
     static void DoUpdateFreeParkingView();
+    // Unlocks places up to the parking count; filled with the parking places.
+    static void DoParkingsUnlock();
     // The guide trail to the newest owned place; filled with the parking places.
     static void PlayParkingTrailEffect(engine::Vector3 position1);
 };
