@@ -42,13 +42,8 @@ void Zirk_LineBBParticle::InitLineRenderer() {
 }
 
 void Zirk_LineBBParticle::SetupSeqFrame() {
-    engine::Material* material = ZirkSheetFrames::SheetMaterial(mLineRenderer.Get(), *this, kLogTag);
-    if (!material) {
-        mLineRenderer = engine::Ref<engine::LineRenderer>();
-        return;
-    }
-    ZirkSheetFrames::Start(*this, *material);
-    ZirkSheetFrames::Show(*this, *material);
+    if (engine::Material* material = ZirkSheetFrames::Setup(*this, mLineRenderer, kLogTag))
+        ZirkSheetFrames::Show(*this, *material);
 }
 
 engine::Material* Zirk_LineBBParticle::SheetMaterial() const {

@@ -112,6 +112,16 @@ protected:
         return h;
     }
 
+    // Makes a handler, places it at kAt and plays it.
+    template <class T>
+    std::function<engine::Component*()> Starter(T* (*create)(engine::SceneObject*), void (T::*play)()) {
+        return [this, create, play]() -> engine::Component* {
+            T* h = Placed(create(nullptr), kAt);
+            if (h) (h->*play)();
+            return h;
+        };
+    }
+
     testsupport::TempDir mData{"burst-effects"};
     testsupport::DemoContent mDemo;
     const Vector3 kAt{0.3f, -0.2f, 0};
@@ -158,41 +168,17 @@ TEST_F(BurstEffectsTest, TheLeavesThePangAndTheBloodFillStandTheirSubEffectThenR
         const char* effect;
         int effectFrames, totalFrames;
     } cases[] = {
-        {"leaves",
-         [this] {
-             auto* h = Placed(LadybugCrashHandler::Create(nullptr), kAt);
-             if (h) h->Play();
-             return h;
-         },
-         "LeavesExplosion", 60, 80},
-        {"pang",
-         [this] {
-             auto* h = Placed(WaterBombPangHandler::Create(nullptr), kAt);
-             if (h) h->Play();
-             return h;
-         },
-         "BubbleExplosion", 60, 140},
-        {"blood fill",
-         [this] {
-             auto* h = Placed(WaterBombPangHandler::Create(nullptr), kAt);
-             if (h) h->PlayBloodFill();
-             return h;
-         },
-         "BloodExplosion", 60, 140},
+        {"leaves", Starter(&LadybugCrashHandler::Create, &LadybugCrashHandler::Play), "LeavesExplosion", 60, 80},
+        {"pang", Starter(&WaterBombPangHandler::Create, &WaterBombPangHandler::Play), "BubbleExplosion", 60, 140},
+        {"blood fill", Starter(&WaterBombPangHandler::Create, &WaterBombPangHandler::PlayBloodFill), "BloodExplosion",
+         60, 140},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         engine::Component* h = c.play();
         ASSERT_NE(h, nullptr);
         const engine::PooledRef<engine::SceneObject> handler(&h->sceneObject());
-        // The pang and the blood fill name their sub-effect; the leaves keep the pool's name.
         engine::SceneObject* effect = Root(c.effect);
-        if (!effect) {
-            engine::Scene& scene = engine::Runtime::Current()->scene();
-            for (int i = 0; i < scene.rootCount() && !effect; ++i)
-                if (scene.GetRoot(i)->activeSelf() && scene.GetRoot(i)->name().find(c.effect) != std::string::npos)
-                    effect = scene.GetRoot(i);
-        }
         ASSERT_NE(effect, nullptr);
         EXPECT_TRUE(Near(effect->transform().position(), kAt));
         EXPECT_EQ(effect->transform().localScale(), Vector3(1, 1, 1));
