@@ -1,7 +1,6 @@
 #include "elements/Zirk_LineBBParticle.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "engine/FieldTable.h"
 #include "engine/Time.h"
@@ -127,11 +126,10 @@ void Zirk_LineBBParticle::MakeUpdateLine() {
                                 GameGlobal::GetSceneObjectPath(&sceneObject()), mSegment);
     }
     const std::int32_t segments = std::max<std::int32_t>(mSegment, 1);
-    std::vector<engine::Vector3> points;
-    points.reserve(static_cast<std::size_t>(segments) + 1);
+    mPoints.clear();
     for (std::int32_t i = 0; i <= segments; ++i)
-        points.push_back(start + u * (length * static_cast<float>(i) / static_cast<float>(segments)));
-    line->SetPositions(points);
+        mPoints.push_back(start + u * (length * static_cast<float>(i) / static_cast<float>(segments)));
+    line->SetPositions(mPoints);
 
     mLastStartPos = start;
     mLastEndPos = drawnEnd;
