@@ -24,16 +24,13 @@
 #include "elements/LadybugCrashHandler.h"
 #include "elements/LightningCrashHandler.h"
 #include "elements/WaterBombPangHandler.h"
-#include "engine/Animator.h"
 #include "engine/AssetBundle.h"
 #include "engine/ParticleSystem.h"
 #include "engine/PooledRef.h"
 #include "engine/Random.h"
 #include "engine/Runtime.h"
 #include "engine/SceneObject.h"
-#include "engine/SpriteRenderer.h"
 #include "engine/Tweens.h"
-#include "engine/UiToolkit.h"
 #include "farm/animation/SpriteAnim.h"
 #include "platform/Jux3BundleArchive.h"
 #include "support/DemoContent.h"
@@ -53,12 +50,9 @@ protected:
         mDemo.Open(mData.path());
         engine::Application::SetTargetFrameRate(kFps);
         jux::Jux3BundleArchive::Install();
-        engine::UiToolkit::Register();
-        engine::SpriteRenderer::Register();
-        engine::ParticleSystem::Register();
-        engine::Animator::Register();
-        BubbleLooks::Register();
+        // The burst set registers what its templates carry; the rocket shock is a look's.
         BurstEffects::Register();
+        BubbleLooks::Register();
         BubblesFooter::PixSpriteScale = 0.8f;
         Plumo::AssetBundleManager::Init();
         TemplateManager::Init();
