@@ -34,7 +34,7 @@
 #include "masterdata/MBLoadAssistor.h"
 #include "masterdata/MBLoader.h"
 #include "masterdata/MBLocalization.h"
-#include "meta/tasks/TaskCondition.h"
+#include "farm/tasks/TaskCondition.h"
 #include "script/GlobalTimer.h"
 #include "script/LuaToAddonMgr.h"
 #include "scriptapi/LocalizationHooks.h"
@@ -132,7 +132,7 @@ void InstallTuningAccess() {
 }
 
 // The farm scene: its script module, its build at the end of every scene build, and the
-// waves' task progress.
+// board's and the waves' task reports.
 void InstallFarm() {
     LuaToAddonMgr::SetRegister(34, &TrafficScene::Register);
     SceneLoad::FarmHooks hooks;
@@ -142,6 +142,7 @@ void InstallFarm() {
     LuaToAddonMgr::SetRegister(35, &LocalSave::Register);
     SceneLoad::SetFarmHooks(std::move(hooks));
     TaskReport::SetStepValueHook(&TaskCondition::AddTaskStepValue);
+    TaskReport::SetBossKillHook(&TaskCondition::AddTaskBossKill);
 }
 
 // The UI helpers behind the script functions and the signals: SetVisible shows and hides
@@ -191,6 +192,7 @@ void ResetAppWiring() {
     kv_callback2::SetUIEventSink({});
     Plumo::MBLoadAssistor::SetLuaTableBuilder({});
     TaskReport::SetStepValueHook({});
+    TaskReport::SetBossKillHook({});
     TrafficScene::ResetStatics();
     LocalSave::ResetStatics();
     RiroriSave::ResetInstance();

@@ -397,9 +397,7 @@ TEST_F(TrafficSceneTest, ReSyncAndTeardownWorkTheGeneratorsInTheirOrders) {
 TEST_F(TrafficSceneTest, TheMoneyLabelGoesUnderTheContentAndItsCurvesAreReadOnce) {
     TrafficScene* scene = Build();
     ASSERT_NE(scene, nullptr);
-    TrafficScene::CreateMoneyChanger(nullptr, 25);
-    EXPECT_EQ(Children(Content(*scene), "MoneyChanger").size(), 1u);
-
+    // The label takes its curves when it starts, so the table is there first.
     auto& view = Plumo::mb_data_curve_list::GetView();
     view.Reset(2);
     for (const std::int32_t id : {100013, 100015}) {
@@ -407,6 +405,9 @@ TEST_F(TrafficSceneTest, TheMoneyLabelGoesUnderTheContentAndItsCurvesAreReadOnce
         row->id = id;
         view.Add(std::move(row));
     }
+    TrafficScene::CreateMoneyChanger(nullptr, 25);
+    EXPECT_EQ(Children(Content(*scene), "MoneyChanger").size(), 1u);
+
     engine::AnimationCurve* rise = TrafficScene::GetMoneyChangerAnimation(0);
     ASSERT_NE(rise, nullptr);
     EXPECT_EQ(rise, Plumo::mb_data_curve_list::Find(100013)->GetCurve());
