@@ -30,6 +30,11 @@ std::int32_t StoreClamped(std::int64_t value) {
     return static_cast<std::int32_t>(FPMath::ClampLong(value, 0, kInt32Max));
 }
 
+// "Dollars" as stored: 0 .. 2^63 - 1.
+std::int64_t StoredDollars(std::int64_t dollars) {
+    return FPMath::ClampLong(dollars, 0, std::numeric_limits<std::int64_t>::max());
+}
+
 // The member's value does not convert: the member keeps its value.
 [[noreturn]] void Refuse(const std::string& why) { throw std::runtime_error(why); }
 
@@ -197,7 +202,7 @@ std::string RiroriSave::SerializeAt(std::int32_t now) const {
     j["ParkingsLevel"] = mParkingsLevel;
     j["PackboxLevel"] = mPackboxLevel;
     j["MachinesLevel"] = mMachinesLevel;
-    j["Dollars"] = FPMath::ClampLong(mDollars, 0, std::numeric_limits<std::int64_t>::max());
+    j["Dollars"] = StoredDollars(mDollars);
     j["OfflineTick"] = now;
     j["LevelSave"] = mFruitsGameSave;
     j["TaskSave"] = TaskCondition::GameTaskSaveToJson();
@@ -369,8 +374,7 @@ void RiroriSave::Save() {
                 return;
             }
         }
-        FWDebugUtil::Log("[RiroriSave] written: Dollars {0}, OfflineTick {1}",
-                         FPMath::ClampLong(mDollars, 0, std::numeric_limits<std::int64_t>::max()), now);
+        FWDebugUtil::Log("[RiroriSave] written: Dollars {0}, OfflineTick {1}", StoredDollars(mDollars), now);
     } catch (const std::exception& e) {
         FWDebugUtil::LogError(kSaveError, FWDebugUtil::ExceptionText(e));
     }
