@@ -15,6 +15,7 @@
 #include "farm/save/RiroriMoney.h"
 #include "farm/save/RiroriSave.h"
 #include "farm/scene/TrafficScene.h"
+#include "farm/tasks/TaskCondition.h"
 #include "foundation/Encrypt.h"
 #include "foundation/kv_gameware.h"
 #include "foundation/log/FWDebugUtil.h"
@@ -82,6 +83,7 @@ void LocalSave::OnBeginScene() {
     doc.UpdateDollarsOffline();
     FWDebugUtil::Log("[LocalSave] offline {0} s at {1} per minute: {2}", away, doc.mDollarsPerSecond,
                      doc.mDollarsOffline);
+    TaskCondition::OnGameMarketTaskClassify();
     mArchiveIsLoaded = true;
 }
 
@@ -90,6 +92,7 @@ void LocalSave::DoSyncGameProgress() {
     RiroriSave& doc = *mRiroriSave;
     doc.mLastOffline = kv_gameware::GetCurTime();
     RecomputeFromLevels(doc);
+    TaskCondition::OnGameMarketTaskClassify();
     mArchiveIsLoaded = true;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/Time.h"
 #include "farm/GameDefine.h"
 #include "farm/save/LocalSave.h"
+#include "farm/tasks/TaskCondition.h"
 #include "foundation/JsonHelper.h"
 #include "foundation/kv_gameware.h"
 #include "foundation/log/FWDebugUtil.h"
@@ -27,6 +28,11 @@ constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 // A 64-bit result stored in a 32-bit field: 0 .. 2^31 - 1.
 std::int32_t StoreClamped(std::int64_t value) {
     return static_cast<std::int32_t>(FPMath::ClampLong(value, 0, kInt32Max));
+}
+
+// "Dollars" as stored: 0 .. 2^63 - 1.
+std::int64_t StoredDollars(std::int64_t dollars) {
+    return FPMath::ClampLong(dollars, 0, std::numeric_limits<std::int64_t>::max());
 }
 
 // The member's value does not convert: the member keeps its value.
@@ -101,6 +107,32 @@ std::optional<std::vector<std::int32_t>> ReadIdList(const JsonMapper::Json& v, c
     return unique;
 }
 
+// Throws where the task engine would refuse the text ("TaskSave" with pairs, "TaskFinish"
+// with ids), so a refused text is found before anything is taken over.
+void CheckTaskText(const std::string& text, bool pairs) {
+    if (text.empty()) return;
+    const JsonMapper::Json root = engine::JsonReader::Parse<JsonMapper::Json>(text);
+    if (!root.is_object()) return;
+    const auto array = [&](const char* name) -> const JsonMapper::Json* {
+        const auto it = root.find(name);
+        return it != root.end() && it->is_array() ? &*it : nullptr;
+    };
+    const auto numbers = [](const JsonMapper::Json& list, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (!list[i].is_number()) Refuse("the task text holds " + list[i].dump() + " for a number");
+    };
+    if (!pairs) {
+        if (const JsonMapper::Json* target = array("target")) numbers(*target, target->size());
+        return;
+    }
+    const JsonMapper::Json* keys = array("keys");
+    const JsonMapper::Json* values = array("values");
+    if (!keys || !values) return;
+    const std::size_t count = std::min(keys->size(), values->size());
+    numbers(*keys, count);
+    numbers(*values, count);
+}
+
 std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 // Reset: the sum of the `num` of the rows first .. first + level - 1; add: target plus the
@@ -170,11 +202,11 @@ std::string RiroriSave::SerializeAt(std::int32_t now) const {
     j["ParkingsLevel"] = mParkingsLevel;
     j["PackboxLevel"] = mPackboxLevel;
     j["MachinesLevel"] = mMachinesLevel;
-    j["Dollars"] = FPMath::ClampLong(mDollars, 0, std::numeric_limits<std::int64_t>::max());
+    j["Dollars"] = StoredDollars(mDollars);
     j["OfflineTick"] = now;
     j["LevelSave"] = mFruitsGameSave;
-    j["TaskSave"] = std::string();
-    j["TaskFinish"] = std::string();
+    j["TaskSave"] = TaskCondition::GameTaskSaveToJson();
+    j["TaskFinish"] = TaskCondition::GameTaskDoneSaveToJson();
     return j.dump();
 }
 
@@ -233,20 +265,26 @@ RiroriSave::Converted RiroriSave::Convert(const Json& data) const {
         const auto levelIt = progress.find("LEVEL");
         if (levelIt != progress.end() && !levelIt->is_null()) f.mGamePlayLevel = ReadInt32(*levelIt, c.errors, "LEVEL");
     });
-    const auto taskText = [&](const char* name, std::optional<std::string>& field) {
+    const auto taskText = [&](const char* name, std::optional<std::string>& field, bool pairs) {
         member(name, [&](const Json& v) {
             const std::string& text = ReadText(v);
-            if (!text.empty() && !engine::JsonReader::Accept(text)) Refuse("the task text is no JSON");
+            CheckTaskText(text, pairs);
             field = text;
         });
     };
-    taskText("TaskSave", c.taskSave);
-    taskText("TaskFinish", c.taskFinish);
+    taskText("TaskSave", c.taskSave, true);
+    taskText("TaskFinish", c.taskFinish, false);
     return c;
 }
 
 void RiroriSave::TakeOver(const Converted& converted) {
     static_cast<RiroriSaveFields&>(*this) = converted.fields;
+    try {
+        if (converted.taskSave) TaskCondition::GameTaskFromJson(*converted.taskSave);
+        if (converted.taskFinish) TaskCondition::GameTaskDoneFromJson(*converted.taskFinish);
+    } catch (const std::exception& e) {
+        FWDebugUtil::LogError(kSaveError, FWDebugUtil::ExceptionText(e));
+    }
 }
 
 std::vector<std::string> RiroriSave::DeserializeOverwrite(const Json& data) {
@@ -329,10 +367,14 @@ void RiroriSave::Save() {
         const std::int32_t now = kv_gameware::GetCurTime();
         std::string bytes;
         if (!LocalSave::SaveEncrypt2Text(bytes, SerializeAt(now))) return;
-        for (const std::string* file : {&mConfigUri, &mConfigTmpUri})
-            if (!engine::Files::WriteAllAtomic(*file, bytes)) throw std::runtime_error("Cannot write '" + *file + "'");
-        FWDebugUtil::Log("[RiroriSave] written: Dollars {0}, OfflineTick {1}",
-                         FPMath::ClampLong(mDollars, 0, std::numeric_limits<std::int64_t>::max()), now);
+        // A main file that was not written leaves the twin as it was.
+        for (const std::string* file : {&mConfigUri, &mConfigTmpUri}) {
+            if (!engine::Files::WriteAllAtomic(*file, bytes)) {
+                FWDebugUtil::LogError(kSaveError, "Cannot write '" + *file + "'");
+                return;
+            }
+        }
+        FWDebugUtil::Log("[RiroriSave] written: Dollars {0}, OfflineTick {1}", StoredDollars(mDollars), now);
     } catch (const std::exception& e) {
         FWDebugUtil::LogError(kSaveError, FWDebugUtil::ExceptionText(e));
     }
