@@ -77,18 +77,15 @@ TEST_F(FarmSaveRun, AFirstRunWritesBothFilesAlikeAndARunTenDaysLaterIsPaidSevenD
     const Json stored = Stored(Main());
     EXPECT_EQ(Keys(stored), kMembers);
 
-    // The active tasks, when the demo has its task table: four, at most one each of kinds 1
-    // to 3 (rows 1201xx, 1202xx, 1203xx).
-    if (first.output.find("[MBLoadAssistor] task_list : ") != std::string::npos) {
-        const Json tasks = Json::parse(stored["TaskSave"].get<std::string>());
-        ASSERT_TRUE(tasks["keys"].is_array()) << tasks.dump();
-        EXPECT_EQ(tasks["keys"].size(), 4u) << tasks.dump();
-        for (int kind = 1; kind <= 3; ++kind) {
-            int ofKind = 0;
-            for (const Json& id : tasks["keys"])
-                if (id.get<int>() / 100 == 1200 + kind) ++ofKind;
-            EXPECT_LE(ofKind, 1) << "kind " << kind << ": " << tasks.dump();
-        }
+    // The active tasks: four, at most one each of kinds 1 to 3 (rows 1201xx, 1202xx, 1203xx).
+    const Json tasks = Json::parse(stored["TaskSave"].get<std::string>());
+    ASSERT_TRUE(tasks["keys"].is_array()) << tasks.dump();
+    EXPECT_EQ(tasks["keys"].size(), 4u) << tasks.dump();
+    for (int kind = 1; kind <= 3; ++kind) {
+        int ofKind = 0;
+        for (const Json& id : tasks["keys"])
+            if (id.get<int>() / 100 == 1200 + kind) ++ofKind;
+        EXPECT_LE(ofKind, 1) << "kind " << kind << ": " << tasks.dump();
     }
 
     const long long firstDollars = stored["Dollars"].get<long long>();
