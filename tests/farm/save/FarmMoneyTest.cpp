@@ -45,6 +45,14 @@ TEST_F(FarmMoneyTest, UnforcedAdditionsWriteOnlyMoreThanAMinuteAfterTheLastWrite
     EXPECT_EQ(Writes(), 2u);
     LocalSave::AddDollars(6, true);
     EXPECT_EQ(Writes(), 3u);
+    // The forced write restarted the minute: 60 s after it (61 s after the unforced one)
+    // does not write, 61 s after it does.
+    Advance(60'000);
+    LocalSave::AddDollars(7, false);
+    EXPECT_EQ(Writes(), 3u);
+    Advance(1'000);
+    LocalSave::AddDollars(8, false);
+    EXPECT_EQ(Writes(), 4u);
 }
 
 TEST_F(FarmMoneyTest, TheMinuteIsMeasuredAcrossTheWrapOfTheTickCounter) {
