@@ -207,7 +207,9 @@ std::string RiroriSave::SerializeAt(std::int32_t now) const {
     j["LevelSave"] = mFruitsGameSave;
     j["TaskSave"] = TaskCondition::GameTaskSaveToJson();
     j["TaskFinish"] = TaskCondition::GameTaskDoneSaveToJson();
-    return j.dump();
+    // The level-progress text comes from the scripts as bytes: a malformed UTF-8 sequence
+    // is written as U+FFFD, as the reader does, rather than failing every later write.
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 RiroriSave::Converted RiroriSave::Convert(const Json& data) const {

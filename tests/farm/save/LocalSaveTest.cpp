@@ -137,6 +137,11 @@ TEST_F(LocalSaveTest, TheLevelProgressTextGivesOneOrTwoResultsAndIsWritten) {
     EXPECT_EQ(Stored(Main())["LevelSave"], "{\"LEVEL\":7}");
     EXPECT_EQ(Doc().mGamePlayLevel, 9);
     EXPECT_EQ(Writes(), 1u);
+    // A text that is no valid UTF-8 still writes, its stray byte as U+FFFD.
+    ASSERT_EQ(Run(R"lua(LocalSave.FruitsGameSaveToJson('{\"n\":\"a\255\"}'))lua"), "");
+    EXPECT_EQ(Writes(), 2u);
+    EXPECT_EQ(Stored(Main())["LevelSave"], "{\"n\":\"a\xEF\xBF\xBD\"}");
+    EXPECT_EQ(Eval("#LocalSave.GetUpLoadStream() > 0"), "true");
 }
 
 TEST_F(LocalSaveTest, UploadThenSyncOfTheSameTextKeepsTheProgress) {
