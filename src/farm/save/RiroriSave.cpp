@@ -110,27 +110,8 @@ std::optional<std::vector<std::int32_t>> ReadIdList(const JsonMapper::Json& v, c
 // Throws where the task engine would refuse the text ("TaskSave" with pairs, "TaskFinish"
 // with ids), so a refused text is found before anything is taken over.
 void CheckTaskText(const std::string& text, bool pairs) {
-    if (text.empty()) return;
-    const JsonMapper::Json root = engine::JsonReader::Parse<JsonMapper::Json>(text);
-    if (!root.is_object()) return;
-    const auto array = [&](const char* name) -> const JsonMapper::Json* {
-        const auto it = root.find(name);
-        return it != root.end() && it->is_array() ? &*it : nullptr;
-    };
-    const auto numbers = [](const JsonMapper::Json& list, std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i)
-            if (!list[i].is_number()) Refuse("the task text holds " + list[i].dump() + " for a number");
-    };
-    if (!pairs) {
-        if (const JsonMapper::Json* target = array("target")) numbers(*target, target->size());
-        return;
-    }
-    const JsonMapper::Json* keys = array("keys");
-    const JsonMapper::Json* values = array("values");
-    if (!keys || !values) return;
-    const std::size_t count = std::min(keys->size(), values->size());
-    numbers(*keys, count);
-    numbers(*values, count);
+    if (pairs) TaskCondition::ReadTaskSave(text);
+    else TaskCondition::ReadTaskDone(text);
 }
 
 std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }

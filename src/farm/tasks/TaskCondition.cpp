@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonReader.h"
 #include "engine/Random.h"
 #include "farm/places/FruitGenerator.h"
 #include "farm/places/JuicerGenerator.h"
@@ -373,12 +374,10 @@ std::string TaskCondition::GameTaskSaveToJson() {
     return out;
 }
 
-void TaskCondition::GameTaskFromJson(std::string_view text) {
-    if (text.empty()) return;
-    const nlohmann::json root = nlohmann::json::parse(text);
-    // Every pair is converted before the active tasks change, so a text that fails leaves
-    // them as they were.
+std::vector<std::pair<std::int32_t, std::int32_t>> TaskCondition::ReadTaskSave(std::string_view text) {
     std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
+    if (text.empty()) return pairs;
+    const nlohmann::json root = engine::JsonReader::Parse<nlohmann::json>(text);
     const nlohmann::json* keys = ArrayMember(root, "keys");
     const nlohmann::json* values = ArrayMember(root, "values");
     if (keys && values) {
@@ -387,6 +386,14 @@ void TaskCondition::GameTaskFromJson(std::string_view text) {
         for (std::size_t i = 0; i < count; ++i)
             pairs.emplace_back(ToInt32((*keys)[i]), ToInt32((*values)[i]));
     }
+    return pairs;
+}
+
+void TaskCondition::GameTaskFromJson(std::string_view text) {
+    if (text.empty()) return;
+    // Every pair is converted before the active tasks change, so a text that fails leaves
+    // them as they were.
+    const auto pairs = ReadTaskSave(text);
     mTaskDic.Clear();
     for (const auto& [id, value] : pairs) SetTaskVal(id, value);
 }
@@ -399,12 +406,18 @@ std::string TaskCondition::GameTaskDoneSaveToJson() {
     return out;
 }
 
-void TaskCondition::GameTaskDoneFromJson(std::string_view text) {
-    if (text.empty()) return;
-    const nlohmann::json root = nlohmann::json::parse(text);
+std::vector<std::int32_t> TaskCondition::ReadTaskDone(std::string_view text) {
     std::vector<std::int32_t> done;
+    if (text.empty()) return done;
+    const nlohmann::json root = engine::JsonReader::Parse<nlohmann::json>(text);
     if (const nlohmann::json* target = ArrayMember(root, "target"))
         for (const nlohmann::json& id : *target) done.push_back(ToInt32(id));
+    return done;
+}
+
+void TaskCondition::GameTaskDoneFromJson(std::string_view text) {
+    if (text.empty()) return;
+    const std::vector<std::int32_t> done = ReadTaskDone(text);
     mTaskDoneList.clear();
     mTaskDoneList.insert(mTaskDoneList.end(), done.begin(), done.end());
 }

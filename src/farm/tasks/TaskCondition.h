@@ -133,4 +133,8 @@ public:
     // An empty text changes nothing; otherwise the done list becomes the ids of "target"
     // (none without that array). A text that is no JSON throws.
     static void GameTaskDoneFromJson(std::string_view text);
+    // The pairs and the ids the two texts above would take, without taking them: what a text
+    // that cannot be taken throws is thrown here too, so a reader can check a text first.
+    static std::vector<std::pair<std::int32_t, std::int32_t>> ReadTaskSave(std::string_view text);
+    static std::vector<std::int32_t> ReadTaskDone(std::string_view text);
 };

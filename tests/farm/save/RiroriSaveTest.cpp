@@ -102,6 +102,8 @@ TEST_F(RiroriSaveTest, MembersConvertByTheirRulesAndAMemberThatFailsKeepsItsValu
         {R"({"Fruits":"{\"other\":1}"})", 1, 1000, {51001}, 0},
         {R"({"Fruits":"[oops","Dollars":8})", 1, 8, {51001}, 1},
         {R"({"Fruits":7,"FruitsLevel":2})", 2, 1000, {51001}, 1},
+        {R"({"TaskSave":"{\"keys\":[120101],\"values\":[2.5]}","Dollars":6})", 1, 6, {51001}, 1},
+        {R"({"TaskFinish":"{\"target\":[1e20]}","Dollars":3})", 1, 3, {51001}, 1},
     };
     for (const MemberCase& c : cases) {
         RiroriSave::ResetInstance();
@@ -113,7 +115,7 @@ TEST_F(RiroriSaveTest, MembersConvertByTheirRulesAndAMemberThatFailsKeepsItsValu
         EXPECT_EQ(Doc().mJuicesLevel, 1) << c.document;
         EXPECT_EQ(Doc().mMachinesList, std::vector<std::int32_t>{41001}) << c.document;
     }
-    EXPECT_EQ(mLog.Errors().size(), 6u);
+    EXPECT_EQ(mLog.Errors().size(), 8u);
     EXPECT_TRUE(mLog.Contains("RiroriSave error : FruitsLevel: "));
     EXPECT_TRUE(mLog.Contains("RiroriSave error : Fruits: repeated id 51001 dropped"));
 }
