@@ -5,12 +5,18 @@
 //
 // Children: "key" (the item's icon) and "BBL" (the balloon). The bubble's set-up stacks,
 // turns and sizes them.
+//
+// The same handler on "addons/pembies/PS_FireRocket" is the shock wave of a fired rocket
+// booster: it stands at the start pointing along the aim, flies num x the aim in 0.28 s,
+// and goes back to its pool 2 s after the play.
 #pragma once
 
 #include <string_view>
 
 #include "engine/Component.h"
+#include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/Routine.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 #include "engine/UiSprite.h"
@@ -23,6 +29,10 @@ public:
     static constexpr const char* kBombTemplate = "addons/pembies/ItemBombBubble";
     static constexpr const char* kRocketTemplate = "addons/pembies/ItemRocketBubble";
     static constexpr const char* kRainbowTemplate = "addons/pembies/ItemRainbowBubble";
+    static constexpr const char* kRocketShockTemplate = "addons/pembies/PS_FireRocket";
+    static constexpr const char* kRocketShockName = "RocketShock";
+    static constexpr const char* kRocketShockRoutine = "CoStartRocketShock";
+    static constexpr float kRocketShockDuration = 0.28f;
 
     // Instances under `parent2` (none: the scene root); none when the pool yields none.
     static ItemBubbleHandler* CreateFireBomb(engine::SceneObject* parent2);
@@ -30,6 +40,13 @@ public:
     static ItemBubbleHandler* CreateBomb(engine::SceneObject* parent2);
     static ItemBubbleHandler* CreateRocket(engine::SceneObject* parent2);
     static ItemBubbleHandler* CreateRainbow(engine::SceneObject* parent2);
+    static ItemBubbleHandler* CreateRocketShock(engine::SceneObject* parent2);
+
+    // The rocket's shock wave from `from` (world) along `ToDirection` to from + ToDirection x
+    // num; its up axis turns onto the direction.
+    void PlayRocketShock(engine::Vector3 from, engine::Vector3 ToDirection, float num);
+    // The shortest turn of the up axis (0, 1, 0) onto `direction`; none for a zero one.
+    static engine::Quaternion UpTo(engine::Vector3 direction);
 
     // The balloon shows `file`: aspect free, native size.
     void SetSprite(std::string_view file);
@@ -42,4 +59,7 @@ public:
 
 protected:
     void Awake() override;
+
+private:
+    engine::Routine CoStartRocketShock(engine::Vector3 from, engine::Vector3 ToDirection, float num);
 };

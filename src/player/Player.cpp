@@ -14,8 +14,7 @@
 #include "elements/BubbleEffects.h"
 #include "elements/BubbleLooks.h"
 #include "elements/BubbleSetup.h"
-#include "elements/CopyCrackerHandler.h"
-#include "elements/IceCubeCrashHandler.h"
+#include "elements/BurstEffects.h"
 #include "elements/YetiAIHandler.h"
 #include "engine/Animator.h"
 #include "engine/Application.h"
@@ -190,11 +189,10 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         engine::RawImage::Register();
         engine::SpriteRenderer::Register();
         // The puzzle screen's types (the board, its bubble widgets and placement parts, the
-        // controller and its star bar), the copy-colour and ice bursts and the creatures' frame
-        // animation.
+        // controller and its star bar), the special bubbles' bursts with their beam and
+        // sprite-sheet animators, and the creatures' frame animation.
         BubblePuzzle::RegisterSceneTypes();
-        CopyCrackerHandler::Register();
-        IceCubeCrashHandler::Register();
+        BurstEffects::Register();
         // The special bubbles' looks, and the bubbles' per-type set-up that attaches them.
         BubbleLooks::Register();
         BubbleSetup::Install();
