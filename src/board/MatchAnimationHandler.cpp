@@ -15,6 +15,28 @@ void Recycle(const engine::PooledRef<engine::SceneObject>& object) {
     if (engine::SceneObject* o = object.Get()) TemplatePoolExtensions::GreenRecycle(o);
 }
 
+// A spawned effect held by a play: it goes back to its pool when the play gives it back,
+// and also when the play ends early (a replay under the same name, or the holder returned
+// by another way), so that no effect is left standing out of its pool.
+class HeldEffect {
+public:
+    explicit HeldEffect(engine::SceneObject* effect) : mEffect(effect) {}
+    HeldEffect(const HeldEffect&) = delete;
+    HeldEffect& operator=(const HeldEffect&) = delete;
+    ~HeldEffect() { Release(); }
+
+    void Release() {
+        const engine::PooledRef<engine::SceneObject> effect = mEffect;
+        mEffect = nullptr;
+        Recycle(effect);
+    }
+    // The effect returns itself: the play no longer holds it.
+    void Forget() { mEffect = nullptr; }
+
+private:
+    engine::PooledRef<engine::SceneObject> mEffect;
+};
+
 }  // namespace
 
 MatchAnimationHandler* MatchAnimationHandler::Create(engine::SceneObject* parent) {
@@ -64,12 +86,12 @@ void MatchAnimationHandler::Place(engine::SceneObject& effect) const {
 engine::Routine MatchAnimationHandler::CoStartAnimation(std::int32_t color) {
     const engine::PooledRef<engine::SceneObject> self(&sceneObject());
     if (engine::SceneObject* explosion = CreateExplosion(color, nullptr)) {
-        const engine::PooledRef<engine::SceneObject> held(explosion);
+        HeldEffect held(explosion);
         Place(*explosion);
         if (color <= 6)
             if (IBubbleEffects* effects = CrossBoard::BE()) effects->InitJuiceSplash(*explosion, color);
         co_await RoutineTool::waitForSeconds_1;
-        Recycle(held);
+        held.Release();
     }
     co_await RoutineTool::waitForSeconds_2;
     Recycle(self);
@@ -78,13 +100,14 @@ engine::Routine MatchAnimationHandler::CoStartAnimation(std::int32_t color) {
 engine::Routine MatchAnimationHandler::CoStartEffect(Factory spawn, const engine::WaitForSeconds& finalWait) {
     const engine::PooledRef<engine::SceneObject> self(&sceneObject());
     if (engine::SceneObject* effect = spawn(nullptr)) {
-        const engine::PooledRef<engine::SceneObject> held(effect);
+        HeldEffect held(effect);
         Place(*effect);
         if (FlowParticleHandler* set = GCOptimize::X_GetComponent<FlowParticleHandler>(effect)) {
             set->DeadToGreenRecycle(1);
+            held.Forget();
         } else {
             co_await RoutineTool::waitForSeconds_1;
-            Recycle(held);
+            held.Release();
         }
     }
     co_await finalWait;

@@ -14,8 +14,9 @@
 //
 // Each play runs as a routine on the holder under its name ("CoStartAnimation",
 // "CoStartCloudEffect", "CoStartWoodExplosion", "CoStartStoneExplosion"); a second play under
-// the same name stops the first. A holder or effect that went back to its pool by another
-// way is not returned again. Main thread only.
+// the same name stops the first, and the effect the first one still held goes back to its
+// pool at once. A holder or effect that went back to its pool by another way is not
+// returned again. Main thread only.
 #pragma once
 
 #include <cstdint>

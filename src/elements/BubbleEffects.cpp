@@ -3,9 +3,17 @@
 #include <string>
 
 #include "board/CrossBoard.h"
+#include "elements/BurningBigHandler.h"
+#include "elements/BurningSmallHandler.h"
+#include "elements/ColorBottleCrashHandler.h"
+#include "elements/ColorMineCrashHandler.h"
 #include "elements/CopyCrackerHandler.h"
 #include "elements/IceCubeBubbleHandler.h"
 #include "elements/IceCubeCrashHandler.h"
+#include "elements/ItemBubbleHandler.h"
+#include "elements/LadybugCrashHandler.h"
+#include "elements/LightningCrashHandler.h"
+#include "elements/WaterBombPangHandler.h"
 #include "foundation/GCOptimize.h"
 
 namespace {
@@ -26,16 +34,50 @@ WimbLazyTexture* IceTexture(engine::SceneObject& etc) {
 
 }  // namespace
 
-void BubbleEffects::LightningCrash(const EffectPlacement&) {}
-void BubbleEffects::WaterBombPang(const EffectPlacement&) {}
-void BubbleEffects::BloodFillPang(const EffectPlacement&) {}
-void BubbleEffects::ColorBottleCrash(const EffectPlacement&, std::int32_t) {}
-void BubbleEffects::BurningBig(const EffectPlacement&) {}
-void BubbleEffects::BurningSmall(const EffectPlacement&) {}
-void BubbleEffects::ColorMineTrail(const EffectPlacement&, engine::Vector3, float) {}
-void BubbleEffects::LeavesCrash(const EffectPlacement&) {}
-void BubbleEffects::RocketShock(engine::SceneObject*, engine::Vector3, engine::Vector3, float) {}
-void BubbleEffects::BurningCat(engine::Vector3) {}
+void BubbleEffects::LightningCrash(const EffectPlacement& at) {
+    if (LightningCrashHandler* h = Spawn(&LightningCrashHandler::Create, at)) h->Play();
+}
+
+void BubbleEffects::WaterBombPang(const EffectPlacement& at) {
+    if (WaterBombPangHandler* h = Spawn(&WaterBombPangHandler::Create, at)) h->Play();
+}
+
+void BubbleEffects::BloodFillPang(const EffectPlacement& at) {
+    if (WaterBombPangHandler* h = Spawn(&WaterBombPangHandler::Create, at)) h->PlayBloodFill();
+}
+
+void BubbleEffects::ColorBottleCrash(const EffectPlacement& at, std::int32_t color) {
+    if (ColorBottleCrashHandler* h = Spawn(&ColorBottleCrashHandler::Create, at)) h->Play(color);
+}
+
+void BubbleEffects::BurningBig(const EffectPlacement& at) {
+    if (BurningBigHandler* h = Spawn(&BurningBigHandler::Create, at)) h->Play();
+}
+
+void BubbleEffects::BurningSmall(const EffectPlacement& at) {
+    if (BurningSmallHandler* h = Spawn(&BurningSmallHandler::Create, at)) h->Play();
+}
+
+void BubbleEffects::ColorMineTrail(const EffectPlacement& at, engine::Vector3 from, float speed) {
+    if (ColorMineCrashHandler* h = Spawn(&ColorMineCrashHandler::Create, at)) h->Play(from, speed);
+}
+
+void BubbleEffects::LeavesCrash(const EffectPlacement& at) {
+    if (LadybugCrashHandler* h = Spawn(&LadybugCrashHandler::Create, at)) h->Play();
+}
+
+void BubbleEffects::RocketShock(engine::SceneObject* parent, engine::Vector3 from, engine::Vector3 direction,
+                                float num) {
+    if (ItemBubbleHandler* shock = ItemBubbleHandler::CreateRocketShock(parent))
+        shock->PlayRocketShock(from, direction, num);
+}
+
+void BubbleEffects::BurningCat(engine::Vector3 worldPosition) {
+    EffectPlacement at;
+    at.position = worldPosition;
+    at.unitScale = true;
+    if (BurningBigHandler* h = Spawn(&BurningBigHandler::CreateBurningCat, at)) h->Play();
+}
 
 void BubbleEffects::IceCubeCrash(const EffectPlacement& at) {
     if (IceCubeCrashHandler* h = Spawn(&IceCubeCrashHandler::Create, at)) h->Play();
