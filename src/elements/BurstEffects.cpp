@@ -11,8 +11,13 @@
 #include "elements/WaterBombPangHandler.h"
 #include "elements/Zirk_LineBBParticle.h"
 #include "elements/Zirk_ParticleKFAnimation.h"
+#include "engine/Animator.h"
+#include "engine/SpriteRenderer.h"
 
 void BurstEffects::Register() {
+    // What the flames' "Fireball" carries besides its animator.
+    engine::SpriteRenderer::Register();
+    engine::Animator::Register();
     IceCubeCrashHandler::Register();
     CopyCrackerHandler::Register();
     LadybugCrashHandler::Register();

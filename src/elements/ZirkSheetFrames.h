@@ -13,6 +13,7 @@
 
 #include "engine/Component.h"
 #include "engine/Material.h"
+#include "engine/Object.h"
 #include "engine/Renderer.h"
 #include "engine/Time.h"
 
@@ -33,15 +34,23 @@ public:
     static engine::Material* SheetMaterial(engine::Renderer* renderer, const engine::Component& owner,
                                            std::string_view tag);
 
-    // The set-up of a qualifying sheet: the last frame index, frame 0, the next frame due
-    // one interval from now. The caller picks its first frame and then calls Show.
-    template <class A>
-    static void Start(A& a, const engine::Material& material) {
-        a.mFrameMaxIndex = static_cast<std::int32_t>(material.GetFloat("_SizeX")) *
-                               static_cast<std::int32_t>(material.GetFloat("_SizeY")) -
+    // The set-up of a sheet on `renderer`: when its material instance qualifies, the last
+    // frame index, frame 0 and the next frame due one interval from now, and that material;
+    // otherwise the reference is cleared (the animator is off) and none. The caller picks
+    // its first frame and then calls Show.
+    template <class A, class R>
+    static engine::Material* Setup(A& a, engine::Ref<R>& renderer, std::string_view tag) {
+        engine::Material* material = SheetMaterial(renderer.Get(), a, tag);
+        if (!material) {
+            renderer = engine::Ref<R>();
+            return nullptr;
+        }
+        a.mFrameMaxIndex = static_cast<std::int32_t>(material->GetFloat("_SizeX")) *
+                               static_cast<std::int32_t>(material->GetFloat("_SizeY")) -
                            1;
         a.mCurIndex = 0;
         a.mNextTime = engine::Time::realtimeSinceStartup() + a.mInterval;
+        return material;
     }
 
     template <class A>

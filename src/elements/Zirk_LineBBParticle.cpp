@@ -1,7 +1,6 @@
 #include "elements/Zirk_LineBBParticle.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "engine/FieldTable.h"
 #include "engine/Time.h"
@@ -42,13 +41,8 @@ void Zirk_LineBBParticle::InitLineRenderer() {
 }
 
 void Zirk_LineBBParticle::SetupSeqFrame() {
-    engine::Material* material = ZirkSheetFrames::SheetMaterial(mLineRenderer.Get(), *this, kLogTag);
-    if (!material) {
-        mLineRenderer = engine::Ref<engine::LineRenderer>();
-        return;
-    }
-    ZirkSheetFrames::Start(*this, *material);
-    ZirkSheetFrames::Show(*this, *material);
+    if (engine::Material* material = ZirkSheetFrames::Setup(*this, mLineRenderer, kLogTag))
+        ZirkSheetFrames::Show(*this, *material);
 }
 
 engine::Material* Zirk_LineBBParticle::SheetMaterial() const {
@@ -132,11 +126,10 @@ void Zirk_LineBBParticle::MakeUpdateLine() {
                                 GameGlobal::GetSceneObjectPath(&sceneObject()), mSegment);
     }
     const std::int32_t segments = std::max<std::int32_t>(mSegment, 1);
-    std::vector<engine::Vector3> points;
-    points.reserve(static_cast<std::size_t>(segments) + 1);
+    mPoints.clear();
     for (std::int32_t i = 0; i <= segments; ++i)
-        points.push_back(start + u * (length * static_cast<float>(i) / static_cast<float>(segments)));
-    line->SetPositions(points);
+        mPoints.push_back(start + u * (length * static_cast<float>(i) / static_cast<float>(segments)));
+    line->SetPositions(mPoints);
 
     mLastStartPos = start;
     mLastEndPos = drawnEnd;

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "elements/ZirkSheetFrames.h"
 #include "engine/Component.h"
@@ -98,4 +99,6 @@ private:
     engine::Material* SheetMaterial() const;
 
     bool mSegmentReported = false;
+    // The points of the last redraw, kept so a growing beam does not allocate every frame.
+    std::vector<engine::Vector3> mPoints;
 };

@@ -10,12 +10,8 @@ void Zirk_ParticleKFAnimation::Awake() {
 }
 
 void Zirk_ParticleKFAnimation::SetupSeqFrame() {
-    engine::Material* material = ZirkSheetFrames::SheetMaterial(mRenderer.Get(), *this, kLogTag);
-    if (!material) {
-        mRenderer = engine::Ref<engine::Renderer>();
-        return;
-    }
-    ZirkSheetFrames::Start(*this, *material);
+    engine::Material* material = ZirkSheetFrames::Setup(*this, mRenderer, kLogTag);
+    if (!material) return;
     // A sheet of one frame stays on frame 0 whatever the mode.
     if (mFrameMaxIndex > 0) {
         if (mLoopType == LoopType::RandFrame)
