@@ -13,8 +13,8 @@
 #include "board/BubbleComboHandler.h"
 #include "board/MatchAnimationHandler.h"
 #include "engine/PooledRef.h"
-#include "engine/Scene.h"
 #include "engine/UiLabel.h"
+#include "support/TestSupport.h"
 
 namespace board_test {
 namespace {
@@ -49,14 +49,7 @@ protected:
     }
 
     // The active scene-root object whose name holds `name`, or none.
-    engine::SceneObject* RootEffect(const std::string& name) {
-        engine::Scene& scene = mRuntime->scene();
-        for (int i = 0; i < scene.rootCount(); ++i) {
-            engine::SceneObject* o = scene.GetRoot(i);
-            if (o->activeSelf() && o->name().find(name) != std::string::npos) return o;
-        }
-        return nullptr;
-    }
+    static engine::SceneObject* RootEffect(const std::string& name) { return testsupport::ActiveRoot(name); }
 
     // Runs up to `limit` seconds and gives, for each object, the seconds until it first
     // read none (-1 when it outlived the run).
