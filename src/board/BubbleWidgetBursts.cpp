@@ -169,7 +169,9 @@ void BubbleWidget::AnimationItemCrash() {
     const engine::Vector3 start = WidgetPosition() + engine::Vector3{dx, dy, 0};
     const std::int32_t type = mBubbleInfo->t;
     const ItemFlight* flight = FindItemFlight(type);
-    const engine::Vector3 target = WorldOf(flight ? pc->GetItemAnchor(flight->anchor) : mEffectBoard.Get());
+    // A scene without the item's anchor sends it to the effect board like any other type.
+    engine::SceneObject* anchor = flight ? pc->GetItemAnchor(flight->anchor) : nullptr;
+    const engine::Vector3 target = WorldOf(anchor ? anchor : mEffectBoard.Get());
     const std::int32_t shape = flight ? flight->shape : -1;
     if (IBubbleEffects* effects = CrossBoard::BE())
         effects->AnimationCoin(mEffectBoard.Get(), shape, start, target, kItemFlightTime, type,

@@ -327,6 +327,15 @@ TEST_F(BubbleWidgetBurstsTest, AnItemFliesToItsAnchorAndRaisesItsEventOnlyOnArri
         mEffects.arrivals[0](c.type);
         EXPECT_EQ(mPuzzle.events, c.event ? std::vector<std::string>{c.event} : std::vector<std::string>{}) << c.type;
     }
+    // A scene without the coin counter's anchor: the coin flies to the effect board and
+    // still pays on arrival.
+    mPuzzle.anchors[0] = nullptr;
+    mEffects.calls.clear();
+    mPuzzle.events.clear();
+    Widget(BubbleType::GoldCoin)->AnimationItemCrash();
+    EXPECT_EQ(mEffects.calls.at(0).to, (engine::Vector3{-3, -3, 0}));
+    mEffects.arrivals.back()(BubbleType::GoldCoin);
+    EXPECT_EQ(mPuzzle.events, std::vector<std::string>{"ZANDOR_ADD_COINS"});
 }
 
 TEST_F(BubbleWidgetBurstsTest, AnItemArrivesAtOnceWithoutAFlightAndNeedsAPuzzle) {
