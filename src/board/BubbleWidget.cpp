@@ -31,13 +31,6 @@ BubbleWidget::SetupHook& BubbleWidget::Setup() {
 
 void BubbleWidget::SetSetupHook(SetupHook hook) { Setup() = std::move(hook); }
 
-BubbleWidget::CopyBurstHook& BubbleWidget::CopyBurst() {
-    static CopyBurstHook hook;
-    return hook;
-}
-
-void BubbleWidget::SetCopyBurstHook(CopyBurstHook hook) { CopyBurst() = std::move(hook); }
-
 void BubbleWidget::Register() { engine::FieldTable::RegisterComponent<BubbleWidget>(kTypeName); }
 
 // ---- Lifecycle ------------------------------------------------------------------------
@@ -102,8 +95,7 @@ void BubbleWidget::SetData(std::shared_ptr<BubbleData::Bubble> info, std::int32_
     DoDataExchange();
     if (initState != BubbleState::Copy) return;
     BubbleSound::Play(BubbleSound::COPY);
-    if (const CopyBurstHook& burst = CopyBurst())
-        burst(mEffectBoard.Get(), mTrans ? mTrans->position() : transform().position());
+    if (IBubbleEffects* effects = CrossBoard::BE()) effects->CopyBurst(BurstAtRoot({}));
 }
 
 void BubbleWidget::DoDataExchange() {

@@ -44,6 +44,7 @@
 #include "board/Bubble.h"
 #include "board/BubbleState.h"
 #include "board/EntityAIHandler.h"
+#include "board/IBubbleEffects.h"
 #include "engine/Animator.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -64,9 +65,6 @@ public:
     using Callback = std::function<void()>;
     // The per-type set-up that DoDataExchange runs after the reset (steps 2 and 3).
     using SetupHook = std::function<void(BubbleWidget&)>;
-    // The copy-colour burst: played under the effect board, then moved to the scene root at
-    // the given world position with scale one. Installed by the burst's component type.
-    using CopyBurstHook = std::function<void(engine::SceneObject* effectBoard, engine::Vector3 position)>;
 
     // ---- Record and codes ------------------------------------------------------------
     std::shared_ptr<BubbleData::Bubble> mBubbleInfo = std::make_shared<BubbleData::Bubble>();
@@ -112,14 +110,13 @@ public:
     // Binds the record (none binds a new zero record): play state Stay, damage state Full,
     // match colour -1, the depth offset, the effect and label parents (the puzzle's boards,
     // else this object's parent), DoDataExchange; initState 10 (a copy bubble that took a
-    // colour) then plays the copy sound and the cracker burst at this bubble's place.
+    // colour) then plays the copy sound and the copy burst (IBubbleEffects::CopyBurst) at
+    // this bubble's place.
     void SetData(std::shared_ptr<BubbleData::Bubble> info, std::int32_t initState, std::int32_t depth);
     void DoDataExchange();
 
     // Installs the per-type set-up; an empty function removes it.
     static void SetSetupHook(SetupHook hook);
-    // Installs the copy-colour burst; an empty function removes it (no burst is played).
-    static void SetCopyBurstHook(CopyBurstHook hook);
 
     // ---- Sprite and size operations ---------------------------------------------------
     void InitSprite();
@@ -225,9 +222,6 @@ public:
     void CoChangeGhostBubble();
     void CoChangeFlowParticle(bool isActive);
     void AnimationShake() {}
-    // The blood-fill burst of a dying creature's bubble, through the registered burst
-    // effects (CrossBoard::BE); nothing shows while none is registered.
-    void AnimationBloodFillPang();
     void AnimationCreateCover(std::int32_t /*type*/, Callback /*OnComplete*/) {}
 
     // The time from launch until a fall of S (local units of the drop anchor) below the
@@ -237,6 +231,61 @@ public:
     // The trail of a flying shot: none until the trail factory exists.
     bool HasTail() const { return static_cast<bool>(tailParticle); }
     void StopTail();
+
+    // ---- Bursts (BubbleWidgetBursts.cpp) ----------------------------------------------
+    // Each spawns its handler under mEffectBoard and starts it; nothing when none comes
+    // (the handlers other than the match effect holder come through the registered burst
+    // effects, CrossBoard::BE). The widget position is its world position at the call; a
+    // burst "at the root" moves to the scene root first and takes the widget position at
+    // unit scale; the ice piece's position is the ice texture's world position when
+    // mBubbleEtc carries an ice-cube look, else the widget's; the body's that of mBubbleSprite.
+    //
+    // At the widget: "LightningCrash" (unit scale), "WaterBombPang", "BloodFillPang",
+    // "ColorBottleCrash" (matchedColor), "LadybugCrash" (the leaves), "CloudExplosion" and
+    // "JuiceExplosion" (Play(c mod 10)).
+    void AnimationLightningCrash();
+    void AnimationWaterBombPang();
+    void AnimationBloodFillPang();
+    void AnimationColorBottleCrash();
+    void AnimationLeavesCrash();
+    void AnimationCloudSmall();
+    void AnimationJuiceSmall();
+    // At the root: "BurningBig", "BurningSmall", and the colour mine's beam (its name kept),
+    // which starts from the hit bubble's world position (the widget's without one) at speed 2.
+    void AnimationBurningBig();
+    void AnimationBurningSmall();
+    void AnimationColorMineTrail();
+    // At the ice piece: "IceCubeCrash"; "IceStorm" with the shape c, only with mBubbleEtc.
+    void AnimationIceCube();
+    void AnimationStorm();
+    // At the body: "WoodExplosion" (the stone effect for c 0), "RainbowExplosion" (Play(0)).
+    void AnimationWood();
+    void AnimationRainbow();
+    // The fruit box's flight at the widget, then one step of the fruit-basket task, also
+    // when no flight could be made.
+    void AnimationFruitBoxEffect();
+    // A collected item (GoldCoin, JuiceCupItem, BalloonBomb, BalloonRocket, BalloonRainbow)
+    // flies from the widget position, jittered by up to 0.05 in x and y, to its counter's
+    // anchor in kItemFlightTime seconds, and raises its UI event on arrival; any other type
+    // flies (shape -1) to the effect board and raises nothing. Nothing without a running
+    // puzzle.
+    void AnimationItemCrash();
+    static constexpr float kItemFlightTime = 0.8f;
+    // The arrival of every item flight: the type's event through the puzzle, when one runs.
+    static void CoAnimationItemCrashCompleteFunc(std::int32_t type);
+    // The landing burst of a falling bubble by type (juice for colour types, the ice for 1
+    // and 42, the wood for 10 and 41, the water bomb for 32, 22, 9, 70, 20 and 21), then the
+    // body, inner and overlay layers fade out in 0.01 s; another type has no burst and fades
+    // in 0.3 s.
+    void AnimationDropSmall();
+    // The sprite's alpha to 0 over `duration`, replacing a fade running on it.
+    static void FadeOut(engine::UiSprite& sprite, float duration);
+    // The ice look shows the picture of the damage state (GetIceStateName); nothing without
+    // an ice-cube look or for a state or shape outside the table.
+    void SetIceLongstop();
+    // The water shell under `parent`; none when the pool yields none.
+    static constexpr const char* kShellTemplate = "addons/pembies/WaterShell";
+    static engine::SceneObject* CreateShell(engine::SceneObject* parent);
 
     static void Register();
 
@@ -266,5 +315,11 @@ private:
     engine::UiSprite* ShowMain(std::string_view name, bool native = true);
 
     static SetupHook& Setup();
-    static CopyBurstHook& CopyBurst();
+
+    engine::Vector3 WidgetPosition() const;
+    engine::Vector3 BodyPosition() const;
+    engine::Vector3 IcePiecePosition() const;
+    // A placement under the effect board at `position`; at the root at the widget position.
+    EffectPlacement BurstAt(std::string_view name, engine::Vector3 position) const;
+    EffectPlacement BurstAtRoot(std::string_view name) const;
 };

@@ -150,10 +150,6 @@ engine::Routine BubbleWidget::CoAppearBubble(Callback callback, float /*FloatSho
 
 engine::Routine BubbleWidget::CoDisappearBubble(Callback callback) { return CoShooterScale(std::move(callback)); }
 
-void BubbleWidget::AnimationBloodFillPang() {
-    if (IBubbleEffects* effects = CrossBoard::BE()) effects->AnimationBloodFillPang(*this);
-}
-
 void BubbleWidget::InitDropObjAI() {
     EntityAIHandler* creature = mBossAIObj.Get();
     mBossAIObj = nullptr;

@@ -1,6 +1,6 @@
 // What the board and its bubble widgets need of the running puzzle: the parents of burst
 // effects and score labels, the game state, the visible touch area, the item anchors, the
-// puzzle's board, its shot in flight and its clean-up of a dead creature.
+// puzzle's board, its shot in flight, its UI events and its clean-up of a dead creature.
 //
 // The puzzle controller implements this and registers itself with
 // CrossBoard::RegisterPuzzleContext; CrossBoard::PC() gives it while its owner lives. Tests
@@ -52,6 +52,8 @@ public:
     virtual CrossBoard* grid() const = 0;
     // The shot in flight (moveShooter), or none.
     virtual BubbleWidget* moveShooter() const = 0;
+    // Raises the UI event `name` with no arguments (a collected item's arrival).
+    virtual void CallOnEvent(const char* name) = 0;
     // Clears a dead creature from the board (its placeholder cells pop, its cover and
     // creator go, its cell is cleared and it leaves the creature list).
     virtual void BossAIBubble_DeadGrid(BubbleWidget* widget) = 0;

@@ -11,6 +11,8 @@ public:
     using BossKillHook = std::function<void(std::int32_t type)>;
     using StepValueHook = std::function<void(std::int32_t id, std::int32_t value)>;
 
+    // The fruit-basket task: one step per fruit box collected on the board.
+    static constexpr std::int32_t TASK_FRUIT_BASKET = 120061;
     // Task kinds the farm's waves report.
     static constexpr std::int32_t TASK_CARS_WAVE = 120062;
     static constexpr std::int32_t TASK_CHILD_WAVE = 120063;

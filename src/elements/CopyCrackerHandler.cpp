@@ -1,7 +1,6 @@
 #include "elements/CopyCrackerHandler.h"
 
 #include "assets/RoutineTool.h"
-#include "board/BubbleWidget.h"
 #include "assets/TemplatePoolExtensions.h"
 #include "elements/PembiesHandler.h"
 #include "engine/FieldTable.h"
@@ -19,17 +18,6 @@ engine::Routine CopyCrackerHandler::CoStartAnimation() {
                                    RoutineTool::waitForSeconds_0_8);
 }
 
-void CopyCrackerHandler::Burst(engine::SceneObject* effectBoard, engine::Vector3 position) {
-    CopyCrackerHandler* cracker = Create(effectBoard);
-    if (!cracker) return;
-    engine::Transform& t = cracker->transform();
-    t.SetParent(nullptr, true);
-    t.SetPosition(position);
-    t.SetLocalScale({1, 1, 1});
-    cracker->Play();
-}
-
 void CopyCrackerHandler::Register() {
     engine::FieldTable::RegisterComponent<CopyCrackerHandler>(kTypeName);
-    BubbleWidget::SetCopyBurstHook(&CopyCrackerHandler::Burst);
 }

@@ -25,11 +25,7 @@ public:
     // The object's transform, cached when it is created.
     engine::Transform* mTrans = nullptr;
 
-    // An instance under `effectBoard`, moved to the scene root at `position` (world) with
-    // scale one, and started; nothing when the pool yields none.
-    static void Burst(engine::SceneObject* effectBoard, engine::Vector3 position);
-
-    // Registers the component type and installs the burst as the bubble widgets' copy burst.
+    // Registers the component type.
     static void Register();
 
 protected:

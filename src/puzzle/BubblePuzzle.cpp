@@ -8,9 +8,11 @@
 #include "foundation/shell/UiEvents.h"
 #include "assets/RoutineToolX.h"
 #include "assets/TemplatePoolExtensions.h"
+#include "board/BubbleComboHandler.h"
 #include "board/BubbleSound.h"
 #include "board/BubbleType.h"
 #include "board/FlowParticleHandler.h"
+#include "board/MatchAnimationHandler.h"
 #include "board/BubblesFooter.h"
 #include "board/ScopedList.h"
 #include "engine/FieldTable.h"
@@ -21,6 +23,7 @@
 #include "foundation/log/FWDebugUtil.h"
 #include "puzzle/BubbleGlobal.h"
 #include "puzzle/PuzzleRecordCheck.h"
+#include "ui/root/M5UI2DParent.h"
 #include "ui/tools/TouchInputProvider.h"
 #include "ui/tools/TweenExtension.h"
 #include "ui/scroll/UiScrollParts.h"
@@ -59,6 +62,8 @@ void BubblePuzzle::RegisterSceneTypes() {
     BubbleProgress::Register();
     engine::ParticleSystem::Register();
     FlowParticleHandler::Register();
+    MatchAnimationHandler::Register();
+    BubbleComboHandler::Register();
 }
 
 void BubblePuzzle::RegisterFields(engine::FieldTable& table) {
@@ -483,4 +488,5 @@ engine::SceneObject* BubblePuzzle::Context::GetItemAnchor(ItemAnchor anchor) con
 }
 CrossBoard* BubblePuzzle::Context::grid() const { return mPuzzle->grid.Get(); }
 BubbleWidget* BubblePuzzle::Context::moveShooter() const { return mPuzzle->moveShooter.Get(); }
+void BubblePuzzle::Context::CallOnEvent(const char* name) { M5UI2DParent::CallOnEvent(name); }
 void BubblePuzzle::Context::BossAIBubble_DeadGrid(BubbleWidget* widget) { mPuzzle->BossAIBubble_DeadGrid(widget); }

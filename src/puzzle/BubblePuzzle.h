@@ -112,7 +112,8 @@ public:
     static void Register();
     static void RegisterFields(engine::FieldTable& table);
     // Registers the component types of a puzzle screen's templates: the board, its bubble
-    // widgets and placement parts, the controller and its star bar.
+    // widgets and placement parts, the controller and its star bar, the match effect holder
+    // and the score label.
     static void RegisterSceneTypes();
 
     // ---- Life, level set-up, frame dispatch, hooks (BubblePuzzle.cpp) ------------------
@@ -217,6 +218,7 @@ public:
         engine::SceneObject* GetItemAnchor(ItemAnchor anchor) const override;
         CrossBoard* grid() const override;
         BubbleWidget* moveShooter() const override;
+        void CallOnEvent(const char* name) override;
         void BossAIBubble_DeadGrid(BubbleWidget* widget) override;
 
     private:
@@ -562,6 +564,8 @@ public:
     engine::Routine CoDropComboAnimation(float offsetTime);
     // The compliment grade of a bonus by its bubble count; -1 below 6.
     static std::int32_t ComplimentGrade(std::int32_t count);
+    // The bonus as a combo number ("BubbleCombo") under kGreatBoard at `position`, scale one.
+    void ShowComboNumber(engine::Vector3 position, std::int32_t bonus);
     static engine::Vector3 GetComboPosition(const std::vector<engine::Vector3>& positions);
     static std::string StrComboScore(const ComboPopScore& record, bool endPopScore);
     void CheckComboBooster() { GenerateShooter(false, true); }

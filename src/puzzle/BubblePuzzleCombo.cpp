@@ -3,6 +3,7 @@
 // then 6; each bonus shows as a number at the centre of the turn's bubbles.
 #include <algorithm>
 
+#include "board/BubbleComboHandler.h"
 #include "engine/Random.h"
 #include "foundation/GCOptimize.h"
 #include "foundation/log/FWStringBuilder.h"
@@ -58,13 +59,14 @@ engine::Routine BubblePuzzle::CoPopComboAnimation(TimeCallback) {
     [[maybe_unused]] const std::int32_t grade = ComplimentGrade(n);
     if (n < 6) co_return;
     const std::uint64_t serial = mComboScore.serial;
-    [[maybe_unused]] const engine::Vector3 position = GetComboPosition(mComboScore.popComboPositions);
+    const engine::Vector3 position = GetComboPosition(mComboScore.popComboPositions);
     const std::int32_t bonus = mComboScore.popScore * mComboScore.popComboMultiple[mComboScore.popCombo];
     co_await engine::WaitForEndOfFrame{};
     // A new level's record takes nothing from a bonus of the old one.
     if (mComboScore.serial != serial) co_return;
-    // The combo number at `position` and the graded compliment (with sound 701) are
-    // effects of the board elements: nothing is made here yet, so 701 does not play.
+    ShowComboNumber(position, bonus);
+    // The graded compliment (with sound 701) is a pop-up of the board elements: nothing is
+    // made here yet, so 701 does not play.
     mComboScore.score += bonus;
     RefreshScore();
 }
@@ -73,14 +75,24 @@ engine::Routine BubblePuzzle::CoDropComboAnimation(float offsetTime) {
     const std::uint64_t serial = mComboScore.serial;
     const std::int32_t bonus = mComboScore.dropScore * mComboScore.dropComboMultiple[mComboScore.dropCombo];
     const std::int32_t n = mComboScore.dropCount;
-    [[maybe_unused]] const engine::Vector3 position = GetComboPosition(mComboScore.dropComboPositions);
+    const engine::Vector3 position = GetComboPosition(mComboScore.dropComboPositions);
     co_await engine::WaitForSeconds{offsetTime + 1.42f};
     if (mComboScore.serial != serial) co_return;
+    ShowComboNumber(position, bonus);
     // The bar moves before the bonus is added: it shows the bonus at the next change.
     if (BubbleProgress* progress = mBubProgress.Get()) progress->SetProgress(mComboScore);
     mComboScore.score += bonus;
     if (engine::UiLabel* label = mComboText.Get()) label->SetText(StrComboScore(mComboScore, false));
     [[maybe_unused]] const std::int32_t grade = ComplimentGrade(n);
+}
+
+void BubblePuzzle::ShowComboNumber(engine::Vector3 position, std::int32_t bonus) {
+    BubbleComboHandler* number = BubbleComboHandler::Create(kGreatBoard.Get());
+    if (!number) return;
+    number->sceneObject().SetName("BubbleCombo");
+    number->transform().SetPosition(position);
+    number->transform().SetLocalScale({1, 1, 1});
+    number->SetData(GCOptimize::X_IntToString(bonus));
 }
 
 engine::Vector3 BubblePuzzle::GetComboPosition(const std::vector<engine::Vector3>& positions) {

@@ -440,10 +440,12 @@ engine::Routine BubblePuzzle::CoMatchEffect(BubbleVec& WaveMatchBubbles, std::in
             board->Destroy(x, y, false);
             RoutineToolX::X_StartBoostRoutine(b, "CoAnimationGoldKey", b->CoAnimationOvergo(1, false, match));
         } else if (t == BubbleType::IceCube && b->mBrokenState > BrokenState::Damage) {
-            // Cracks one step and stays (its look follows the damage state).
+            // Cracks one step and stays: its look shows the new damage state, and the storm plays.
             PlaySound(BubbleSound::ICE_CUBE);
             RemoveFrom(mComboScore.matchBubbles, b);
             b->mBrokenState -= 1;
+            b->SetIceLongstop();
+            b->AnimationStorm();
         } else if (t == BubbleType::IceCube) {
             PlaySound(BubbleSound::ICE_CUBE);
             if (b->mBubbleInfo->c >= 1) SetGridUnlinkIceCube(b);

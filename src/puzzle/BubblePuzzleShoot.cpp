@@ -49,7 +49,12 @@ engine::Routine BubblePuzzle::CoShoot(float parkTime) {
     }
     const std::int32_t type = shot->mBubbleInfo->t;
     if (type == BubbleType::Rocket) {
-        // The rocket's shock effect along the aim starts here once it exists.
+        // The rocket's shock runs along the aim from the shooter's place.
+        if (IBubbleEffects* effects = CrossBoard::BE()) {
+            engine::SceneObject* from = kCurrentPosition.Get();
+            effects->RocketShock(kEffectBoard.Get(), from ? from->transform().position() : engine::Vector3{},
+                                 mShooterDirection, 2);
+        }
         PlaySound(BubbleSound::LAUNCH_ROCKET);
         shot->mBubbleInfo->x = -1;
         shot->mBubbleInfo->y = -1;

@@ -41,14 +41,19 @@ public:
     CrossBoard* board = nullptr;
     BubbleWidget* shot = nullptr;
     std::vector<BubbleWidget*> dead;
+    std::vector<std::string> events;
+    engine::SceneObject* anchors[5] = {};
 
     engine::SceneObject* kEffectBoard() const override { return effect; }
     engine::SceneObject* kGreatBoard() const override { return great; }
     GAME_STATE mIsGameState() const override { return state; }
     PuzzleRect mTouchBoard() const override { return {}; }
-    engine::SceneObject* GetItemAnchor(ItemAnchor) const override { return nullptr; }
+    engine::SceneObject* GetItemAnchor(ItemAnchor anchor) const override {
+        return anchors[static_cast<int>(anchor)];
+    }
     CrossBoard* grid() const override { return board; }
     BubbleWidget* moveShooter() const override { return shot; }
+    void CallOnEvent(const char* name) override { events.emplace_back(name); }
     void BossAIBubble_DeadGrid(BubbleWidget* widget) override { dead.push_back(widget); }
 };
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "BoardFixture.h"
+#include "elements/BubbleEffects.h"
 #include "assets/TemplatePoolExtensions.h"
 #include "board/BubbleSound.h"
 #include "board/BubbleType.h"
@@ -121,6 +122,7 @@ TEST_F(BubbleWidgetTest, ARebindToNormalLeavesNoLookOfAWoodPiece) {
 }
 
 TEST_F(BubbleWidgetTest, InitStateTenPlaysTheCopySoundAndTheCrackerAtTheBubble) {
+    BubbleEffects::Register();
     engine::SceneObject* parent = engine::SceneObject::Create("map");
     parent->transform().SetPosition({5, 1, 0});
     parent->transform().SetLocalScale({2, 2, 2});

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BoardFixture.h"
+#include "EffectsRecorder.h"
 #include "assets/TemplatePoolExtensions.h"
 #include "board/BubbleType.h"
 #include "board/TaskReport.h"
@@ -68,12 +69,12 @@ TEST(EntityAIHandler, ThePeriodCounterFiresWhenThePeriodIsOneAboveTheCount) {
 }
 
 // The burst effects and the kill reports, stamped with the clock.
-class Recorder : public IBubbleEffects {
+class Recorder : public EffectsRecorder {
 public:
     std::vector<std::pair<std::string, double>> events;
     engine::Vector3 burningAt{};
 
-    void AnimationBloodFillPang(BubbleWidget&) override { events.emplace_back("blood", engine::Time::timeAsDouble()); }
+    void BloodFillPang(const EffectPlacement&) override { events.emplace_back("blood", engine::Time::timeAsDouble()); }
     void BurningCat(engine::Vector3 worldPosition) override {
         burningAt = worldPosition;
         events.emplace_back("burning", engine::Time::timeAsDouble());

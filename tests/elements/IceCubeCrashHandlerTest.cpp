@@ -17,6 +17,7 @@
 #include "engine/PooledRef.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -69,14 +70,7 @@ protected:
     }
 
     // The active root object named like the template's last part, or none.
-    engine::SceneObject* RootEffect(const std::string& name) {
-        engine::Scene& scene = mRuntime->scene();
-        for (int i = 0; i < scene.rootCount(); ++i) {
-            engine::SceneObject* o = scene.GetRoot(i);
-            if (o->activeSelf() && o->name().find(name) != std::string::npos) return o;
-        }
-        return nullptr;
-    }
+    static engine::SceneObject* RootEffect(const std::string& name) { return testsupport::ActiveRoot(name); }
 
     engine::SceneObject* mLayer = nullptr;
 };

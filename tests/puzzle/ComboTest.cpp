@@ -2,7 +2,9 @@
 // position and the score text.
 #include <gtest/gtest.h>
 
+#include "board/BubbleComboHandler.h"
 #include "engine/Random.h"
+#include "engine/UiLabel.h"
 #include "puzzle/DropFixture.h"
 
 namespace puzzle_test {
@@ -121,6 +123,45 @@ TEST_F(ComboTest, TheGradeTable) {
             EXPECT_EQ(BubblePuzzle::ComplimentGrade(n), r == 1 ? 0 : r == 0 ? 2 : 3) << n << " seed " << seed;
         }
     }
+}
+
+TEST_F(ComboTest, EachBonusShowsItsNumberAtTheComboPositionForPointNineSeconds) {
+    Resource("addons/pembies/BubbleCombo.tpl", R"({"components": [{"type": "BubbleComboHandler"}],
+        "children": [{"name": "TEXT", "components": [{"type": "UiLabel", "fields": {"text": "0"}}]}]})");
+    BubbleComboHandler::Register();
+    engine::SceneObject* labels = mPuzzle->kGreatBoard.Get();
+    const auto number = [labels]() -> BubbleComboHandler* {
+        for (int i = 0; i < labels->childCount(); ++i)
+            if (auto* h = labels->GetChild(i)->GetComponent<BubbleComboHandler>(); h && h->sceneObject().activeSelf())
+                return h;
+        return nullptr;
+    };
+    ComboPopScore& r = mPuzzle->mComboScore;
+    Turn(8, 80, 30);
+    // The second turn: a pop bonus of 80 and a drop bonus of 30 x 4.
+    mPuzzle->InitComboScore();
+    r.popScore = 80;
+    r.dropScore = 30;
+    r.popComboPositions = {{0, 1, 0}, {2, 3, -1}};
+    r.dropComboPositions = {{4, 0, 0}};
+    mPuzzle->mMatchPump->matchCount = 8;
+    mPuzzle->SetPopCombo();
+    mPuzzle->SetDropCombo(0.1f);
+    Frames(1);
+    BubbleComboHandler* pop = number();
+    ASSERT_NE(pop, nullptr);
+    EXPECT_EQ(pop->sceneObject().name(), "BubbleCombo");
+    EXPECT_EQ(pop->mComboText->text(), "80");
+    EXPECT_EQ(pop->transform().position(), (engine::Vector3{1, 1.02f, -1}));
+    EXPECT_EQ(pop->transform().localScale(), (engine::Vector3{1, 1, 1}));
+    Seconds(0.95f);
+    EXPECT_EQ(number(), nullptr) << "pooled at 0.9 s";
+    Seconds(0.6f);  // the drop bonus: 0.1 + 1.42 s after the report
+    BubbleComboHandler* drop = number();
+    ASSERT_NE(drop, nullptr);
+    EXPECT_EQ(drop->mComboText->text(), "120");
+    EXPECT_NEAR(drop->transform().position().x, 4, 1e-4);
+    EXPECT_EQ(Count(701), 0) << "the compliment is not built yet";
 }
 
 TEST_F(ComboTest, TheComboPositionAndTheScoreText) {

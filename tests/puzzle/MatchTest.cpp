@@ -10,6 +10,8 @@
 #include "MatchFixture.h"
 #include "assets/TemplatePoolExtensions.h"
 #include "board/BrokenState.h"
+#include "board/BubbleSprite.h"
+#include "board/EffectsRecorder.h"
 #include "board/BubbleState.h"
 #include "engine/Time.h"
 
@@ -113,8 +115,11 @@ TEST_F(MatchTest, SizeSoundsAndTheLandingSoundWithoutAMatch) {
 }
 
 TEST_F(MatchTest, IceCubeNextToAShortGroupCracksOneStep) {
+    board_test::EffectsRecorder effects;
+    CrossBoard::RegisterBubbleEffects(&effects);
     At(4, 0, 0);
     BubbleWidget* ice = At(5, 0, 0, BubbleType::IceCube);
+    ice->mBubbleEtc = engine::SceneObject::Create("IceCubeBubble", &ice->sceneObject());
     Land(4, 1, 0);
     mPc->Match();
     EXPECT_EQ(mPc->mMatchPump->matchCount, 1);
@@ -122,6 +127,11 @@ TEST_F(MatchTest, IceCubeNextToAShortGroupCracksOneStep) {
     EXPECT_EQ(ice->mBrokenState, BrokenState::Crack);
     EXPECT_EQ(mBoard->Get(5, 0), ice);
     EXPECT_TRUE(mPc->IsAllBubbleStable());
+    // Its look shows the crack, and the storm of a single block plays over it.
+    EXPECT_EQ(effects.icePicture, BubbleSprite::GetIceStateName(BrokenState::Crack, 0));
+    ASSERT_EQ(effects.Of("IceStorm").size(), 1u);
+    EXPECT_EQ(effects.Of("IceStorm")[0].value, 0);
+    CrossBoard::RegisterBubbleEffects(nullptr);
 
     // At Damage the next hit breaks it.
     ice->mBrokenState = BrokenState::Damage;

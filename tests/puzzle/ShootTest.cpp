@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "assets/TemplatePool_ObjectsPool.h"
+#include "board/EffectsRecorder.h"
 #include "puzzle/AimFixture.h"
 
 namespace puzzle_test {
@@ -164,11 +165,22 @@ TEST_F(ShootTest, MoreThanTwentyBouncesLoseTheShotAndStillUseAMove) {
 }
 
 TEST_F(ShootTest, ARocketIsBookedAtOnceWithAMoveUsed) {
+    board_test::EffectsRecorder effects;
+    CrossBoard::RegisterBubbleEffects(&effects);
+    pc->kEffectBoard = engine::SceneObject::Create("effects", mOwner);
     Level1();
     pc->mShooter->mBubbleInfo->t = BubbleType::Rocket;
     Aim(90);
     pc->SetParkingPosition();
     EXPECT_EQ(FlyUntilPark(), 0);
+    // Its shock runs along the aim from the shooter's place.
+    const std::vector<board_test::EffectsRecorder::Call> shocks = effects.Of("RocketShock");
+    ASSERT_EQ(shocks.size(), 1u);
+    EXPECT_EQ(shocks[0].parent, pc->kEffectBoard.Get());
+    EXPECT_EQ(shocks[0].from, pc->kCurrentPosition->transform().position());
+    EXPECT_EQ(shocks[0].to, pc->mShooterDirection) << "the direction";
+    EXPECT_EQ(shocks[0].speed, 2.0f) << "the length";
+    CrossBoard::RegisterBubbleEffects(nullptr);
     EXPECT_EQ(Count(BubbleSound::LAUNCH_ROCKET), 1);
     EXPECT_EQ(Count(BubbleSound::LAUNCH_BUBBLE), 0);
     EXPECT_EQ(pc->mShooter->mBubbleInfo->x, -1);

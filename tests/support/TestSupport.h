@@ -1,5 +1,5 @@
-// Small fixtures shared by the test folders: a scratch directory per test, and a capture of
-// what is logged while a test runs.
+// Small fixtures shared by the test folders: a scratch directory per test, a capture of
+// what is logged while a test runs, and the look-up of an active scene-root object.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,9 @@
 
 #include "foundation/log/FWDebugUtil.h"
 #include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
 
 namespace testsupport {
 
@@ -97,5 +100,16 @@ private:
     int mListener = 0;
     std::vector<Line> mLines;
 };
+
+// The first active object at the root of the running scene whose name holds `part` (a
+// spawned template's object is named after its path), or none.
+inline engine::SceneObject* ActiveRoot(std::string_view part) {
+    engine::Scene& scene = engine::Runtime::Current()->scene();
+    for (int i = 0; i < scene.rootCount(); ++i) {
+        engine::SceneObject* o = scene.GetRoot(i);
+        if (o->activeSelf() && o->name().find(part) != std::string::npos) return o;
+    }
+    return nullptr;
+}
 
 }  // namespace testsupport

@@ -1,0 +1,3 @@
+{
+  "components": [{"type": "ParticleSystem", "fields": {"startColor": [0.55, 0.55, 0.58, 1]}}]
+}
