@@ -1,4 +1,5 @@
-// The look set-ups of BubbleSetup: each spawns its handler under the bubble and dresses it.
+// The look and creature set-ups of BubbleSetup: each spawns its handler under the bubble
+// and dresses it.
 #include <string>
 #include <string_view>
 
@@ -6,7 +7,9 @@
 #include "board/BubbleType.h"
 #include "board/BubbleWidget.h"
 #include "board/BubblesFooter.h"
+#include "board/EntityAIHandler.h"
 #include "board/SpriteFit.h"
+#include "elements/BossAICreators.h"
 #include "elements/BubbleSetup.h"
 #include "elements/CloudBubbleHandler.h"
 #include "elements/ColorMineHandler.h"
@@ -112,6 +115,20 @@ void SetFireItem(BubbleWidget& w, ItemBubbleHandler* h, std::string_view name, f
         b->transform().SetLocalRotation(engine::Quaternion::AngleZ(turn));
     }
     ScaleTo(*h, P() + extra, b ? b->height() : 0);
+}
+
+// The creature of `type` under the bubble, named `name`, with its body `width` wide.
+void SetCreature(BubbleWidget& w, std::int32_t type, std::string_view name, float width) {
+    const BossAICreators::Creator create = BossAICreators::Find(type);
+    if (!create) return;
+    EntityAIHandler* creature = create(&w.sceneObject());
+    if (!creature) return;
+    creature->SetSpriteDepth(w.MainDepth() + 6);
+    Keep(w, *creature, name);
+    creature->mBubbleParent = &w.sceneObject();
+    engine::UiSprite* body = creature->mSprite.Get();
+    ScaleTo(*creature, width, body ? body->width() : 0);
+    creature->Reset();
 }
 
 }  // namespace
@@ -275,3 +292,13 @@ void BubbleSetup::SetColorMine(BubbleWidget& w) {
     if (engine::UiSprite* m = h->mColorMine.Get()) SpriteFit::FitWidth(*m, P(), Round::Down);
     PlaceUnit(*h);
 }
+
+void BubbleSetup::SetCreateCatAI(BubbleWidget& w) { SetCreature(w, BubbleType::BlackCat, "Cat", 1.8f * P()); }
+void BubbleSetup::SetCreateDogAI(BubbleWidget& w) { SetCreature(w, BubbleType::Dog, "Dog", 2 * P()); }
+void BubbleSetup::SetCreateWormAI(BubbleWidget& w) { SetCreature(w, BubbleType::Worm, "Worm", 3 * P()); }
+void BubbleSetup::SetCreateSparrowAI(BubbleWidget& w) { SetCreature(w, BubbleType::Sparrow, "Sparrow", 2 * P()); }
+void BubbleSetup::SetCreateTreeAI(BubbleWidget& w) { SetCreature(w, BubbleType::Tree, "TreeDemon", 3 * P() - 10); }
+void BubbleSetup::SetCreateOwlAI(BubbleWidget& w) { SetCreature(w, BubbleType::Owl, "Owl", 3 * P()); }
+void BubbleSetup::SetCreateFireflyAI(BubbleWidget& w) { SetCreature(w, BubbleType::Glowworm, "Worm", 2 * P() + 16); }
+void BubbleSetup::SetCreateSnakeAI(BubbleWidget& w) { SetCreature(w, BubbleType::Snake, "Snake", 3 * P()); }
+void BubbleSetup::SetCreateSpiderAI(BubbleWidget& w) { SetCreature(w, BubbleType::Spider, "Spider", 2 * P() + 16); }

@@ -1,38 +1,7 @@
 #include "elements/BubbleSetup.h"
 
-#include <string_view>
-
 #include "board/BubbleType.h"
 #include "board/BubbleWidget.h"
-#include "board/BubblesFooter.h"
-#include "board/EntityAIHandler.h"
-#include "elements/BossAICreators.h"
-
-namespace {
-
-// The creature of `type` under the bubble, named `name`, with its body `width` wide.
-void SetCreature(BubbleWidget& w, std::int32_t type, std::string_view name, float width) {
-    const BossAICreators::Creator create = BossAICreators::Find(type);
-    if (!create) return;
-    EntityAIHandler* creature = create(&w.sceneObject());
-    if (!creature) return;
-    creature->SetSpriteDepth(w.MainDepth() + 6);
-    engine::SceneObject& object = creature->sceneObject();
-    object.SetName(std::string(name));
-    creature->mBubbleParent = &w.sceneObject();
-    w.mBubbleEtc = &object;
-    engine::Transform& t = creature->transform();
-    if (engine::UiSprite* body = creature->mSprite.Get(); body && body->width() > 0) {
-        const float scale = width / static_cast<float>(body->width());
-        t.SetLocalScale({scale, scale, scale});
-    }
-    t.SetLocalPosition({0, 0, 0});
-    creature->Reset();
-}
-
-float P() { return BubblesFooter::PixelSizeF; }
-
-}  // namespace
 
 void BubbleSetup::Install() { BubbleWidget::SetSetupHook(&BubbleSetup::Apply); }
 
@@ -90,13 +59,3 @@ void BubbleSetup::Apply(BubbleWidget& w) {
     }
     if (w.mBubbleInfo->t == T::Leaves) w.SetArrangePosition();
 }
-
-void BubbleSetup::SetCreateCatAI(BubbleWidget& w) { SetCreature(w, BubbleType::BlackCat, "Cat", 1.8f * P()); }
-void BubbleSetup::SetCreateDogAI(BubbleWidget& w) { SetCreature(w, BubbleType::Dog, "Dog", 2 * P()); }
-void BubbleSetup::SetCreateWormAI(BubbleWidget& w) { SetCreature(w, BubbleType::Worm, "Worm", 3 * P()); }
-void BubbleSetup::SetCreateSparrowAI(BubbleWidget& w) { SetCreature(w, BubbleType::Sparrow, "Sparrow", 2 * P()); }
-void BubbleSetup::SetCreateTreeAI(BubbleWidget& w) { SetCreature(w, BubbleType::Tree, "TreeDemon", 3 * P() - 10); }
-void BubbleSetup::SetCreateOwlAI(BubbleWidget& w) { SetCreature(w, BubbleType::Owl, "Owl", 3 * P()); }
-void BubbleSetup::SetCreateFireflyAI(BubbleWidget& w) { SetCreature(w, BubbleType::Glowworm, "Worm", 2 * P() + 16); }
-void BubbleSetup::SetCreateSnakeAI(BubbleWidget& w) { SetCreature(w, BubbleType::Snake, "Snake", 3 * P()); }
-void BubbleSetup::SetCreateSpiderAI(BubbleWidget& w) { SetCreature(w, BubbleType::Spider, "Spider", 2 * P() + 16); }
