@@ -6,6 +6,7 @@
 #include "board/Coordinate.h"
 #include "foundation/log/FWDebugUtil.h"
 #include "puzzle/BubblePuzzle.h"
+#include "puzzle/PuzzleHelpers.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ void BubblePuzzle::SetParkingPosition() {
     const float r = BubblesFooter::zoom * BubblesFooter::PixelBall;
     const float h = Coordinate::SizeX() * 0.5f;
     const float sizeY = Coordinate::SizeY();
-    engine::Vector3 P = kCurrentPosition ? kCurrentPosition->transform().position() : engine::Vector3{};
+    engine::Vector3 P = puzzle::WorldOf(kCurrentPosition);
     if (top) P = top->InverseTransformPoint(P);
     P.z = 0;
     engine::Vector3 D = mShooterDirection;

@@ -15,6 +15,7 @@
 #include "engine/Time.h"
 #include "engine/Tweens.h"
 #include "puzzle/BubblePuzzle.h"
+#include "puzzle/PuzzleHelpers.h"
 
 namespace {
 
@@ -50,11 +51,8 @@ engine::Routine BubblePuzzle::CoShoot(float parkTime) {
     const std::int32_t type = shot->mBubbleInfo->t;
     if (type == BubbleType::Rocket) {
         // The rocket's shock runs along the aim from the shooter's place.
-        if (IBubbleEffects* effects = CrossBoard::BE()) {
-            engine::SceneObject* from = kCurrentPosition.Get();
-            effects->RocketShock(kEffectBoard.Get(), from ? from->transform().position() : engine::Vector3{},
-                                 mShooterDirection, 2);
-        }
+        if (IBubbleEffects* effects = CrossBoard::BE())
+            effects->RocketShock(kEffectBoard.Get(), puzzle::WorldOf(kCurrentPosition), mShooterDirection, 2);
         PlaySound(BubbleSound::LAUNCH_ROCKET);
         shot->mBubbleInfo->x = -1;
         shot->mBubbleInfo->y = -1;

@@ -19,10 +19,6 @@ constexpr float kMoveSeconds = 0.3f;
 constexpr float kGrowSeconds = 0.2f;
 constexpr std::int32_t kSoundChange = 602;
 
-engine::Vector3 WorldOf(const engine::Ref<engine::SceneObject>& object) {
-    return object ? object->transform().position() : engine::Vector3{};
-}
-
 engine::Vector3 LocalOf(const engine::Ref<engine::SceneObject>& object) {
     engine::Vector3 p = object ? object->transform().localPosition() : engine::Vector3{};
     p.z = 0;
@@ -30,6 +26,7 @@ engine::Vector3 LocalOf(const engine::Ref<engine::SceneObject>& object) {
 }
 
 using puzzle::Recycle;
+using puzzle::WorldOf;
 
 void Show(BubbleWidget* b, bool show) {
     if (b) b->sceneObject().SetActive(show);

@@ -10,6 +10,7 @@
 #include "board/Coordinate.h"
 #include "engine/EventCamera.h"
 #include "puzzle/BubblePuzzle.h"
+#include "puzzle/PuzzleHelpers.h"
 #include "ui/root/M5UI2DParent.h"
 #include "ui/tools/M5UIPrefs.h"
 #include "ui/tools/TouchInputProvider.h"
@@ -155,7 +156,7 @@ void BubblePuzzle::MouseTouch() {
         if (mTouchCtrl->mIsTouchArea) {
             const engine::Vector3 touch =
                 mCam ? mCam->ScreenToWorldPoint(mTouchCtrl->mLastPos) : engine::Vector3(mTouchCtrl->mLastPos);
-            const engine::Vector3 start = kCurrentPosition ? kCurrentPosition->transform().position() : engine::Vector3{};
+            const engine::Vector3 start = puzzle::WorldOf(kCurrentPosition);
             SetShooterDirection(touch, start);
             DirectionMove();
         } else {
@@ -192,7 +193,7 @@ void BubblePuzzle::DirectionMove() {
     const float r = BubblesFooter::zoom * BubblesFooter::PixelBall;
     engine::Vector3 D = Normalized(mShooterDirection) * r;
     mFlowOffset = mFlowOffset > 1 ? 0 : mFlowOffset + kFlowStep;
-    engine::Vector3 start = kCurrentPosition ? kCurrentPosition->transform().position() : engine::Vector3{};
+    engine::Vector3 start = puzzle::WorldOf(kCurrentPosition);
     if (top) start = top->InverseTransformPoint(start);
     start.z = 0;
     engine::Vector3 P = start + D * mFlowOffset;

@@ -1,4 +1,5 @@
-// Small helpers the controller's files share: colour codes, bubble lists and pool returns.
+// Small helpers the controller's files share: colour codes, bubble lists, pool returns and
+// the world place of a marker.
 #pragma once
 
 #include <algorithm>
@@ -35,6 +36,11 @@ inline void Recycle(BubbleWidget* bubble) {
 inline void Recycle(WidgetRef& ref) {
     Recycle(ref.Get());
     ref = nullptr;
+}
+
+// The world position of a marker; the origin for none.
+inline engine::Vector3 WorldOf(const engine::Ref<engine::SceneObject>& object) {
+    return object ? object->transform().position() : engine::Vector3{};
 }
 
 }  // namespace puzzle

@@ -17,7 +17,7 @@
 #include "board/BubbleType.h"
 #include "board/MatchAnimationHandler.h"
 #include "board/TaskReport.h"
-#include "engine/Scene.h"
+#include "support/TestSupport.h"
 
 namespace board_test {
 namespace {
@@ -64,11 +64,7 @@ protected:
             engine::SceneObject* child = mPuzzle.effect->GetChild(i);
             if (child->activeSelf() && child->name() == name) return child;
         }
-        engine::Scene& scene = mRuntime->scene();
-        for (int i = 0; i < scene.rootCount(); ++i)
-            if (scene.GetRoot(i)->activeSelf() && scene.GetRoot(i)->name().find(name) != std::string::npos)
-                return scene.GetRoot(i);
-        return nullptr;
+        return testsupport::ActiveRoot(name);
     }
 
     static constexpr engine::Vector3 kAtWidget{5, 7, 0};
