@@ -100,7 +100,6 @@ LocalSave::ReadResult LocalSave::ReadJsonFile(const std::string& fileUri) {
     ReadResult result;
     std::error_code ec;
     if (!engine::Files::Exists(fileUri)) return result;
-    result.existed = true;
     const std::uintmax_t size = std::filesystem::file_size(fileUri, ec);
     if (!ec && size > RiroriSave::kMaxFileBytes) {
         FWDebugUtil::LogError(kReadError, "'" + fileUri + "' is larger than 16 MiB");

@@ -35,8 +35,7 @@ public:
     // What reading one save file found.
     struct ReadResult {
         std::optional<JsonMapper::Json> value;
-        bool existed = false;
-        bool damaged = false;  // existed, but unreadable, too large or no JSON in either form
+        bool damaged = false;  // there, but unreadable, too large or no JSON in either form
     };
     // The file parsed as plain JSON (silently), else unscrambled and parsed ("ReadJson error
     // : {0}" on failure); none for a missing file.

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -47,17 +48,24 @@ I ParseDecimal(const std::string& text) {
     return value;
 }
 
+// An integer value that fits 32 bits; none for any other value.
+std::optional<std::int32_t> Fitting32(const JsonMapper::Json& v) {
+    if (!v.is_number_integer()) return std::nullopt;
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        if (u <= static_cast<std::uint64_t>(kInt32Max)) return static_cast<std::int32_t>(u);
+        return std::nullopt;
+    }
+    const auto s = v.get<std::int64_t>();
+    if (std::in_range<std::int32_t>(s)) return static_cast<std::int32_t>(s);
+    return std::nullopt;
+}
+
 // A 32-bit member: an integer that fits, or a text holding one (other text refuses). Any
 // other kind reads as 0, with an error noted.
 std::int32_t ReadInt32(const JsonMapper::Json& v, std::vector<std::string>& errors, const char* name) {
     if (v.is_number_integer()) {
-        if (v.is_number_unsigned()) {
-            const auto u = v.get<std::uint64_t>();
-            if (u <= static_cast<std::uint64_t>(kInt32Max)) return static_cast<std::int32_t>(u);
-        } else {
-            const auto s = v.get<std::int64_t>();
-            if (std::in_range<std::int32_t>(s)) return static_cast<std::int32_t>(s);
-        }
+        if (const std::optional<std::int32_t> fits = Fitting32(v)) return *fits;
         Refuse(v.dump() + " does not fit 32 bits");
     }
     if (v.is_string()) return ParseDecimal<std::int32_t>(v.get<std::string>());
@@ -158,12 +166,9 @@ struct RiroriSave::Converted {
 };
 
 RiroriSave::RiroriSave() {
-    const auto addOnce = [](std::vector<std::int32_t>& list, std::int32_t id) {
-        if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
-    };
-    addOnce(mFruitsList, 51001);
-    addOnce(mMachinesList, 41001);
-    addOnce(mParkingsList, 61000);
+    mFruitsList = {51001};
+    mMachinesList = {41001};
+    mParkingsList = {61000};
     mDollars = GameDefine::DollarsInit;
     mLastOffline = kv_gameware::GetCurTime();
     mDollarsSaveTick = engine::Time::SystemTickCount();
@@ -224,9 +229,7 @@ RiroriSave::Converted RiroriSave::Convert(const Json& data) const {
     member("Dollars", [&](const Json& v) { f.mDollars = ReadDollars(v, c.errors); });
     member("OfflineTick", [&](const Json& v) {
         if (v.is_number_integer()) {
-            const bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(kInt32Max)
-                                                     : std::in_range<std::int32_t>(v.get<std::int64_t>());
-            if (fits) f.mLastOffline = v.get<std::int32_t>();
+            if (const std::optional<std::int32_t> fits = Fitting32(v)) f.mLastOffline = *fits;
         } else if (v.is_string()) {
             f.mLastOffline = kv_gameware::GetCurTime();
         }

@@ -10,6 +10,7 @@
 #include "engine/Random.h"
 #include "farm/places/FruitGenerator.h"
 #include "farm/places/JuicerGenerator.h"
+#include "foundation/JsonHelper.h"
 #include "foundation/SharedList.h"
 #include "foundation/log/FWStringBuilder.h"
 #include "foundation/shell/UiEvents.h"
@@ -70,19 +71,6 @@ bool IsCountKind(std::int32_t kind) { return kind >= 4 && kind <= 6; }
 
 std::int32_t PlacedCount(std::int32_t kind) {
     return kind == 1 ? FruitGenerator::GetCountOfPackbox() : JuicerGenerator::GetCountOfMachine();
-}
-
-void AppendIds(std::string& out, const char* name, auto&& values) {
-    out += '"';
-    out += name;
-    out += "\":[";
-    bool first = true;
-    for (std::int32_t value : values) {
-        if (!first) out += ',';
-        first = false;
-        out += std::to_string(value);
-    }
-    out += ']';
 }
 
 // An element of a save text: a whole number in 32 bits, or a data error (a number the
@@ -359,19 +347,7 @@ float TaskCondition::GetTaskPercent(std::int32_t progress, std::span<const std::
 
 std::string TaskCondition::GameTaskSaveToJson() {
     if (mTaskDic.Count() == 0) return std::string();
-    std::vector<std::int32_t> keys, values;
-    keys.reserve(mTaskDic.Entries().size());
-    values.reserve(mTaskDic.Entries().size());
-    for (const auto& [id, progress] : mTaskDic.Entries()) {
-        keys.push_back(id);
-        values.push_back(progress);
-    }
-    std::string out = "{";
-    AppendIds(out, "keys", keys);
-    out += ',';
-    AppendIds(out, "values", values);
-    out += '}';
-    return out;
+    return JsonHelper::Serialize(mTaskDic, false);
 }
 
 std::vector<std::pair<std::int32_t, std::int32_t>> TaskCondition::ReadTaskSave(std::string_view text) {
@@ -400,10 +376,7 @@ void TaskCondition::GameTaskFromJson(std::string_view text) {
 
 std::string TaskCondition::GameTaskDoneSaveToJson() {
     if (mTaskDoneList.empty()) return std::string();
-    std::string out = "{";
-    AppendIds(out, "target", mTaskDoneList);
-    out += '}';
-    return out;
+    return JsonHelper::Serialize(mTaskDoneList, false);
 }
 
 std::vector<std::int32_t> TaskCondition::ReadTaskDone(std::string_view text) {

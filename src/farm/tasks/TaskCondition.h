@@ -41,6 +41,9 @@ public:
     // The active tasks: task id to progress, iterated in the order the ids were added.
     class TaskDic {
     public:
+        using key_type = std::int32_t;
+        using mapped_type = std::int32_t;
+
         TaskDic();
         std::int32_t Count() const { return static_cast<std::int32_t>(mEntries.size()); }
         bool ContainsKey(std::int32_t id) const;
@@ -51,6 +54,8 @@ public:
         bool Remove(std::int32_t id);
         void Clear() { mEntries.clear(); }
         const std::vector<std::pair<std::int32_t, std::int32_t>>& Entries() const { return mEntries; }
+        auto begin() const { return mEntries.begin(); }
+        auto end() const { return mEntries.end(); }
 
     private:
         std::vector<std::pair<std::int32_t, std::int32_t>> mEntries;
