@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+#include "board/TaskReport.h"
+
 class TaskCondition {
 public:
     enum class TypeConditions : std::uint8_t {
@@ -62,9 +64,10 @@ public:
     };
 
     static constexpr std::int32_t COUNT = 4;
-    static constexpr std::int32_t TASK_FRUIT_BASKET = 120061;
-    static constexpr std::int32_t TASK_CARS_WAVE = 120062;
-    static constexpr std::int32_t TASK_CHILD_WAVE = 120063;
+    // The repeatable tasks, as the board and the farm report them.
+    static constexpr std::int32_t TASK_FRUIT_BASKET = TaskReport::TASK_FRUIT_BASKET;
+    static constexpr std::int32_t TASK_CARS_WAVE = TaskReport::TASK_CARS_WAVE;
+    static constexpr std::int32_t TASK_CHILD_WAVE = TaskReport::TASK_CHILD_WAVE;
     static constexpr std::int32_t kBossFirst = 2000;
     // Sprite names of the nine bosses by boss id - 2000.
     static constexpr std::array<std::string_view, 9> BossSprites = {"CAT",  "DOG",     "WORM",  "BIRD",  "TREE",
