@@ -43,7 +43,7 @@ public:
 
     // Plays 801 and sends the bubble to a free edge cell, when there is a running puzzle, a
     // bubble and that bubble is not flying.
-    void Jump();
+    virtual void Jump();
 
 protected:
     // What a kind differs in.
