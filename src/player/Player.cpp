@@ -15,6 +15,9 @@
 #include "elements/BubbleLooks.h"
 #include "elements/BubbleSetup.h"
 #include "elements/BurstEffects.h"
+#include "elements/CatAIHandler.h"
+#include "elements/DogAIHandler.h"
+#include "elements/SpiderAIHandler.h"
 #include "elements/YetiAIHandler.h"
 #include "engine/Animator.h"
 #include "engine/Application.h"
@@ -197,8 +200,12 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         // The special bubbles' looks, and the bubbles' per-type set-up that attaches them.
         BubbleLooks::Register();
         BubbleSetup::Install();
-        // The creatures' burst effects and the base-only creature kind.
+        // The creatures' burst effects, the creature kinds by their bubble types and the
+        // base-only creature kind.
         BubbleEffects::Register();
+        CatAIHandler::Register();
+        DogAIHandler::Register();
+        SpiderAIHandler::Register();
         YetiAIHandler::Register();
         engine::UiSpriteAnimation::Register();
         // The farm's waypoint paths and path sets (templates/farm_paths).

@@ -11,46 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "LevelNotes.h"
 #include "RunTarvel.h"
 
 namespace {
 
-struct LevelNote {
-    int frame = -1;
-    std::string text;
-};
-
-// The runner's notes of a run, in order.
-std::vector<LevelNote> Notes(const std::string& output) {
-    static const std::string kHead = "[tarvel] level: frame ";
-    std::vector<LevelNote> notes;
-    for (std::size_t at = output.find(kHead); at != std::string::npos; at = output.find(kHead, at + 1)) {
-        const std::size_t end = output.find('\n', at);
-        const std::string line = output.substr(at + kHead.size(), end == std::string::npos ? end : end - at - kHead.size());
-        const std::size_t colon = line.find(": ");
-        if (colon == std::string::npos) continue;
-        notes.push_back({std::stoi(line.substr(0, colon)), line.substr(colon + 2)});
-    }
-    return notes;
-}
+using e2e::LevelNote;
+using e2e::Notes;
+using e2e::NotesInOrder;
 
 std::vector<std::string> Texts(const std::vector<LevelNote>& notes, const std::string& prefix) {
     std::vector<std::string> out;
     for (const LevelNote& n : notes)
         if (n.text.rfind(prefix, 0) == 0) out.push_back(n.text);
     return out;
-}
-
-// Each text is a whole note, and they come in this order.
-::testing::AssertionResult NotesInOrder(const std::vector<LevelNote>& notes, const std::vector<std::string>& texts,
-                                        const std::string& output) {
-    std::size_t at = 0;
-    for (const std::string& text : texts) {
-        while (at < notes.size() && notes[at].text != text) ++at;
-        if (at == notes.size()) return ::testing::AssertionFailure() << "missing in order: " << text << "\n" << output;
-        ++at;
-    }
-    return ::testing::AssertionSuccess();
 }
 
 // The frame of the first note with this text, -1 when there is none.
