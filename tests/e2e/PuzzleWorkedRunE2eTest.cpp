@@ -146,15 +146,18 @@ TEST_F(PuzzleWorkedRun, TwoIdenticalRunsGiveTheSameBytes) {
 TEST_F(PuzzleWorkedRun, EachFirstStarFliesWithATrailAndBurstsAtItsMarker) {
     // At 60 frames a second: the trail plays 0.5 s after the star is reached and goes back
     // 4 s later; the burst plays at 1.2 s with the star's sound and goes back 2 s later.
+    // The demo widgets' coin flight of frame 6 trails its star flow, back 4 s after its
+    // 0.8 s path.
     const e2e::Result run = Run(1, kTapStraightUp, 420);
     ASSERT_EQ(run.status, 0) << run.output;
     const std::vector<LevelNote> notes = Notes(run.output);
     const std::vector<std::pair<std::string, int>> expected{
+        {"particles StarFlow play", 6},
         {"sound 685", 112},  {"sound 685", 115},  {"sound 685", 121},
         {"particles PS_StarABTrail play", 142}, {"particles PS_StarABTrail play", 145},
         {"particles PS_StarABTrail play", 151}, {"sound 616", 184}, {"particles StarExplosion play", 184},
         {"sound 617", 187}, {"particles StarExplosion play", 187}, {"sound 618", 193},
-        {"particles StarExplosion play", 193}, {"particles StarExplosion back", 304},
+        {"particles StarExplosion play", 193}, {"particles StarFlow back", 293}, {"particles StarExplosion back", 304},
         {"particles StarExplosion back", 307}, {"particles StarExplosion back", 313},
         {"particles PS_StarABTrail back", 382}, {"particles PS_StarABTrail back", 385},
         {"particles PS_StarABTrail back", 391},
