@@ -11,72 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "RunTarvel.h"
+#include "LevelNotes.h"
 
 namespace {
 
-struct LevelNote {
-    int frame = -1;
-    std::string text;
-};
+using e2e::FrameOf;
+using e2e::LevelNote;
+using e2e::Notes;
+using e2e::NotesInOrder;
+using e2e::Texts;
 
-// The runner's notes of a run, in order.
-std::vector<LevelNote> Notes(const std::string& output) {
-    static const std::string kHead = "[tarvel] level: frame ";
-    std::vector<LevelNote> notes;
-    for (std::size_t at = output.find(kHead); at != std::string::npos; at = output.find(kHead, at + 1)) {
-        const std::size_t end = output.find('\n', at);
-        const std::string line = output.substr(at + kHead.size(), end == std::string::npos ? end : end - at - kHead.size());
-        const std::size_t colon = line.find(": ");
-        if (colon == std::string::npos) continue;
-        notes.push_back({std::stoi(line.substr(0, colon)), line.substr(colon + 2)});
-    }
-    return notes;
-}
+class PuzzleWorkedRun : public e2e::LevelRun {};
 
-std::vector<std::string> Texts(const std::vector<LevelNote>& notes, const std::string& prefix) {
-    std::vector<std::string> out;
-    for (const LevelNote& n : notes)
-        if (n.text.rfind(prefix, 0) == 0) out.push_back(n.text);
-    return out;
-}
-
-// Each text is a whole note, and they come in this order.
-::testing::AssertionResult NotesInOrder(const std::vector<LevelNote>& notes, const std::vector<std::string>& texts,
-                                        const std::string& output) {
-    std::size_t at = 0;
-    for (const std::string& text : texts) {
-        while (at < notes.size() && notes[at].text != text) ++at;
-        if (at == notes.size()) return ::testing::AssertionFailure() << "missing in order: " << text << "\n" << output;
-        ++at;
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// The frame of the first note with this text, -1 when there is none.
-int FrameOf(const std::vector<LevelNote>& notes, const std::string& text) {
-    for (const LevelNote& n : notes)
-        if (n.text == text) return n.frame;
-    return -1;
-}
-
-class PuzzleWorkedRun : public e2e::ScratchRun {
-protected:
-    // Runs `--level PACKAGE:LEVEL:5` for `frames` frames with the touches given as input lines.
-    e2e::Result Run(int level, const std::vector<std::string>& touches, int frames = 300,
-                    const std::string& package = "demo") {
-        const std::filesystem::path input = mDir / "input.txt";
-        {
-            std::ofstream file(input);
-            for (const std::string& line : touches) file << line << "\n";
-        }
-        std::filesystem::remove_all(Data());
-        return e2e::RunTarvel({"--frames", std::to_string(frames), "--data", Data(), "--log", "--level",
-                               package + ":" + std::to_string(level) + ":5", "--input", input.string()});
-    }
-};
-
-const std::vector<std::string> kTapStraightUp{"90 touch 0 began 360 900", "92 touch 0 ended 360 900"};
+const std::vector<std::string>& kTapStraightUp = e2e::kTapStraightUp;
 
 TEST_F(PuzzleWorkedRun, LevelOneShotStraightUpPopsThreeScoresThirtyAndClearsAt1030) {
     const e2e::Result run = Run(1, kTapStraightUp);
