@@ -22,6 +22,7 @@
 #include "engine/Scene.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
+#include "puzzle/BubblePuzzle.h"
 #include "support/TestSupport.h"
 #include "ui/tools/Zirk_CoinRouteeHandler.h"
 
@@ -301,6 +302,22 @@ TEST_F(FruitBoxTest, WithoutAPuzzleTheBoxDropsInASmallArcThatBendsWithA) {
         box->GreenRecycle();
     }
     EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
+}
+
+TEST_F(FruitBoxTest, WithAPuzzleTheBoxFliesToItsPackBoxSlot) {
+    engine::SceneObject* screen = engine::SceneObject::Create("puzzle screen");
+    engine::SceneObject* slot = engine::SceneObject::Create("packbox", screen);
+    slot->transform().SetPosition({0.3f, 0.5f, 0});
+    BubblePuzzle* puzzle = screen->AddComponent<BubblePuzzle>();
+    ASSERT_EQ(BubblePuzzle::main, puzzle);
+    puzzle->kPackboxPosition = slot;
+    FruitBoxEffectHandler* box = Play({0, 0, 0});
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(FruitBoxEffectHandler::Vector3PathArray[2], Vector3(0.3f, 0.5f, 0));
+    Frames(61);
+    EXPECT_LT(Vector3::Distance(box->transform().position(), slot->transform().position()), 1e-5f);
+    engine::Object::DestroyImmediate(screen);
+    EXPECT_EQ(BubblePuzzle::main, nullptr);
 }
 
 TEST_F(FruitBoxTest, TheBoxPopsBurstsFadesAndGoesBackAt112) {
