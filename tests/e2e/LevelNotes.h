@@ -41,6 +41,20 @@ inline std::vector<LevelNote> NotesWith(const std::vector<LevelNote>& notes, con
     return out;
 }
 
+// The texts of the notes that start with `prefix`.
+inline std::vector<std::string> Texts(const std::vector<LevelNote>& notes, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const LevelNote& n : NotesWith(notes, prefix)) out.push_back(n.text);
+    return out;
+}
+
+// The frame of the first note with this text, -1 when there is none.
+inline int FrameOf(const std::vector<LevelNote>& notes, const std::string& text) {
+    for (const LevelNote& n : notes)
+        if (n.text == text) return n.frame;
+    return -1;
+}
+
 // The frames of the notes with exactly this text.
 inline std::vector<int> FramesOf(const std::vector<LevelNote>& notes, const std::string& text) {
     std::vector<int> frames;
@@ -67,11 +81,16 @@ inline std::vector<std::string> Tap(int frame, int x, int y) {
     return {std::to_string(frame) + " touch 0 began" + at, std::to_string(frame + 2) + " touch 0 ended" + at};
 }
 
+// A tap at the shooter's x in frame 90, released two frames later: a shot straight up once
+// the opening slide has ended.
+inline const std::vector<std::string> kTapStraightUp = Tap(90, 360, 900);
+
 // A run of `--level PACKAGE:LEVEL:5` with the touches as input lines, in a scratch
-// directory, seeded.
+// directory, on a fresh data directory.
 class LevelRun : public ScratchRun {
 protected:
-    // The arguments of the run; the touches are written to the input file.
+    // The arguments of the run; the touches are written to the input file. A seed below 0
+    // gives no `--seed`.
     std::vector<std::string> Args(const std::string& package, int level, const std::vector<std::string>& touches,
                                   int frames, int seed = 1) {
         const std::filesystem::path input = mDir / "input.txt";
@@ -79,12 +98,20 @@ protected:
             std::ofstream file(input);
             for (const std::string& line : touches) file << line << "\n";
         }
-        return {"--frames", std::to_string(frames), "--data", Data(), "--log", "--seed", std::to_string(seed),
-                "--level", package + ":" + std::to_string(level) + ":5", "--input", input.string()};
+        std::vector<std::string> args{"--frames", std::to_string(frames), "--data", Data(), "--log"};
+        if (seed >= 0) args.insert(args.end(), {"--seed", std::to_string(seed)});
+        args.insert(args.end(), {"--level", package + ":" + std::to_string(level) + ":5", "--input", input.string()});
+        return args;
     }
     Result Run(const std::vector<std::string>& args) {
         std::filesystem::remove_all(Data());
         return RunTarvel(args);
+    }
+    // Runs `--level PACKAGE:LEVEL:5` for `frames` frames with the touches, unseeded unless
+    // `seed` is 0 or more.
+    Result Run(int level, const std::vector<std::string>& touches, int frames = 300,
+               const std::string& package = "demo", int seed = -1) {
+        return Run(Args(package, level, touches, frames, seed));
     }
 };
 

@@ -12,45 +12,18 @@
 #include <vector>
 
 #include "LevelNotes.h"
-#include "RunTarvel.h"
 
 namespace {
 
+using e2e::FrameOf;
 using e2e::LevelNote;
 using e2e::Notes;
 using e2e::NotesInOrder;
+using e2e::Texts;
 
-std::vector<std::string> Texts(const std::vector<LevelNote>& notes, const std::string& prefix) {
-    std::vector<std::string> out;
-    for (const LevelNote& n : notes)
-        if (n.text.rfind(prefix, 0) == 0) out.push_back(n.text);
-    return out;
-}
+class PuzzleWorkedRun : public e2e::LevelRun {};
 
-// The frame of the first note with this text, -1 when there is none.
-int FrameOf(const std::vector<LevelNote>& notes, const std::string& text) {
-    for (const LevelNote& n : notes)
-        if (n.text == text) return n.frame;
-    return -1;
-}
-
-class PuzzleWorkedRun : public e2e::ScratchRun {
-protected:
-    // Runs `--level PACKAGE:LEVEL:5` for `frames` frames with the touches given as input lines.
-    e2e::Result Run(int level, const std::vector<std::string>& touches, int frames = 300,
-                    const std::string& package = "demo") {
-        const std::filesystem::path input = mDir / "input.txt";
-        {
-            std::ofstream file(input);
-            for (const std::string& line : touches) file << line << "\n";
-        }
-        std::filesystem::remove_all(Data());
-        return e2e::RunTarvel({"--frames", std::to_string(frames), "--data", Data(), "--log", "--level",
-                               package + ":" + std::to_string(level) + ":5", "--input", input.string()});
-    }
-};
-
-const std::vector<std::string> kTapStraightUp{"90 touch 0 began 360 900", "92 touch 0 ended 360 900"};
+const std::vector<std::string>& kTapStraightUp = e2e::kTapStraightUp;
 
 TEST_F(PuzzleWorkedRun, LevelOneShotStraightUpPopsThreeScoresThirtyAndClearsAt1030) {
     const e2e::Result run = Run(1, kTapStraightUp);
@@ -120,15 +93,18 @@ TEST_F(PuzzleWorkedRun, TwoIdenticalRunsGiveTheSameBytes) {
 TEST_F(PuzzleWorkedRun, EachFirstStarFliesWithATrailAndBurstsAtItsMarker) {
     // At 60 frames a second: the trail plays 0.5 s after the star is reached and goes back
     // 4 s later; the burst plays at 1.2 s with the star's sound and goes back 2 s later.
+    // The demo widgets' coin flight of frame 6 trails its star flow, back 4 s after its
+    // 0.8 s path.
     const e2e::Result run = Run(1, kTapStraightUp, 420);
     ASSERT_EQ(run.status, 0) << run.output;
     const std::vector<LevelNote> notes = Notes(run.output);
     const std::vector<std::pair<std::string, int>> expected{
+        {"particles StarFlow play", 6},
         {"sound 685", 112},  {"sound 685", 115},  {"sound 685", 121},
         {"particles PS_StarABTrail play", 142}, {"particles PS_StarABTrail play", 145},
         {"particles PS_StarABTrail play", 151}, {"sound 616", 184}, {"particles StarExplosion play", 184},
         {"sound 617", 187}, {"particles StarExplosion play", 187}, {"sound 618", 193},
-        {"particles StarExplosion play", 193}, {"particles StarExplosion back", 304},
+        {"particles StarExplosion play", 193}, {"particles StarFlow back", 293}, {"particles StarExplosion back", 304},
         {"particles StarExplosion back", 307}, {"particles StarExplosion back", 313},
         {"particles PS_StarABTrail back", 382}, {"particles PS_StarABTrail back", 385},
         {"particles PS_StarABTrail back", 391},
