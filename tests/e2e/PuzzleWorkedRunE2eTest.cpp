@@ -79,7 +79,7 @@ protected:
 const std::vector<std::string> kTapStraightUp{"90 touch 0 began 360 900", "92 touch 0 ended 360 900"};
 
 TEST_F(PuzzleWorkedRun, LevelOneShotStraightUpPopsThreeScoresThirtyAndClearsAt1030) {
-    const e2e::Result run = Run(1, kTapStraightUp);
+    const e2e::Result run = Run(1, kTapStraightUp, 360);
     ASSERT_EQ(run.status, 0) << run.output;
     const std::vector<LevelNote> notes = Notes(run.output);
     // The shot: launch 643, the match sound, the landing with the whole path; then the three
@@ -130,6 +130,9 @@ TEST_F(PuzzleWorkedRun, LevelOneShotStraightUpPopsThreeScoresThirtyAndClearsAt10
     EXPECT_EQ(Texts(notes, "sound 643").size(), 1u) << run.output;
     // The release in frame 92 is shot by the dispatch of the next frame.
     EXPECT_EQ(FrameOf(notes, "state PLAY, shooter Move"), 93) << run.output;
+    // The clear start holds 1 s for its congratulation pop-up before the bonus show.
+    EXPECT_EQ(FrameOf(notes, "event ZANDOR_PUZZLE_CLEARSTART"), 131) << run.output;
+    EXPECT_EQ(FrameOf(notes, "event ZANDOR_PUZZLE_CLEARED"), 305) << run.output;
     EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("[Warning]"), std::string::npos) << run.output;
 }
