@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 #include "board/BubbleType.h"
 #include "board/BubblesFooter.h"
@@ -52,6 +53,16 @@ void Size(engine::UiWidget& widget, const Fit& fit) {
     Size(widget, fit.length, fit.byHeight, fit.whole, [&fit](float) { return fit.offset; });
 }
 
+// The area picture of piece shape `c`: its texture from `uris`, sized by `fits`; nothing
+// without the widget or for a shape outside the tables.
+template <std::size_t N>
+void SizeArea(WimbLazyTexture* area, const std::array<const char*, N>& uris, const std::array<Fit, N>& fits,
+              std::int32_t c) {
+    if (!area || c < 0 || c >= static_cast<std::int32_t>(N)) return;
+    area->SetFileUri(uris[static_cast<std::size_t>(c)]);
+    Size(*area, fits[static_cast<std::size_t>(c)]);
+}
+
 }  // namespace
 
 GuideAreaHandler* GuideAreaHandler::Create(engine::SceneObject* parent2) {
@@ -95,8 +106,6 @@ void GuideAreaHandler::MakeSprite(const BubbleData::Bubble& bubbleInfo) {
 }
 
 void GuideAreaHandler::SetWoodSprite(const BubbleData::Bubble& bubbleInfo) {
-    WimbLazyTexture* area = mBalloon.Get();
-    if (!area || bubbleInfo.c < 0 || bubbleInfo.c >= static_cast<int>(ArrayWoodAlpha.size())) return;
     const float pixel = BubblesFooter::PixelF;
     const float sizeY = Coordinate::SizeY();
     const std::array<Fit, 5> fits = {{
@@ -106,14 +115,10 @@ void GuideAreaHandler::SetWoodSprite(const BubbleData::Bubble& bubbleInfo) {
         {2 * pixel + 16, false, Whole::Down, {0, std::floor(pixel * 0.5f * 0.866f), 0}},
         {3 * sizeY + 36, false, Whole::Down, {}},
     }};
-    const auto c = static_cast<std::size_t>(bubbleInfo.c);
-    area->SetFileUri(ArrayWoodAlpha[c]);
-    Size(*area, fits[c]);
+    SizeArea(mBalloon.Get(), ArrayWoodAlpha, fits, bubbleInfo.c);
 }
 
 void GuideAreaHandler::SetIceCubeSprite(const BubbleData::Bubble& bubbleInfo) {
-    WimbLazyTexture* area = mBalloon.Get();
-    if (!area || bubbleInfo.c < 0 || bubbleInfo.c >= static_cast<int>(ArrayIceCubeAlpha.size())) return;
     const float pixel = BubblesFooter::PixelF;
     const float sizeY = Coordinate::SizeY();
     const std::array<Fit, 4> fits = {{
@@ -122,9 +127,7 @@ void GuideAreaHandler::SetIceCubeSprite(const BubbleData::Bubble& bubbleInfo) {
         {3 * sizeY + 8, true, Whole::Down, {std::floor(pixel * 0.5f), 0, 0}},
         {3 * sizeY + 48, false, Whole::Down, {}},
     }};
-    const auto c = static_cast<std::size_t>(bubbleInfo.c);
-    area->SetFileUri(ArrayIceCubeAlpha[c]);
-    Size(*area, fits[c]);
+    SizeArea(mBalloon.Get(), ArrayIceCubeAlpha, fits, bubbleInfo.c);
 }
 
 void GuideAreaHandler::Register() { engine::FieldTable::RegisterComponent<GuideAreaHandler>(kTypeName); }
