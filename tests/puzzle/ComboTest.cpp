@@ -2,10 +2,14 @@
 // position and the score text.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "board/BubbleComboHandler.h"
 #include "engine/Random.h"
 #include "engine/UiLabel.h"
 #include "puzzle/DropFixture.h"
+#include "puzzle/PuzzlePopups.h"
 
 namespace puzzle_test {
 namespace {
@@ -161,7 +165,68 @@ TEST_F(ComboTest, EachBonusShowsItsNumberAtTheComboPositionForPointNineSeconds) 
     ASSERT_NE(drop, nullptr);
     EXPECT_EQ(drop->mComboText->text(), "120");
     EXPECT_NEAR(drop->transform().position().x, 4, 1e-4);
-    EXPECT_EQ(Count(701), 0) << "the compliment is not built yet";
+}
+
+// A compliment as the puzzle sees it: a pop-up object with a text child, counting its plays.
+struct FakeCompliment final : IComplimentPopup {
+    engine::SceneObject* object = engine::SceneObject::Create("compliment");
+    engine::SceneObject* text = engine::SceneObject::Create("TEXT");
+    engine::SceneObject* parent = nullptr;
+    std::int32_t grade = -1;
+    int plays = 0;
+    FakeCompliment() {
+        text->SetParent(object, false);
+        object->transform().SetLocalScale({0.5f, 0.5f, 0.5f});
+    }
+    engine::Transform& PopupTransform() override { return object->transform(); }
+    engine::Transform* TextTransform() override { return &text->transform(); }
+    void Play() override { ++plays; }
+};
+
+std::vector<std::unique_ptr<FakeCompliment>> gCompliments;
+
+TEST_F(ComboTest, ABonusOfSixOrMoreShowsItsGradedComplimentWithSound701) {
+    PuzzlePopups::CreateCompliment = [](engine::SceneObject* parent, std::int32_t grade) -> IComplimentPopup* {
+        gCompliments.push_back(std::make_unique<FakeCompliment>());
+        gCompliments.back()->parent = parent;
+        gCompliments.back()->grade = grade;
+        return gCompliments.back().get();
+    };
+    ComboPopScore& r = mPuzzle->mComboScore;
+    Turn(13, 80, 30);
+    EXPECT_TRUE(gCompliments.empty()) << "the first turn gives no bonus";
+    // The second turn: a pop bonus of 13 bubbles and a drop bonus of 20 (grades 1 and 4).
+    mPuzzle->InitComboScore();
+    r.popScore = 80;
+    r.dropScore = 30;
+    r.dropCount = 20;
+    r.popComboPositions = {{0, 1, 0}, {2, 3, -1}};
+    r.dropComboPositions = {{4, 0, 0}};
+    mPuzzle->mMatchPump->matchCount = 13;
+    mPuzzle->SetPopCombo();
+    mPuzzle->SetDropCombo(0.1f);
+    Seconds(1.6f);
+    ASSERT_EQ(gCompliments.size(), 2u);
+    EXPECT_EQ(Count(701), 2);
+    const FakeCompliment& pop = *gCompliments[0];
+    EXPECT_EQ(pop.parent, mPuzzle->kGreatBoard.Get());
+    EXPECT_EQ(pop.grade, 1);
+    EXPECT_EQ(pop.plays, 1);
+    EXPECT_EQ(pop.text->transform().localPosition(), (engine::Vector3{0, -60, 0}));
+    EXPECT_EQ(pop.object->transform().position(), (engine::Vector3{1, 1.02f, -1}));
+    EXPECT_EQ(pop.object->transform().localScale(), (engine::Vector3{1, 1, 1}));
+    const FakeCompliment& drop = *gCompliments[1];
+    EXPECT_EQ(drop.grade, 4);
+    EXPECT_EQ(drop.plays, 1);
+    EXPECT_EQ(drop.text->transform().localPosition(), (engine::Vector3{0, -64, 0}));
+    EXPECT_NEAR(drop.object->transform().position().x, 4, 1e-4);
+    EXPECT_EQ(drop.object->transform().localScale(), (engine::Vector3{0.5f, 0.5f, 0.5f})) << "its scale is kept";
+    // Below six the bonus shows no compliment.
+    Turn(5, 50);
+    EXPECT_EQ(gCompliments.size(), 2u);
+    PuzzlePopups::CreateCompliment = nullptr;
+    for (auto& c : gCompliments) engine::Object::DestroyImmediate(c->object);
+    gCompliments.clear();
 }
 
 TEST_F(ComboTest, TheComboPositionAndTheScoreText) {
