@@ -366,4 +366,24 @@ TEST_F(PuzzleWorkedRun, PopupsLevelOneShowsTheMovesLeftTheComplimentAndTheCongra
     EXPECT_EQ(run.output, again.output);
 }
 
+// The package "effects", level 3: six reds popped by one straight-up shot. It is the level's
+// first popping turn, which only starts the pop streak: no bonus, so no compliment and no
+// sound 701 (the popups level above shows one on its second turn). The clear start shows
+// the congratulation for 3.6 s.
+TEST_F(PuzzleWorkedRun, EffectsLevelThreePopsSixInItsFirstTurnWithoutABonus) {
+    const e2e::Result run = Run(3, kTapStraightUp, 420, "effects");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<LevelNote> notes = Notes(run.output);
+    EXPECT_EQ(Texts(notes, "score ").size(), 8u) << "six pops and two bonus flights\n" << run.output;
+    EXPECT_TRUE(Texts(notes, "sound 701").empty()) << run.output;
+    EXPECT_EQ(Texts(notes, "popup "), (std::vector<std::string>{"popup ClearAnimator", "popup ClearAnimator back"}))
+        << run.output;
+    EXPECT_EQ(FrameOf(notes, "popup ClearAnimator"), 140) << run.output;
+    EXPECT_EQ(FrameOf(notes, "popup ClearAnimator back"), 357) << run.output;
+    EXPECT_EQ(FrameOf(notes, "event ZANDOR_PUZZLE_CLEARED"), 314) << run.output;
+    EXPECT_TRUE(NotesInOrder(notes, {"end: state FINAL, moves 0, score 1060 \"1,060\""}, run.output));
+    const e2e::Result again = Run(3, kTapStraightUp, 420, "effects");
+    EXPECT_EQ(run.output, again.output);
+}
+
 }  // namespace
