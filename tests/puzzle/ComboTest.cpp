@@ -2,14 +2,11 @@
 // position and the score text.
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <vector>
-
 #include "board/BubbleComboHandler.h"
 #include "engine/Random.h"
 #include "engine/UiLabel.h"
 #include "puzzle/DropFixture.h"
-#include "puzzle/PuzzlePopups.h"
+#include "puzzle/FakePopups.h"
 
 namespace puzzle_test {
 namespace {
@@ -167,31 +164,9 @@ TEST_F(ComboTest, EachBonusShowsItsNumberAtTheComboPositionForPointNineSeconds) 
     EXPECT_NEAR(drop->transform().position().x, 4, 1e-4);
 }
 
-// A compliment as the puzzle sees it: a pop-up object with a text child, counting its plays.
-struct FakeCompliment final : IComplimentPopup {
-    engine::SceneObject* object = engine::SceneObject::Create("compliment");
-    engine::SceneObject* text = engine::SceneObject::Create("TEXT");
-    engine::SceneObject* parent = nullptr;
-    std::int32_t grade = -1;
-    int plays = 0;
-    FakeCompliment() {
-        text->SetParent(object, false);
-        object->transform().SetLocalScale({0.5f, 0.5f, 0.5f});
-    }
-    engine::Transform& PopupTransform() override { return object->transform(); }
-    engine::Transform* TextTransform() override { return &text->transform(); }
-    void Play() override { ++plays; }
-};
-
-std::vector<std::unique_ptr<FakeCompliment>> gCompliments;
-
 TEST_F(ComboTest, ABonusOfSixOrMoreShowsItsGradedComplimentWithSound701) {
-    PuzzlePopups::CreateCompliment = [](engine::SceneObject* parent, std::int32_t grade) -> IComplimentPopup* {
-        gCompliments.push_back(std::make_unique<FakeCompliment>());
-        gCompliments.back()->parent = parent;
-        gCompliments.back()->grade = grade;
-        return gCompliments.back().get();
-    };
+    const FakePopups popups;
+    const auto& gCompliments = FakePopups::made();
     ComboPopScore& r = mPuzzle->mComboScore;
     Turn(13, 80, 30);
     EXPECT_TRUE(gCompliments.empty()) << "the first turn gives no bonus";
@@ -208,15 +183,15 @@ TEST_F(ComboTest, ABonusOfSixOrMoreShowsItsGradedComplimentWithSound701) {
     Seconds(1.6f);
     ASSERT_EQ(gCompliments.size(), 2u);
     EXPECT_EQ(Count(701), 2);
-    const FakeCompliment& pop = *gCompliments[0];
+    const FakePopup& pop = *gCompliments[0];
     EXPECT_EQ(pop.parent, mPuzzle->kGreatBoard.Get());
-    EXPECT_EQ(pop.grade, 1);
+    EXPECT_EQ(pop.shape, 1);
     EXPECT_EQ(pop.plays, 1);
     EXPECT_EQ(pop.text->transform().localPosition(), (engine::Vector3{0, -60, 0}));
     EXPECT_EQ(pop.object->transform().position(), (engine::Vector3{1, 1.02f, -1}));
     EXPECT_EQ(pop.object->transform().localScale(), (engine::Vector3{1, 1, 1}));
-    const FakeCompliment& drop = *gCompliments[1];
-    EXPECT_EQ(drop.grade, 4);
+    const FakePopup& drop = *gCompliments[1];
+    EXPECT_EQ(drop.shape, 4);
     EXPECT_EQ(drop.plays, 1);
     EXPECT_EQ(drop.text->transform().localPosition(), (engine::Vector3{0, -64, 0}));
     EXPECT_NEAR(drop.object->transform().position().x, 4, 1e-4);
@@ -224,9 +199,6 @@ TEST_F(ComboTest, ABonusOfSixOrMoreShowsItsGradedComplimentWithSound701) {
     // Below six the bonus shows no compliment.
     Turn(5, 50);
     EXPECT_EQ(gCompliments.size(), 2u);
-    PuzzlePopups::CreateCompliment = nullptr;
-    for (auto& c : gCompliments) engine::Object::DestroyImmediate(c->object);
-    gCompliments.clear();
 }
 
 TEST_F(ComboTest, TheComboPositionAndTheScoreText) {
