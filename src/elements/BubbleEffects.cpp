@@ -1,6 +1,7 @@
 #include "elements/BubbleEffects.h"
 
 #include <string>
+#include <utility>
 
 #include "board/CrossBoard.h"
 #include "elements/BurningBigHandler.h"
@@ -8,13 +9,17 @@
 #include "elements/ColorBottleCrashHandler.h"
 #include "elements/ColorMineCrashHandler.h"
 #include "elements/CopyCrackerHandler.h"
+#include "elements/FruitBoxEffectHandler.h"
 #include "elements/IceCubeBubbleHandler.h"
+#include "elements/ItemStateHandler.h"
 #include "elements/IceCubeCrashHandler.h"
 #include "elements/ItemBubbleHandler.h"
 #include "elements/JuiceExplosionHandler.h"
 #include "elements/LadybugCrashHandler.h"
 #include "elements/LightningCrashHandler.h"
+#include "elements/StarEffectHandler.h"
 #include "elements/WaterBombPangHandler.h"
+#include "elements/Zirk_CoinRouteeHandler.h"
 #include "foundation/GCOptimize.h"
 
 namespace {
@@ -92,13 +97,17 @@ void BubbleEffects::CopyBurst(const EffectPlacement& at) {
     if (CopyCrackerHandler* h = Spawn(&CopyCrackerHandler::Create, at)) h->Play();
 }
 
-// The fruit box's flight to the pack box comes with the pop-ups.
-void BubbleEffects::FruitBoxEffect(const EffectPlacement&) {}
+void BubbleEffects::FruitBoxEffect(const EffectPlacement& at) {
+    FruitBoxEffectHandler* h = FruitBoxEffectHandler::Create(at.parent);
+    if (!h) return;
+    h->StopEffect();
+    at.Apply(h->sceneObject());
+    h->PlayEffect();
+}
 
-// The flight object comes with the pop-ups; until then the item arrives at once.
-void BubbleEffects::AnimationCoin(engine::SceneObject*, std::int32_t, engine::Vector3, engine::Vector3, float,
-                                  std::int32_t type, Arrival arrival) {
-    if (arrival) arrival(type);
+void BubbleEffects::AnimationCoin(engine::SceneObject* parent, std::int32_t shape, engine::Vector3 from,
+                                  engine::Vector3 to, float duration, std::int32_t type, Arrival arrival) {
+    elements::Zirk_CoinRouteeHandler::AnimationCoin(parent, shape, from, to, duration, type, std::move(arrival));
 }
 
 void BubbleEffects::InitJuiceSplash(engine::SceneObject& explosion, std::int32_t color) {
@@ -121,4 +130,9 @@ void BubbleEffects::ShowIceTexture(engine::SceneObject& etc, std::string_view fi
 void BubbleEffects::Register() {
     static BubbleEffects effects;
     CrossBoard::RegisterBubbleEffects(&effects);
+    // The flights' components, and the scene-object tweens' coin flight.
+    FruitBoxEffectHandler::Register();
+    StarEffectHandler::Register();
+    ItemStateHandler::Register();
+    elements::Zirk_CoinRouteeHandler::Install();
 }

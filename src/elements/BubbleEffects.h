@@ -1,6 +1,7 @@
 // The burst effects the board asks for (board/IBubbleEffects.h), played by the element
-// handlers. The fruit box's flight, the juice splash's colouring and the item flight object
-// come with the pop-ups: until then the first two show nothing and an item arrives at once.
+// handlers: the item flights go through Zirk_CoinRouteeHandler (the arrival comes when the
+// item gets there, at once when no flight object can be made) and the fruit box through
+// FruitBoxEffectHandler. The juice splash's colouring comes with the pop-ups.
 #pragma once
 
 #include "board/IBubbleEffects.h"
@@ -28,6 +29,7 @@ public:
     std::optional<engine::Vector3> IceTexturePosition(engine::SceneObject& etc) override;
     void ShowIceTexture(engine::SceneObject& etc, std::string_view fileName) override;
 
-    // Registers the one instance with the board.
+    // Registers the one instance with the board, the flights' component types, and the
+    // flights' forms of the scene-object tweens' coin flight.
     static void Register();
 };

@@ -12,6 +12,7 @@
 #include "board/BubbleSound.h"
 #include "board/FlowParticleHandler.h"
 #include "board/BubbleSoundAudio.h"
+#include "elements/FruitBoxEffectHandler.h"
 #include "engine/AudioRecorder.h"
 #include "engine/PooledRef.h"
 #include "engine/Resources.h"
@@ -185,6 +186,10 @@ void LevelRunner::Begin() {
     // The particle sets (the star bursts and trails among them): each play and return.
     FlowParticleHandler::SetNoteHook([](const FlowParticleHandler& set, std::string_view what) {
         Note("particles " + set.sceneObject().name() + " " + std::string(what));
+    });
+    // The fruit box's reward flight: its start and its return to the pool.
+    FruitBoxEffectHandler::SetNoteHook([](const FruitBoxEffectHandler&, std::string_view what) {
+        Note("fruit box " + std::string(what));
     });
     WrapPopups();
 

@@ -24,7 +24,6 @@
 #include "puzzle/BubbleGlobal.h"
 #include "puzzle/PuzzlePopups.h"
 #include "puzzle/PuzzleRecordCheck.h"
-#include "ui/root/M5UI2DParent.h"
 #include "ui/tools/TouchInputProvider.h"
 #include "ui/tools/TweenExtension.h"
 #include "ui/scroll/UiScrollParts.h"
@@ -495,5 +494,6 @@ engine::SceneObject* BubblePuzzle::Context::GetItemAnchor(ItemAnchor anchor) con
 }
 CrossBoard* BubblePuzzle::Context::grid() const { return mPuzzle->grid.Get(); }
 BubbleWidget* BubblePuzzle::Context::moveShooter() const { return mPuzzle->moveShooter.Get(); }
-void BubblePuzzle::Context::CallOnEvent(const char* name) { M5UI2DParent::CallOnEvent(name); }
+// The board's events take the route of the puzzle's own.
+void BubblePuzzle::Context::CallOnEvent(const char* name) { UiEvents::CallOnEvent(name); }
 void BubblePuzzle::Context::BossAIBubble_DeadGrid(BubbleWidget* widget) { mPuzzle->BossAIBubble_DeadGrid(widget); }

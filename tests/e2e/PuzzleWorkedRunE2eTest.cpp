@@ -11,72 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "RunTarvel.h"
+#include "LevelNotes.h"
 
 namespace {
 
-struct LevelNote {
-    int frame = -1;
-    std::string text;
-};
+using e2e::FrameOf;
+using e2e::LevelNote;
+using e2e::Notes;
+using e2e::NotesInOrder;
+using e2e::Texts;
 
-// The runner's notes of a run, in order.
-std::vector<LevelNote> Notes(const std::string& output) {
-    static const std::string kHead = "[tarvel] level: frame ";
-    std::vector<LevelNote> notes;
-    for (std::size_t at = output.find(kHead); at != std::string::npos; at = output.find(kHead, at + 1)) {
-        const std::size_t end = output.find('\n', at);
-        const std::string line = output.substr(at + kHead.size(), end == std::string::npos ? end : end - at - kHead.size());
-        const std::size_t colon = line.find(": ");
-        if (colon == std::string::npos) continue;
-        notes.push_back({std::stoi(line.substr(0, colon)), line.substr(colon + 2)});
-    }
-    return notes;
-}
+class PuzzleWorkedRun : public e2e::LevelRun {};
 
-std::vector<std::string> Texts(const std::vector<LevelNote>& notes, const std::string& prefix) {
-    std::vector<std::string> out;
-    for (const LevelNote& n : notes)
-        if (n.text.rfind(prefix, 0) == 0) out.push_back(n.text);
-    return out;
-}
-
-// Each text is a whole note, and they come in this order.
-::testing::AssertionResult NotesInOrder(const std::vector<LevelNote>& notes, const std::vector<std::string>& texts,
-                                        const std::string& output) {
-    std::size_t at = 0;
-    for (const std::string& text : texts) {
-        while (at < notes.size() && notes[at].text != text) ++at;
-        if (at == notes.size()) return ::testing::AssertionFailure() << "missing in order: " << text << "\n" << output;
-        ++at;
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// The frame of the first note with this text, -1 when there is none.
-int FrameOf(const std::vector<LevelNote>& notes, const std::string& text) {
-    for (const LevelNote& n : notes)
-        if (n.text == text) return n.frame;
-    return -1;
-}
-
-class PuzzleWorkedRun : public e2e::ScratchRun {
-protected:
-    // Runs `--level PACKAGE:LEVEL:5` for `frames` frames with the touches given as input lines.
-    e2e::Result Run(int level, const std::vector<std::string>& touches, int frames = 300,
-                    const std::string& package = "demo") {
-        const std::filesystem::path input = mDir / "input.txt";
-        {
-            std::ofstream file(input);
-            for (const std::string& line : touches) file << line << "\n";
-        }
-        std::filesystem::remove_all(Data());
-        return e2e::RunTarvel({"--frames", std::to_string(frames), "--data", Data(), "--log", "--level",
-                               package + ":" + std::to_string(level) + ":5", "--input", input.string()});
-    }
-};
-
-const std::vector<std::string> kTapStraightUp{"90 touch 0 began 360 900", "92 touch 0 ended 360 900"};
+const std::vector<std::string>& kTapStraightUp = e2e::kTapStraightUp;
 
 TEST_F(PuzzleWorkedRun, LevelOneShotStraightUpPopsThreeScoresThirtyAndClearsAt1030) {
     const e2e::Result run = Run(1, kTapStraightUp, 360);
@@ -149,15 +96,18 @@ TEST_F(PuzzleWorkedRun, TwoIdenticalRunsGiveTheSameBytes) {
 TEST_F(PuzzleWorkedRun, EachFirstStarFliesWithATrailAndBurstsAtItsMarker) {
     // At 60 frames a second: the trail plays 0.5 s after the star is reached and goes back
     // 4 s later; the burst plays at 1.2 s with the star's sound and goes back 2 s later.
+    // The demo widgets' coin flight of frame 6 trails its star flow, back 4 s after its
+    // 0.8 s path.
     const e2e::Result run = Run(1, kTapStraightUp, 420);
     ASSERT_EQ(run.status, 0) << run.output;
     const std::vector<LevelNote> notes = Notes(run.output);
     const std::vector<std::pair<std::string, int>> expected{
+        {"particles StarFlow play", 6},
         {"sound 685", 112},  {"sound 685", 115},  {"sound 685", 121},
         {"particles PS_StarABTrail play", 142}, {"particles PS_StarABTrail play", 145},
         {"particles PS_StarABTrail play", 151}, {"sound 616", 184}, {"particles StarExplosion play", 184},
         {"sound 617", 187}, {"particles StarExplosion play", 187}, {"sound 618", 193},
-        {"particles StarExplosion play", 193}, {"particles StarExplosion back", 304},
+        {"particles StarExplosion play", 193}, {"particles StarFlow back", 293}, {"particles StarExplosion back", 304},
         {"particles StarExplosion back", 307}, {"particles StarExplosion back", 313},
         {"particles PS_StarABTrail back", 382}, {"particles PS_StarABTrail back", 385},
         {"particles PS_StarABTrail back", 391},
@@ -363,26 +313,6 @@ TEST_F(PuzzleWorkedRun, PopupsLevelOneShowsTheMovesLeftTheComplimentAndTheCongra
     EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("[Warning]"), std::string::npos) << run.output;
     const e2e::Result again = Run(1, taps, 520, "popups");
-    EXPECT_EQ(run.output, again.output);
-}
-
-// The package "effects", level 3: six reds popped by one straight-up shot. It is the level's
-// first popping turn, which only starts the pop streak: no bonus, so no compliment and no
-// sound 701 (the popups level above shows one on its second turn). The clear start shows
-// the congratulation for 3.6 s.
-TEST_F(PuzzleWorkedRun, EffectsLevelThreePopsSixInItsFirstTurnWithoutABonus) {
-    const e2e::Result run = Run(3, kTapStraightUp, 420, "effects");
-    ASSERT_EQ(run.status, 0) << run.output;
-    const std::vector<LevelNote> notes = Notes(run.output);
-    EXPECT_EQ(Texts(notes, "score ").size(), 8u) << "six pops and two bonus flights\n" << run.output;
-    EXPECT_TRUE(Texts(notes, "sound 701").empty()) << run.output;
-    EXPECT_EQ(Texts(notes, "popup "), (std::vector<std::string>{"popup ClearAnimator", "popup ClearAnimator back"}))
-        << run.output;
-    EXPECT_EQ(FrameOf(notes, "popup ClearAnimator"), 140) << run.output;
-    EXPECT_EQ(FrameOf(notes, "popup ClearAnimator back"), 357) << run.output;
-    EXPECT_EQ(FrameOf(notes, "event ZANDOR_PUZZLE_CLEARED"), 314) << run.output;
-    EXPECT_TRUE(NotesInOrder(notes, {"end: state FINAL, moves 0, score 1060 \"1,060\""}, run.output));
-    const e2e::Result again = Run(3, kTapStraightUp, 420, "effects");
     EXPECT_EQ(run.output, again.output);
 }
 

@@ -168,7 +168,7 @@ TEST_F(BurstsDemoTest, EveryBurstSpawnsItsNamedObjectInPlaceAndEverythingGoesBac
     EXPECT_TRUE(log.Texts(engine::LogType::Error).empty());
 }
 
-TEST_F(BurstsDemoTest, ItemsArriveAtOnceAndTheFruitBoxCountsItsStep) {
+TEST_F(BurstsDemoTest, ItemsArriveAfterTheirFlightAndTheFruitBoxFliesAndCountsItsStep) {
     BubbleWidget* coin = nullptr;
     BubbleWidget* box = nullptr;
     for (const auto& cell : mBoard->grid)
@@ -180,10 +180,20 @@ TEST_F(BurstsDemoTest, ItemsArriveAtOnceAndTheFruitBoxCountsItsStep) {
     ASSERT_NE(box, nullptr);
     const std::size_t before = HandedOut();
     coin->AnimationItemCrash();
-    EXPECT_EQ(mPuzzle.events, std::vector<std::string>{"ZANDOR_ADD_COINS"});
+    EXPECT_NE(Spawned("CoinShape"), nullptr);
+    EXPECT_TRUE(mPuzzle.events.empty()) << "not before the 0.8 s flight";
     box->AnimationFruitBoxEffect();
     EXPECT_EQ(mSteps, (std::vector<std::pair<std::int32_t, std::int32_t>>{{TaskReport::TASK_FRUIT_BASKET, 1}}));
-    EXPECT_EQ(HandedOut(), before) << "neither spawns anything yet";
+    engine::SceneObject* flight = Spawned("PS_FruitBoxEffect");
+    ASSERT_NE(flight, nullptr);
+    EXPECT_LT(Vector3::Distance(flight->transform().position(), box->transform().position()), 1e-4f);
+    Frames(79);
+    EXPECT_TRUE(mPuzzle.events.empty());
+    Frames(2);
+    EXPECT_EQ(mPuzzle.events, std::vector<std::string>{"ZANDOR_ADD_COINS"});
+    // The star flow 4 s after its path, the confetti 4 s after the pop.
+    Frames(500);
+    EXPECT_EQ(HandedOut(), before);
     engine::SceneObject* shell = BubbleWidget::CreateShell(mPuzzle.effect);
     ASSERT_NE(shell, nullptr);
     EXPECT_NE(shell->Find("Shell"), nullptr);

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "assets/TemplatePoolExtensions.h"
 
 namespace {
 
@@ -19,9 +18,7 @@ Hooks& H() {
 }  // namespace
 
 engine::SceneObject* Zirk_CoinRouteeHandler::CreateShape(engine::SceneObject* parent, std::int32_t shape) {
-    if (H().createShape) return H().createShape(parent, shape);
-    if (shape < 0 || shape >= static_cast<std::int32_t>(ShapeUri.size())) return nullptr;
-    return TemplatePoolExtensions::SpawnSceneObject(parent, ShapeUri[static_cast<std::size_t>(shape)]);
+    return H().createShape ? H().createShape(parent, shape) : nullptr;
 }
 
 void Zirk_CoinRouteeHandler::AnimationStarFlow(const Path& path, float duration, bool speedBased) {

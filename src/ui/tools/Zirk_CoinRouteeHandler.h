@@ -1,7 +1,7 @@
 // The coin-flight helpers of the scene-object tweens: the flight object of a shape, and the
-// star flow that goes with a flight. The game's flight effects install their own forms
-// (SetHooks); until then CreateShape spawns the shape's template under the parent and
-// AnimationStarFlow does nothing. Main thread only.
+// star flow that goes with a flight. Both are the game's flight effects, which install them
+// (SetHooks); while none is installed CreateShape gives none and AnimationStarFlow does
+// nothing. Main thread only.
 #pragma once
 
 #include <array>
@@ -22,13 +22,8 @@ public:
 
     Zirk_CoinRouteeHandler() = delete;
 
-    // The templates of shapes 0 to 3.
-    static constexpr std::array<const char*, 4> ShapeUri = {
-        "addons/pembies/BubbleGold", "addons/pembies/RocketShape", "addons/pembies/BombShape",
-        "addons/pembies/RainbowShape"};
-
-    // The flight object of `shape` spawned under `parent`; none for an index outside the
-    // table or a template that does not load.
+    // The flight object of `shape` spawned under `parent`; none for a shape without a
+    // flight object or a template that does not load.
     static engine::SceneObject* CreateShape(engine::SceneObject* parent, std::int32_t shape);
     // The star flow along the path (duration, or speed when speed-based).
     static void AnimationStarFlow(const Path& path, float duration, bool speedBased);

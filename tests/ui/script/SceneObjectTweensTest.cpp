@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../scriptapi/TarvelFixture.h"
@@ -21,6 +22,7 @@
 #include "ui/script/UiScriptApi.h"
 #include "ui/tools/LoopAnimators.h"
 #include "ui/tools/TweenExtension.h"
+#include "ui/tools/Zirk_CoinRouteeHandler.h"
 #include "ui/widgets/BlockFlowHandler.h"
 #include "ui/widgets/WimbPopupAnimation.h"
 
@@ -246,7 +248,22 @@ protected:
         SceneObjectTweensTest::SetUp();
         AddFile("addons/pembies/BubbleGold.tpl", R"({"name": "BubbleGold"})");
         Plumo::AssetBundleManager::Init();
+        // The game's flight effects install these; here shape 0 is the plain gold bubble
+        // and the star flow is only counted.
+        Zirk_CoinRouteeHandler::SetHooks(
+            [](engine::SceneObject* parent, std::int32_t shape) {
+                return shape == 0 ? TemplatePoolExtensions::SpawnSceneObject(parent, "addons/pembies/BubbleGold")
+                                  : nullptr;
+            },
+            [this](const Zirk_CoinRouteeHandler::Path& path, float duration, bool) {
+                mStarFlows.push_back({path[1], duration});
+            });
     }
+    void TearDown() override {
+        Zirk_CoinRouteeHandler::SetHooks({}, {});
+        SceneObjectTweensTest::TearDown();
+    }
+    std::vector<std::pair<Vector3, float>> mStarFlows;
     engine::SceneObject* Flight() const { return mObject->childCount() > 0 ? mObject->GetChild(0) : nullptr; }
 };
 
@@ -255,6 +272,8 @@ TEST_F(CoinFlight, ABooleanAtFiveKeepsTheDefaultDurationAndTheFlightEndsInItsPoo
     engine::SceneObject* flight = Flight();
     ASSERT_NE(flight, nullptr);
     EXPECT_EQ(SceneObjectTweens::PathBuffer[1], Vector3(5.05f, 4.95f, 0));
+    EXPECT_EQ(mStarFlows, (std::vector<std::pair<Vector3, float>>{{Vector3(5.05f, 4.95f, 0), 0.8f}}))
+        << "the star flow follows the same points in the same time";
     Step(0.8f);
     EXPECT_EQ(flight->transform().position(), Vector3(10, 10, 0));
     EXPECT_TRUE(flight->activeSelf());
