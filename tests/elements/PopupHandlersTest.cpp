@@ -162,12 +162,14 @@ TEST_F(PopupHandlersTest, WithoutItsTextTheComplimentOnlyScalesAndRises) {
     engine::SceneObject* object = engine::SceneObject::Create("bare compliment");
     auto* c = object->AddComponent<Zirk_COMPLIMENT>();
     EXPECT_EQ(c->TextTransform(), nullptr);
+    const engine::Ref<engine::SceneObject> held(object);
     c->Play();
-    Frames(70);
+    Frames(58);
     EXPECT_NEAR(c->transform().localScale().x, 1.2f, 1e-4f);
-    EXPECT_NEAR(c->transform().position().y, 0.05f, 1e-4f);
-    EXPECT_FALSE(engine::Tweens::IsTweening(engine::TweenId(std::to_string(c->GetInstanceID()))));
-    engine::Object::DestroyImmediate(object);
+    EXPECT_GT(c->transform().position().y, 0.04f);
+    // Its end at 0.6 s gives it back; an object from no pool is destroyed.
+    Frames(4);
+    EXPECT_EQ(held.Get(), nullptr);
 }
 
 TEST_F(PopupHandlersTest, PlayOnAwakePlaysOnEveryEnableAndStillReturns) {
