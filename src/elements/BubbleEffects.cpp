@@ -14,6 +14,7 @@
 #include "elements/ItemStateHandler.h"
 #include "elements/IceCubeCrashHandler.h"
 #include "elements/ItemBubbleHandler.h"
+#include "elements/JuiceExplosionHandler.h"
 #include "elements/LadybugCrashHandler.h"
 #include "elements/LightningCrashHandler.h"
 #include "elements/StarEffectHandler.h"
@@ -109,8 +110,10 @@ void BubbleEffects::AnimationCoin(engine::SceneObject* parent, std::int32_t shap
     elements::Zirk_CoinRouteeHandler::AnimationCoin(parent, shape, from, to, duration, type, std::move(arrival));
 }
 
-// The juice splash's colouring comes with the pop-ups.
-void BubbleEffects::InitJuiceSplash(engine::SceneObject&, std::int32_t) {}
+void BubbleEffects::InitJuiceSplash(engine::SceneObject& explosion, std::int32_t color) {
+    if (JuiceExplosionHandler* splash = GCOptimize::X_GetComponent<JuiceExplosionHandler>(&explosion))
+        splash->Init(color);
+}
 
 std::optional<engine::Vector3> BubbleEffects::IceTexturePosition(engine::SceneObject& etc) {
     if (WimbLazyTexture* texture = IceTexture(etc)) return texture->transform().position();

@@ -58,6 +58,7 @@ void Renderer::RegisterFields(FieldTable& table) {
             self.SetSharedMaterials(materials);
             return true;
         });
+    table.Add("sortingLayerName", &Renderer::sortingLayerName);
 }
 
 }  // namespace engine

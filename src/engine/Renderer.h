@@ -9,11 +9,14 @@
 // (a shared material set again afterwards is copied again on the next call). A copy is
 // destroyed with its renderer.
 //
-// Template field: "sharedMaterials" ([{"asset": name}, ...]).
+// The sorting layer is a name only: it orders nothing here.
+//
+// Template fields: "sharedMaterials" ([{"asset": name}, ...]), "sortingLayerName" (text).
 //
 // Main thread only.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/Asset.h"
@@ -36,6 +39,9 @@ public:
     // The renderer's own copies (see above); a slot without a material stays none.
     std::vector<Material*> materials();
     Material* material();
+
+    // The sorting layer it would be drawn in; empty for the default layer.
+    std::string sortingLayerName;
 
     ~Renderer() override;
 

@@ -1,9 +1,11 @@
 #include "player/LevelRunner.h"
 
 #include <charconv>
+#include <string>
 #include <exception>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "foundation/shell/UiEvents.h"
 #include "assets/AssetBundleManager.h"
@@ -12,6 +14,7 @@
 #include "board/BubbleSoundAudio.h"
 #include "elements/FruitBoxEffectHandler.h"
 #include "engine/AudioRecorder.h"
+#include "engine/PooledRef.h"
 #include "engine/Resources.h"
 #include "engine/SceneObject.h"
 #include "engine/Template.h"
@@ -20,6 +23,7 @@
 #include "foundation/log/FWStringBuilder.h"
 #include "puzzle/BubbleGlobal.h"
 #include "puzzle/BubblePuzzle.h"
+#include "puzzle/PuzzlePopups.h"
 #include "ui/root/M5UI2DParent.h"
 #include "ui/tools/TouchInputProvider.h"
 #include "ui/widgets/StretchedSticker.h"
@@ -49,6 +53,65 @@ const char* StateName(BubblePuzzle::GAME_STATE state) {
     case BubblePuzzle::GAME_STATE::OVER: return "OVER";
     }
     return "?";
+}
+
+// The pop-ups over the board (compliments, the moves-left warning, the clear): the puzzle's
+// factories are wrapped while a level runs, so that each pop-up is noted when it is made
+// ("popup <template>") and when it is back in its pool ("popup <template> back").
+struct NotedPopups {
+    PuzzlePopups::ComplimentFactory compliment = nullptr;
+    PuzzlePopups::ComplimentFactory movesLeft = nullptr;
+    PuzzlePopups::ClearFactory clear = nullptr;
+    std::vector<std::pair<engine::PooledRef<engine::SceneObject>, std::string>> out;
+};
+
+NotedPopups& Popups() {
+    static NotedPopups popups;
+    return popups;
+}
+
+template <class P>
+P* NotePopup(P* popup) {
+    if (!popup) return nullptr;
+    engine::SceneObject& object = popup->PopupTransform().sceneObject();
+    const std::string& name = object.name();
+    std::string shortName = name.substr(name.rfind('/') + 1);
+    Note("popup " + shortName);
+    Popups().out.emplace_back(engine::PooledRef<engine::SceneObject>(&object), std::move(shortName));
+    return popup;
+}
+
+IComplimentPopup* NotedCompliment(engine::SceneObject* parent, std::int32_t grade) {
+    return NotePopup(Popups().compliment ? Popups().compliment(parent, grade) : nullptr);
+}
+IComplimentPopup* NotedMovesLeft(engine::SceneObject* parent, std::int32_t shape) {
+    return NotePopup(Popups().movesLeft ? Popups().movesLeft(parent, shape) : nullptr);
+}
+IClearPopup* NotedClear(engine::SceneObject* parent) {
+    return NotePopup(Popups().clear ? Popups().clear(parent) : nullptr);
+}
+
+void WrapPopups() {
+    NotedPopups& p = Popups();
+    p.compliment = std::exchange(PuzzlePopups::CreateCompliment, &NotedCompliment);
+    p.movesLeft = std::exchange(PuzzlePopups::CreateMovesLeft, &NotedMovesLeft);
+    p.clear = std::exchange(PuzzlePopups::CreateClear, &NotedClear);
+}
+
+void UnwrapPopups() {
+    NotedPopups& p = Popups();
+    if (PuzzlePopups::CreateCompliment == &NotedCompliment) PuzzlePopups::CreateCompliment = p.compliment;
+    if (PuzzlePopups::CreateMovesLeft == &NotedMovesLeft) PuzzlePopups::CreateMovesLeft = p.movesLeft;
+    if (PuzzlePopups::CreateClear == &NotedClear) PuzzlePopups::CreateClear = p.clear;
+    p.out.clear();
+}
+
+void NotePopupReturns() {
+    std::erase_if(Popups().out, [](const auto& entry) {
+        if (entry.first) return false;
+        Note("popup " + entry.second + " back");
+        return true;
+    });
 }
 
 const char* ShooterName(ShooterState state) {
@@ -128,6 +191,7 @@ void LevelRunner::Begin() {
     FruitBoxEffectHandler::SetNoteHook([](const FruitBoxEffectHandler&, std::string_view what) {
         Note("fruit box " + std::string(what));
     });
+    WrapPopups();
 
     engine::Template* tpl = engine::Resources::Load<engine::Template>(kPuzzleTemplate);
     engine::SceneObject* copy = tpl ? tpl->Instantiate(&sceneObject()) : nullptr;
@@ -164,6 +228,7 @@ void LevelRunner::Begin() {
 }
 
 void LevelRunner::NoteStates() {
+    NotePopupReturns();
     auto* puzzle = mPuzzle.Get();
     if (!puzzle) return;
     // A shot that Park has booked: its landing cell, its path and the moves left.
@@ -200,6 +265,7 @@ void LevelRunner::NoteEnd() {
         if (record.kind == engine::AudioRecord::Kind::Start)
             FWDebugUtil::LogNote("[tarvel] level: recorded sound '{0}' at frame {1}", record.clip, record.frame);
     BubbleSound::SetPlayer(&BubbleSoundAudio::PlayOnAudio);
+    UnwrapPopups();
     // The UI root's own delivery again.
     UiEvents::SetSink([](std::string_view name, UiEvents::Args args) { M5UI2DParent::CallOnEvent(name, args); });
 }

@@ -12,6 +12,7 @@
 #include "app/GameApp.h"
 #include "assets/AssetBundleManager.h"
 #include "elements/BubbleEffects.h"
+#include "elements/PopupHandlers.h"
 #include "elements/BubbleLooks.h"
 #include "elements/BubbleSetup.h"
 #include "elements/BurstEffects.h"
@@ -206,6 +207,8 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         CatAIHandler::Register();
         DogAIHandler::Register();
         SpiderAIHandler::Register();
+        // The combo, moves-left and clear pop-ups, the juice splash and the guide marks.
+        PopupHandlers::Register();
         YetiAIHandler::Register();
         engine::UiSpriteAnimation::Register();
         // The farm's waypoint paths and path sets (templates/farm_paths).

@@ -22,6 +22,7 @@
 #include "farm/GameDefine.h"
 #include "foundation/log/FWDebugUtil.h"
 #include "puzzle/BubbleGlobal.h"
+#include "puzzle/PuzzlePopups.h"
 #include "puzzle/PuzzleRecordCheck.h"
 #include "ui/tools/TouchInputProvider.h"
 #include "ui/tools/TweenExtension.h"
@@ -171,7 +172,13 @@ void BubblePuzzle::OnMoveLeftCallback(std::int32_t count) {
     if (count != GameDefine::GetInt(521) || count == mInitCount) return;
     if (engine::UiLabel* label = mRemainCount.Get()) label->SetColor(kRed);
     PlaySound(641);
-    // The moves-left pop-up belongs to the board effects, which are not part of this build.
+    IComplimentPopup* popup = PuzzlePopups::MovesLeft(kEffectBoard.Get(), 1);
+    if (!popup) return;
+    if (engine::Transform* text = popup->TextTransform()) text->SetLocalPosition({0, -64, 0});
+    engine::Transform& t = popup->PopupTransform();
+    t.SetLocalScale({1, 1, 1});
+    t.SetPosition({0, 0, 0});
+    popup->Play();
 }
 
 void BubblePuzzle::OnClearRemainCountCallback(std::int32_t value) {

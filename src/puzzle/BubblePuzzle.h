@@ -566,6 +566,9 @@ public:
     static std::int32_t ComplimentGrade(std::int32_t count);
     // The bonus as a combo number ("BubbleCombo") under kGreatBoard at `position`, scale one.
     void ShowComboNumber(engine::Vector3 position, std::int32_t bonus);
+    // The compliment of `grade` (none below 0) under kGreatBoard with sound 701: its text at
+    // local (0, textY, 0), the pop-up at `position` (scale one when `unitScale`), played.
+    void ShowCompliment(std::int32_t grade, engine::Vector3 position, float textY, bool unitScale);
     static engine::Vector3 GetComboPosition(const std::vector<engine::Vector3>& positions);
     static std::string StrComboScore(const ComboPopScore& record, bool endPopScore);
     void CheckComboBooster() { GenerateShooter(false, true); }

@@ -8,6 +8,7 @@
 #include "foundation/GCOptimize.h"
 #include "foundation/log/FWStringBuilder.h"
 #include "puzzle/BubblePuzzle.h"
+#include "puzzle/PuzzlePopups.h"
 
 void BubblePuzzle::InitComboScore() {
     mComboScore.popScore = 0;
@@ -55,8 +56,7 @@ std::int32_t BubblePuzzle::ComplimentGrade(std::int32_t count) {
 
 engine::Routine BubblePuzzle::CoPopComboAnimation(TimeCallback) {
     const std::int32_t n = mMatchPump->matchCount;
-    // The grade is drawn here (the compliment pop-up is not built yet; it would take it).
-    [[maybe_unused]] const std::int32_t grade = ComplimentGrade(n);
+    const std::int32_t grade = ComplimentGrade(n);
     if (n < 6) co_return;
     const std::uint64_t serial = mComboScore.serial;
     const engine::Vector3 position = GetComboPosition(mComboScore.popComboPositions);
@@ -65,10 +65,9 @@ engine::Routine BubblePuzzle::CoPopComboAnimation(TimeCallback) {
     // A new level's record takes nothing from a bonus of the old one.
     if (mComboScore.serial != serial) co_return;
     ShowComboNumber(position, bonus);
-    // The graded compliment (with sound 701) is a pop-up of the board elements: nothing is
-    // made here yet, so 701 does not play.
     mComboScore.score += bonus;
     RefreshScore();
+    ShowCompliment(grade, position, -60, true);
 }
 
 engine::Routine BubblePuzzle::CoDropComboAnimation(float offsetTime) {
@@ -83,7 +82,20 @@ engine::Routine BubblePuzzle::CoDropComboAnimation(float offsetTime) {
     if (BubbleProgress* progress = mBubProgress.Get()) progress->SetProgress(mComboScore);
     mComboScore.score += bonus;
     if (engine::UiLabel* label = mComboText.Get()) label->SetText(StrComboScore(mComboScore, false));
-    [[maybe_unused]] const std::int32_t grade = ComplimentGrade(n);
+    // The drop compliment keeps the scale its template has.
+    ShowCompliment(ComplimentGrade(n), position, -64, false);
+}
+
+void BubblePuzzle::ShowCompliment(std::int32_t grade, engine::Vector3 position, float textY, bool unitScale) {
+    if (grade < 0) return;
+    IComplimentPopup* popup = PuzzlePopups::Compliment(kGreatBoard.Get(), grade);
+    if (!popup) return;
+    PlaySound(701);
+    if (engine::Transform* text = popup->TextTransform()) text->SetLocalPosition({0, textY, 0});
+    engine::Transform& t = popup->PopupTransform();
+    if (unitScale) t.SetLocalScale({1, 1, 1});
+    t.SetPosition(position);
+    popup->Play();
 }
 
 void BubblePuzzle::ShowComboNumber(engine::Vector3 position, std::int32_t bonus) {

@@ -14,6 +14,7 @@
 #include "board/TaskReport.h"
 #include "engine/Random.h"
 #include "engine/Tweens.h"
+#include "puzzle/PuzzlePopups.h"
 #include "foundation/log/FWDebugUtil.h"
 #include "puzzle/BubblePuzzle.h"
 #include "puzzle/PuzzleHelpers.h"
@@ -76,7 +77,16 @@ void BubblePuzzle::ExecuteBonusTime() {
 
 engine::Routine BubblePuzzle::CoClearStart(std::function<void()> next) {
     PlaySound(608);
-    // The level-clear pop-up of the board elements would show here for 1 s; none is made.
+    if (IClearPopup* clear = PuzzlePopups::Clear(kEffectBoard.Get())) {
+        // At the screen's rest place, also while the board is scrolled.
+        CrossBoard* board = Board();
+        engine::SceneObject* top = board ? board->TopSticker.Get() : nullptr;
+        engine::Transform& t = clear->PopupTransform();
+        if (board && top) t.SetLocalPosition(board->mDrawOrigOffset - top->transform().localPosition());
+        t.SetLocalScale({1, 1, 1});
+        clear->PlayHappyPop();
+        co_await engine::WaitForSeconds{1.0f};
+    }
     if (engine::SceneObject* ribbon = kRibbonControl.Get()) ribbon->SetActive(true);
     co_await engine::WaitForSeconds{0.42f};
     if (next) next();

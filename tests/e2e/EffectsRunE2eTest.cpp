@@ -71,4 +71,24 @@ TEST_F(EffectsRun, TheFruitBoxNextToTheShotFliesToThePackBoxAndGoesBackAt112) {
     ExpectClean(run);
 }
 
+// Six reds popped by one shot: the level's first popping turn only starts the pop streak, so
+// there is no pop bonus, no compliment and no sound 701 (a bonus needs a second popping turn
+// in a row: the demo's popups level shows one). The clear start shows the congratulation,
+// which goes back 3.6 s later.
+TEST_F(EffectsRun, TheSixBubblePopIsTheFirstPoppingTurnAndGivesNoBonus) {
+    const e2e::Result run = RunTwice(3, 420);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<LevelNote> notes = Notes(run.output);
+    EXPECT_EQ(FrameOf(notes, "shot landed (4,1) path 22 points, moves left 2"), 110) << run.output;
+    EXPECT_EQ(e2e::Texts(notes, "score ").size(), 8u) << "six pops and two bonus flights\n" << run.output;
+    EXPECT_TRUE(e2e::Texts(notes, "sound 701").empty()) << run.output;
+    EXPECT_EQ(e2e::Texts(notes, "popup "),
+              (std::vector<std::string>{"popup ClearAnimator", "popup ClearAnimator back"}))
+        << run.output;
+    const int clear = FrameOf(notes, "popup ClearAnimator");
+    EXPECT_EQ(clear, FrameOf(notes, "event ZANDOR_PUZZLE_CLEARSTART")) << run.output;
+    EXPECT_EQ(FramesOf(notes, "popup ClearAnimator back"), std::vector<int>{clear + 217}) << "3.6 s";
+    ExpectClean(run);
+}
+
 }  // namespace

@@ -32,7 +32,7 @@ protected:
         std::filesystem::last_write_time(
             file, std::chrono::file_clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{1735689600}}));
         std::ofstream(mDir / "tap.txt") << "90 touch 0 began 360 900\n92 touch 0 ended 360 900\n";
-        return e2e::RunTarvel({"--frames", "300", "--data", Data(), "--log", "--level", "demo:1:5", "--input",
+        return e2e::RunTarvel({"--frames", "360", "--data", Data(), "--log", "--level", "demo:1:5", "--input",
                                (mDir / "tap.txt").string()});
     }
 };
@@ -55,7 +55,7 @@ TEST_F(HostileNumbersRun, BeforeTheLayoutTheLayoutIsRefusedWithAWarningAndTheRun
                                                       "level: frame 6: puzzle scene templates/puzzle instantiated",
                                                       "[hostile] the root is put back at frame ",
                                                       "event ZANDOR_PUZZLE_READY 700",
-                                                      "ran 300 frames",
+                                                      "ran 360 frames",
                                                       "end: state PLAY, moves 3, score 0",
                                                   }));
     }
@@ -74,7 +74,7 @@ TEST_F(HostileNumbersRun, DuringPlayTheLevelPlaysToItsEndWithTheLayoutItHad) {
                                                       "[hostile] the holder and the root hold ",
                                                       "[hostile] the holder and the root are put back",
                                                       "shot landed (4,1) path 23 points, moves left 2",
-                                                      "ran 300 frames",
+                                                      "ran 360 frames",
                                                       "end: state FINAL, moves 0, score 1030",
                                                   }));
     }

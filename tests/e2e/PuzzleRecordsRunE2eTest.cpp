@@ -31,7 +31,7 @@ protected:
         const std::filesystem::path input = mDir / "input.txt";
         std::ofstream(input) << "90 touch 0 began 360 900\n92 touch 0 ended 360 900\n";
         return e2e::RunTarvel(
-            {"--frames", "300", "--data", Data(), "--log", "--level", "faults:1:5", "--input", input.string()});
+            {"--frames", "360", "--data", Data(), "--log", "--level", "faults:1:5", "--input", input.string()});
     }
 };
 

@@ -22,6 +22,7 @@
 #include "elements/BubbleEffects.h"
 #include "elements/BurstEffects.h"
 #include "elements/IceCubeBubbleHandler.h"
+#include "elements/PopupHandlers.h"
 #include "engine/PooledRef.h"
 #include "engine/Scene.h"
 #include "engine/SpriteRenderer.h"
@@ -51,6 +52,7 @@ protected:
         MatchAnimationHandler::Register();
         BubbleComboHandler::Register();
         BubbleEffects::Register();
+        PopupHandlers::Register();
         AssetPoolManager::Init();
         TaskReport::SetStepValueHook([this](std::int32_t id, std::int32_t value) { mSteps.push_back({id, value}); });
         RegisterPuzzle();

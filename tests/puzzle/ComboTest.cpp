@@ -6,6 +6,7 @@
 #include "engine/Random.h"
 #include "engine/UiLabel.h"
 #include "puzzle/DropFixture.h"
+#include "puzzle/FakePopups.h"
 
 namespace puzzle_test {
 namespace {
@@ -161,7 +162,43 @@ TEST_F(ComboTest, EachBonusShowsItsNumberAtTheComboPositionForPointNineSeconds) 
     ASSERT_NE(drop, nullptr);
     EXPECT_EQ(drop->mComboText->text(), "120");
     EXPECT_NEAR(drop->transform().position().x, 4, 1e-4);
-    EXPECT_EQ(Count(701), 0) << "the compliment is not built yet";
+}
+
+TEST_F(ComboTest, ABonusOfSixOrMoreShowsItsGradedComplimentWithSound701) {
+    const FakePopups popups;
+    const auto& gCompliments = FakePopups::made();
+    ComboPopScore& r = mPuzzle->mComboScore;
+    Turn(13, 80, 30);
+    EXPECT_TRUE(gCompliments.empty()) << "the first turn gives no bonus";
+    // The second turn: a pop bonus of 13 bubbles and a drop bonus of 20 (grades 1 and 4).
+    mPuzzle->InitComboScore();
+    r.popScore = 80;
+    r.dropScore = 30;
+    r.dropCount = 20;
+    r.popComboPositions = {{0, 1, 0}, {2, 3, -1}};
+    r.dropComboPositions = {{4, 0, 0}};
+    mPuzzle->mMatchPump->matchCount = 13;
+    mPuzzle->SetPopCombo();
+    mPuzzle->SetDropCombo(0.1f);
+    Seconds(1.6f);
+    ASSERT_EQ(gCompliments.size(), 2u);
+    EXPECT_EQ(Count(701), 2);
+    const FakePopup& pop = *gCompliments[0];
+    EXPECT_EQ(pop.parent, mPuzzle->kGreatBoard.Get());
+    EXPECT_EQ(pop.shape, 1);
+    EXPECT_EQ(pop.plays, 1);
+    EXPECT_EQ(pop.text->transform().localPosition(), (engine::Vector3{0, -60, 0}));
+    EXPECT_EQ(pop.object->transform().position(), (engine::Vector3{1, 1.02f, -1}));
+    EXPECT_EQ(pop.object->transform().localScale(), (engine::Vector3{1, 1, 1}));
+    const FakePopup& drop = *gCompliments[1];
+    EXPECT_EQ(drop.shape, 4);
+    EXPECT_EQ(drop.plays, 1);
+    EXPECT_EQ(drop.text->transform().localPosition(), (engine::Vector3{0, -64, 0}));
+    EXPECT_NEAR(drop.object->transform().position().x, 4, 1e-4);
+    EXPECT_EQ(drop.object->transform().localScale(), (engine::Vector3{0.5f, 0.5f, 0.5f})) << "its scale is kept";
+    // Below six the bonus shows no compliment.
+    Turn(5, 50);
+    EXPECT_EQ(gCompliments.size(), 2u);
 }
 
 TEST_F(ComboTest, TheComboPositionAndTheScoreText) {

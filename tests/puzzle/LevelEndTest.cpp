@@ -4,6 +4,7 @@
 
 #include "board/TaskReport.h"
 #include "puzzle/DropFixture.h"
+#include "puzzle/FakePopups.h"
 #include "ui/widgets/WimbLazyTexture.h"
 
 namespace puzzle_test {
@@ -72,6 +73,31 @@ TEST_F(LevelEndTest, AClearReportsEveryCreatureOfTheLevelOnlyWhenItArms) {
     EXPECT_TRUE(mPuzzle->IsClear(true));
     EXPECT_EQ(kills, (std::vector<std::int32_t>{BubbleType::Owl, BubbleType::Worm}));
     TaskReport::SetBossKillHook({});
+}
+
+TEST_F(LevelEndTest, TheClearStartHoldsItsCongratulationOneSecondBeforeTheRibbon) {
+    const FakePopups popups;
+    for (std::int32_t x = 0; x < 3; ++x) Put(x, 0, 0, BubbleType::Normal);
+    // The board anchor, scrolled 40 up from its rest place.
+    engine::SceneObject* top = engine::SceneObject::Create("TopSticker");
+    mBoard->TopSticker = top;
+    mBoard->mDrawOrigOffset = {0, 10, 0};
+    top->transform().SetLocalPosition({0, 50, 0});
+    StartClear(0);
+    EXPECT_EQ(Count(608), 1);
+    ASSERT_EQ(FakePopups::made().size(), 1u);
+    const FakePopup& clear = *FakePopups::made()[0];
+    EXPECT_STREQ(clear.kind, "clear");
+    EXPECT_EQ(clear.parent, mPuzzle->kEffectBoard.Get());
+    EXPECT_EQ(clear.plays, 1);
+    EXPECT_EQ(clear.object->transform().localPosition(), (engine::Vector3{0, -40, 0}));
+    EXPECT_EQ(clear.object->transform().localScale(), (engine::Vector3{1, 1, 1}));
+    Seconds(0.98f);
+    EXPECT_FALSE(mPuzzle->kRibbonControl->activeSelf());
+    Seconds(0.04f);
+    EXPECT_TRUE(mPuzzle->kRibbonControl->activeSelf());
+    mBoard->TopSticker = nullptr;
+    engine::Object::DestroyImmediate(top);
 }
 
 TEST_F(LevelEndTest, WithNoMovesLeftTheGameEndsRightAfterTheBoardFalls) {

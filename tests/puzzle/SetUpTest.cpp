@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "PuzzleFixture.h"
+#include "puzzle/FakePopups.h"
 #include "board/BubbleType.h"
 #include "board/ScopedList.h"
 
@@ -176,16 +177,29 @@ TEST_F(SetUpTest, TheMovesLabelTurnsRedAtDefine521) {
     mPuzzle->OnRemainCount(kMoveWarning + 1);
     EXPECT_EQ(label->color(), (engine::Color{1, 1, 1, 1}));
 
-    // The moves-left warning: only at define 521 and not for a level that starts there.
+    // The moves-left warning: only at define 521 and not for a level that starts there. Its
+    // pop-up (the 10-moves one) plays on the effect layer at the world origin, scale one,
+    // with its text 64 below the centre.
+    const FakePopups popups;
     mSounds.clear();
     mPuzzle->OnMoveLeft(kMoveWarning - 1);
     EXPECT_TRUE(mSounds.empty());
     mPuzzle->OnMoveLeft(kMoveWarning);
     EXPECT_EQ(mSounds, (std::vector<std::int32_t>{641}));
     EXPECT_EQ(label->color(), (engine::Color{1, 0, 0, 1}));
+    ASSERT_EQ(FakePopups::made().size(), 1u);
+    const FakePopup& warning = *FakePopups::made()[0];
+    EXPECT_STREQ(warning.kind, "moves left");
+    EXPECT_EQ(warning.shape, 1);
+    EXPECT_EQ(warning.parent, mPuzzle->kEffectBoard.Get());
+    EXPECT_EQ(warning.plays, 1);
+    EXPECT_EQ(warning.object->transform().position(), (engine::Vector3{0, 0, 0}));
+    EXPECT_EQ(warning.object->transform().localScale(), (engine::Vector3{1, 1, 1}));
+    EXPECT_EQ(warning.text->transform().localPosition(), (engine::Vector3{0, -64, 0}));
     mPuzzle->mInitCount = kMoveWarning;
     mPuzzle->OnMoveLeft(kMoveWarning);
     EXPECT_EQ(mSounds.size(), 1u);
+    EXPECT_EQ(FakePopups::made().size(), 1u);
 }
 
 TEST_F(SetUpTest, ALevelWithoutMovesRunsNoTurnAndFailsOncePlayStarts) {

@@ -1,6 +1,7 @@
 {
-  "components": [{"type": "ParticleSystem", "fields": {"startColor": [1, 0.55, 0.2, 1]}}],
+  "components": [{"type": "JuiceExplosionHandler", "fields": {"m_ColorCurve": [[0, 0, 1, 1], [1, 1, 1, 1]]}}],
   "children": [
-    {"name": "Drops", "components": [{"type": "ParticleSystem", "fields": {"startColor": [1, 0.75, 0.35, 1]}}]}
+    {"name": "Sparks", "components": [{"type": "SpriteRenderer"}]},
+    {"name": "WaterDrops", "components": [{"type": "ParticleSystem", "fields": {"startColor": [1, 0.75, 0.35, 1]}}]}
   ]
 }
