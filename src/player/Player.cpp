@@ -15,6 +15,9 @@
 #include "elements/BubbleLooks.h"
 #include "elements/BubbleSetup.h"
 #include "elements/BurstEffects.h"
+#include "elements/FireflyAIHandler.h"
+#include "elements/SparrowAIHandler.h"
+#include "elements/WormAIHandler.h"
 #include "elements/YetiAIHandler.h"
 #include "engine/Animator.h"
 #include "engine/Application.h"
@@ -200,6 +203,9 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         // The creatures' burst effects and the base-only creature kind.
         BubbleEffects::Register();
         YetiAIHandler::Register();
+        SparrowAIHandler::Register();
+        FireflyAIHandler::Register();
+        WormAIHandler::Register();
         engine::UiSpriteAnimation::Register();
         // The farm's waypoint paths and path sets (templates/farm_paths).
         Trellin::PathWayManager::RegisterTypes();
