@@ -1,6 +1,7 @@
 // The creatures by bubble type: a table from each creature type code (2000 to 2008) to its
-// kind's Create(parent), which each kind fills when it registers, and which the bubbles'
-// per-type set-up reads. No kind is in it yet.
+// kind's Create(parent), which each kind fills when it registers (RegisterKind), and which
+// the bubbles' per-type set-up reads. A type without a kind gets a bubble without a
+// creature.
 //
 // Beside it, the creatures' read of their monster row (master data sits above the board,
 // so the kinds' OnDataExchange call it).
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <map>
 
+#include "engine/FieldTable.h"
 #include "engine/SceneObject.h"
 
 class EntityAIHandler;
@@ -43,6 +45,13 @@ public:
     static Creator Find(std::int32_t type);
     // Sets the kind of a creature type code (2000 to 2008; others are refused and logged).
     static void Register(std::int32_t type, Creator creator);
+    // A kind registers its component by its type name (Kind::kTypeName) and its
+    // Kind::Create for its creature type code (Kind::kBubbleType).
+    template <class Kind>
+    static void RegisterKind() {
+        engine::FieldTable::RegisterComponent<Kind>(Kind::kTypeName);
+        Register(Kind::kBubbleType, [](engine::SceneObject* parent) -> EntityAIHandler* { return Kind::Create(parent); });
+    }
     // The whole table.
     static const std::map<std::int32_t, Creator>& Table();
 

@@ -15,8 +15,11 @@
 #include "elements/BubbleLooks.h"
 #include "elements/BubbleSetup.h"
 #include "elements/BurstEffects.h"
+#include "elements/CatAIHandler.h"
+#include "elements/DogAIHandler.h"
 #include "elements/FireflyAIHandler.h"
 #include "elements/SparrowAIHandler.h"
+#include "elements/SpiderAIHandler.h"
 #include "elements/WormAIHandler.h"
 #include "elements/YetiAIHandler.h"
 #include "engine/Animator.h"
@@ -200,12 +203,16 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         // The special bubbles' looks, and the bubbles' per-type set-up that attaches them.
         BubbleLooks::Register();
         BubbleSetup::Install();
-        // The creatures' burst effects and the base-only creature kind.
+        // The creatures' burst effects, the creature kinds by their bubble types and the
+        // base-only creature kind.
         BubbleEffects::Register();
-        YetiAIHandler::Register();
+        CatAIHandler::Register();
+        DogAIHandler::Register();
+        SpiderAIHandler::Register();
         SparrowAIHandler::Register();
         FireflyAIHandler::Register();
         WormAIHandler::Register();
+        YetiAIHandler::Register();
         engine::UiSpriteAnimation::Register();
         // The farm's waypoint paths and path sets (templates/farm_paths).
         Trellin::PathWayManager::RegisterTypes();

@@ -332,21 +332,21 @@ void BubblePuzzle::GenerateBoard() {
     std::set<std::int32_t> creaturesNoted;
     for (const BubbleData::Bubble& record : mCurrentLevel.bubbles) {
         const std::int32_t row = mBoardHighY - record.y;
-        if (CrossBoard::IsBossAIBubble(record)) {
-            mBossIDList.push_back(record.t);
-            if (creaturesNoted.insert(record.t).second)
-                FWDebugUtil::LogWarning("level {0}: creature {1} has no behaviour yet", mCurrentLevel.num + 1,
-                                        record.t);
-        }
+        const bool isCreature = CrossBoard::IsBossAIBubble(record);
+        if (isCreature) mBossIDList.push_back(record.t);
+        BubbleWidget* created = nullptr;
         if (CrossBoard::IsGateKeeperType(record.t)) {
             CheckGateKeeperSprite(record);
-            board->Create(record, colors, false, 0, row);
+            created = board->Create(record, colors, false, 0, row);
         } else if (record.t != BubbleType::JuiceCupItem) {
-            board->Create(record, colors, false, 0, row);
+            created = board->Create(record, colors, false, 0, row);
         } else if (silverKeys < silverCap) {
-            board->Create(record, colors, false, 0, row);
+            created = board->Create(record, colors, false, 0, row);
             ++silverKeys;
         }
+        // A creature type whose kind is not registered gets a bubble without a creature on it.
+        if (isCreature && created && !CrossBoard::BossAIHandler(created) && creaturesNoted.insert(record.t).second)
+            FWDebugUtil::LogWarning("level {0}: creature {1} has no behaviour yet", mCurrentLevel.num + 1, record.t);
     }
     for (const BubbleData::Bubble& record : mCurrentLevel.covers)
         board->Create(record, colors, false, 4, mBoardHighY - record.y);
