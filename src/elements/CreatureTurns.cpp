@@ -11,11 +11,9 @@
 #include "engine/PooledRef.h"
 #include "engine/Random.h"
 #include "puzzle/BubblePuzzle.h"
-#include "ui/tools/TweenExtension.h"
 
 namespace {
 
-constexpr engine::Color kHitColor{1, 0, 0, 1};
 constexpr std::int32_t kRowOffset = -2;
 
 }  // namespace
@@ -25,11 +23,6 @@ BubblePuzzle* CreatureTurns::Puzzle() { return CrossBoard::PC() ? BubblePuzzle::
 CrossBoard* CreatureTurns::Board() {
     const IPuzzleContext* pc = CrossBoard::PC();
     return pc ? pc->grid() : nullptr;
-}
-
-void CreatureTurns::HitFlash(EntityAIHandler& creature, std::int32_t sound) {
-    if (engine::UiSprite* body = creature.mSprite.Get()) TweenExtension::DOHittedColor(body, kHitColor, {});
-    BubbleSound::Play(sound);
 }
 
 void CreatureTurns::Restart(EntityAIHandler& creature, engine::Routine routine, std::string_view name) {

@@ -1,6 +1,6 @@
-// What the sparrow, the firefly and the worm share beyond the creature base: the running
-// puzzle, the hit flash, the restart of a routine by name, the turn of the creatures that
-// only cast (a hit sends them away) and the swap routine of the small flyers.
+// What the sparrow, the firefly and the worm share beyond the creature base and the moves of
+// CreatureMoves: the running puzzle and its board, the restart of a routine by name, the
+// turn of the creatures that only cast (a hit sends them away) and the flyers' swap.
 //
 // Main thread only.
 #pragma once
@@ -24,9 +24,6 @@ public:
     static BubblePuzzle* Puzzle();
     // The running puzzle's board, or none.
     static CrossBoard* Board();
-
-    // The red flash on the body (when it has one), then `sound`.
-    static void HitFlash(EntityAIHandler& creature, std::int32_t sound);
 
     // Stops the creature's routine `name` and starts `routine` under it.
     static void Restart(EntityAIHandler& creature, engine::Routine routine, std::string_view name);

@@ -4,11 +4,10 @@
 #include "board/BubbleType.h"
 #include "board/CrossBoard.h"
 #include "elements/BossAICreators.h"
+#include "elements/CreatureMoves.h"
 #include "elements/CreatureTurns.h"
 #include "elements/SpikePinkHandler.h"
-#include "engine/FieldTable.h"
 #include "engine/Random.h"
-#include "puzzle/BubblePuzzle.h"
 #include "ui/widgets/WimbLazyTexture.h"
 
 namespace {
@@ -32,7 +31,7 @@ void FireflyAIHandler::OnSetSpriteDepth(std::int32_t depth) {
 }
 
 void FireflyAIHandler::OnHitted() {
-    CreatureTurns::HitFlash(*this, kHitSound);
+    CreatureMoves::HitFlash(*this, kHitSound);
     if (!IsDead()) return;
     mCastRoundCount = 0;
     ReleaseTies();
@@ -51,7 +50,7 @@ void FireflyAIHandler::OnMatchHitted(BubbleWidget* bubble) {
 }
 
 void FireflyAIHandler::OnDataExchange() {
-    BossAICreators::ReadMonsterRow(*this, BubbleType::Glowworm, BossAICreators::Tuning{100, 3, 0, 0});
+    BossAICreators::ReadMonsterRow(*this, kBubbleType, BossAICreators::Tuning{100, 3, 0, 0});
     SetHitRound(1);
     if (engine::UiSprite* eye = mEyeSprite.Get()) eye->SetColor(kWhite);
     mGlowList->Clear();
@@ -60,11 +59,10 @@ void FireflyAIHandler::OnDataExchange() {
 }
 
 void FireflyAIHandler::Jump() {
-    BubblePuzzle* puzzle = CreatureTurns::Puzzle();
-    BubbleWidget* bubble = BubbleParentWidget();
-    if (!puzzle || !bubble || bubble->GetIsFly()) return;
+    const BubbleWidget* bubble = BubbleParentWidget();
+    if (!CreatureTurns::Puzzle() || !bubble || bubble->GetIsFly()) return;
     FireflyAIUnlink();
-    puzzle->BossAIBubble_Wing(bubble);
+    CreatureMoves::Jump(*this, CreatureMoves::kSilent);
 }
 
 void FireflyAIHandler::Cast() {
@@ -127,11 +125,4 @@ void FireflyAIHandler::ReleaseTies() {
 
 FireflyAIHandler* FireflyAIHandler::Create(engine::SceneObject* parent) {
     return CreateFrom<FireflyAIHandler>(parent, kTemplate);
-}
-
-void FireflyAIHandler::Register() {
-    engine::FieldTable::RegisterComponent<FireflyAIHandler>(kTypeName);
-    BossAICreators::Register(BubbleType::Glowworm, [](engine::SceneObject* parent) -> EntityAIHandler* {
-        return Create(parent);
-    });
 }

@@ -14,7 +14,9 @@
 #include <cstdint>
 
 #include "board/BubbleWidget.h"
+#include "board/BubbleType.h"
 #include "board/EntityAIHandler.h"
+#include "elements/BossAICreators.h"
 #include "board/ScopedList.h"
 #include "engine/Object.h"
 #include "engine/PooledRef.h"
@@ -28,6 +30,7 @@ class WimbLazyTexture;
 class FireflyAIHandler : public EntityAIHandler {
 public:
     static constexpr const char* kTypeName = "FireflyAIHandler";
+    static constexpr std::int32_t kBubbleType = BubbleType::Glowworm;
     static constexpr const char* kTemplate = "addons/pembies/FireflyAICreator";
     static constexpr const char* kBodyName = "FIREFLY";
     static constexpr const char* kEyeName = "FIREFLY/eye";
@@ -74,7 +77,7 @@ public:
     void FireflyAIUnlink();
 
     static FireflyAIHandler* Create(engine::SceneObject* parent);
-    static void Register();
+    static void Register() { BossAICreators::RegisterKind<FireflyAIHandler>(); }
 
 protected:
     void Awake() override;

@@ -1,31 +1,23 @@
 #include "elements/SparrowAIHandler.h"
 
-#include "board/BubbleSound.h"
 #include "board/BubbleType.h"
 #include "board/BubbleWidget.h"
 #include "elements/BossAICreators.h"
+#include "elements/CreatureMoves.h"
 #include "elements/CreatureTurns.h"
-#include "engine/FieldTable.h"
-#include "puzzle/BubblePuzzle.h"
 
-void SparrowAIHandler::OnHitted() { CreatureTurns::HitFlash(*this, kHitSound); }
+void SparrowAIHandler::OnHitted() { CreatureMoves::HitFlash(*this, kHitSound); }
 
 void SparrowAIHandler::SpellCast() {
     CreatureTurns::CastOnlyTurn(*this, [this] { Jump(); }, [this] { Cast(); });
 }
 
 void SparrowAIHandler::OnDataExchange() {
-    BossAICreators::ReadMonsterRow(*this, BubbleType::Sparrow, BossAICreators::Tuning{100, 3, 0, 0});
+    BossAICreators::ReadMonsterRow(*this, kBubbleType, BossAICreators::Tuning{100, 3, 0, 0});
     SetHitRound(1);
 }
 
-void SparrowAIHandler::Jump() {
-    BubblePuzzle* puzzle = CreatureTurns::Puzzle();
-    BubbleWidget* bubble = BubbleParentWidget();
-    if (!puzzle || !bubble || bubble->GetIsFly()) return;
-    BubbleSound::Play(kJumpSound);
-    puzzle->BossAIBubble_Wing(bubble);
-}
+void SparrowAIHandler::Jump() { CreatureMoves::Jump(*this, kJumpSound); }
 
 void SparrowAIHandler::Cast() {
     if (!CreatureTurns::Puzzle() || !BubbleParentWidget()) return;
@@ -38,11 +30,4 @@ engine::Routine SparrowAIHandler::CoSparrowWing() {
 
 SparrowAIHandler* SparrowAIHandler::Create(engine::SceneObject* parent) {
     return CreateFrom<SparrowAIHandler>(parent, kTemplate);
-}
-
-void SparrowAIHandler::Register() {
-    engine::FieldTable::RegisterComponent<SparrowAIHandler>(kTypeName);
-    BossAICreators::Register(BubbleType::Sparrow, [](engine::SceneObject* parent) -> EntityAIHandler* {
-        return Create(parent);
-    });
 }

@@ -8,13 +8,16 @@
 
 #include <cstdint>
 
+#include "board/BubbleType.h"
 #include "board/EntityAIHandler.h"
+#include "elements/BossAICreators.h"
 #include "engine/Routine.h"
 #include "engine/SceneObject.h"
 
 class SparrowAIHandler : public EntityAIHandler {
 public:
     static constexpr const char* kTypeName = "SparrowAIHandler";
+    static constexpr std::int32_t kBubbleType = BubbleType::Sparrow;
     static constexpr const char* kTemplate = "addons/pembies/SparrowAICreator";
     static constexpr const char* kBodyName = "SPARROW";
     static constexpr const char* kWingRoutine = "CoSparrowWing";
@@ -33,7 +36,7 @@ public:
     engine::Routine CoSparrowWing();
 
     static SparrowAIHandler* Create(engine::SceneObject* parent);
-    static void Register();
+    static void Register() { BossAICreators::RegisterKind<SparrowAIHandler>(); }
 
 protected:
     void Awake() override { SetUpParts(kBodyName); }

@@ -11,8 +11,8 @@
 #include "board/CrossBoard.h"
 #include "board/ScopedList.h"
 #include "elements/BossAICreators.h"
+#include "elements/CreatureMoves.h"
 #include "elements/CreatureTurns.h"
-#include "engine/FieldTable.h"
 #include "engine/PooledRef.h"
 #include "engine/Random.h"
 #include "engine/Tweens.h"
@@ -39,7 +39,7 @@ void WormAIHandler::OnDeadEffect() {
 }
 
 void WormAIHandler::OnHitted() {
-    CreatureTurns::HitFlash(*this, kHitSound);
+    CreatureMoves::HitFlash(*this, kHitSound);
     if (!IsDead()) return;
     mCastRoundCount = 0;
     mJumpRoundCount = 0;
@@ -64,7 +64,7 @@ void WormAIHandler::SpellCast() {
 
 void WormAIHandler::OnDataExchange() {
     const BossAICreators::Rounds rounds =
-        BossAICreators::ReadMonsterRow(*this, BubbleType::Worm, BossAICreators::Tuning{100, 3, 2, 4});
+        BossAICreators::ReadMonsterRow(*this, kBubbleType, BossAICreators::Tuning{100, 3, 2, 4});
     JUMP_ROUND = rounds.JumpRound;
     mCoverCount = rounds.CoverCount;
     mJumpRoundCount = JUMP_ROUND - 1;
@@ -200,10 +200,3 @@ engine::Routine WormAIHandler::CoJumpAnimation() {
 }
 
 WormAIHandler* WormAIHandler::Create(engine::SceneObject* parent) { return CreateFrom<WormAIHandler>(parent, kTemplate); }
-
-void WormAIHandler::Register() {
-    engine::FieldTable::RegisterComponent<WormAIHandler>(kTypeName);
-    BossAICreators::Register(BubbleType::Worm, [](engine::SceneObject* parent) -> EntityAIHandler* {
-        return Create(parent);
-    });
-}

@@ -15,13 +15,16 @@
 #include <cstdint>
 
 #include "board/BlockPoint.h"
+#include "board/BubbleType.h"
 #include "board/EntityAIHandler.h"
+#include "elements/BossAICreators.h"
 #include "engine/Routine.h"
 #include "engine/SceneObject.h"
 
 class WormAIHandler : public EntityAIHandler {
 public:
     static constexpr const char* kTypeName = "WormAIHandler";
+    static constexpr std::int32_t kBubbleType = BubbleType::Worm;
     static constexpr const char* kTemplate = "addons/pembies/WormAICreator";
     static constexpr const char* kBodyName = "WORM";
     static constexpr const char* kSpellRoutine = "CoWormAnimation";
@@ -56,7 +59,7 @@ public:
     engine::Routine CoJumpAnimation();
 
     static WormAIHandler* Create(engine::SceneObject* parent);
-    static void Register();
+    static void Register() { BossAICreators::RegisterKind<WormAIHandler>(); }
 
 protected:
     void Awake() override { SetUpParts(kBodyName); }
