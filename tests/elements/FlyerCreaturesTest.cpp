@@ -11,6 +11,7 @@
 #include "elements/FireflyAIHandler.h"
 #include "elements/SparrowAIHandler.h"
 #include "puzzle/PuzzleHelpers.h"
+#include "ui/widgets/WimbLazyTexture.h"
 
 namespace creature_test {
 namespace {
@@ -38,7 +39,9 @@ TEST_F(FlyerCreaturesTest, TheTurnCastsEveryCastRoundAndAHitSendsTheCreatureAway
     };
     const Case cases[] = {
         {"no hits", 0, 0, {3, 6, 9}, {}},
-        {"a hit jumps at once and the next cast needs CastRound - 1 turns", 0, 2, {4, 7}, {2}},
+        // Hit at turn 3 with the counter at 1: it restarts from 0, so the cast of turn 4
+        // moves to turn 5.
+        {"a hit jumps at once and the next cast needs CastRound - 1 turns", 0, 3, {5, 8}, {3}},
         {"CastRound 1 casts every turn", 1, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {}},
     };
     for (const bool firefly : {false, true}) {
@@ -194,6 +197,31 @@ TEST_F(FlyerCreaturesTest, ATieRecycledElsewhereIsSkippedAtUnlinkEvenWhenItsObje
     EXPECT_EQ(Type(6, 8), BubbleType::Copy);
     EXPECT_EQ(Type(3, 4), BubbleType::Normal);
     EXPECT_EQ(mEffects.Of("BurningSmall").size(), 1u);
+}
+
+TEST_F(FlyerCreaturesTest, TheEyeAndTheGlowLieOverTheBodyAndTheEyeBlinksAfterAPauseFromTheSpikeTable) {
+    mFireflyBubble = Put(2, 4, 0, BubbleType::Glowworm);
+    engine::SceneObject* root = engine::SceneObject::Create("creature", &mFireflyBubble->sceneObject());
+    engine::SceneObject* body = engine::SceneObject::Create(FireflyAIHandler::kBodyName, root);
+    body->AddComponent<engine::UiSprite>();
+    body->AddComponent<engine::UiSpriteAnimation>();
+    engine::SceneObject* eye = engine::SceneObject::Create("eye", body);
+    eye->AddComponent<engine::UiSprite>();
+    auto* blink = eye->AddComponent<engine::UiSpriteAnimation>();
+    auto* glow = engine::SceneObject::Create("Glow", body)->AddComponent<WimbLazyTexture>();
+    auto* firefly = root->AddComponent<FireflyAIHandler>();
+    ASSERT_EQ(firefly->mEyeCtrl.Get(), blink);
+    ASSERT_EQ(firefly->mGlowSpr.Get(), glow);
+    firefly->SetSpriteDepth(20);
+    EXPECT_EQ(firefly->mEyeSprite.Get()->depth(), 21);
+    EXPECT_EQ(glow->depth(), 22);
+
+    firefly->Reset();
+    EXPECT_TRUE(blink->namePrefix.empty());
+    Seconds(3.05f);  // the longest pause of the table
+    EXPECT_EQ(blink->namePrefix, FireflyAIHandler::kEyePrefix);
+    EXPECT_EQ(blink->framesPerSecond, FireflyAIHandler::kEyeFps);
+    EXPECT_FALSE(blink->loop);
 }
 
 }  // namespace

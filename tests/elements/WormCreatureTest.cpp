@@ -41,7 +41,9 @@ TEST_F(WormCreatureTest, TheWormCastsEveryCastRoundAndMovesOnItsJumpRound) {
     const Case cases[] = {
         // The third cast finds the 2 cells the first two left.
         {"no hits", 0, {3, 6, 9}, {2, 5, 8}},
-        {"a hit moves at once and the next move needs JumpRound counted non-cast turns", 1, {4, 7}, {1, 3, 6, 9}},
+        // Hit at turn 2 with the jump counter at 0: it becomes 1, so the move after it waits
+        // for two counted non-cast turns.
+        {"a hit moves at once and the next move needs JumpRound counted non-cast turns", 2, {4, 7}, {2, 5, 8}},
     };
     for (const Case& c : cases) {
         mBoard->Init();
