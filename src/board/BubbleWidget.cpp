@@ -93,9 +93,7 @@ void BubbleWidget::SetData(std::shared_ptr<BubbleData::Bubble> info, std::int32_
         mGoodJobEtc = board;
     }
     DoDataExchange();
-    if (initState != BubbleState::Copy) return;
-    BubbleSound::Play(BubbleSound::COPY);
-    if (IBubbleEffects* effects = CrossBoard::BE()) effects->CopyBurst(BurstAtRoot({}));
+    if (initState == BubbleState::Copy) AnimationCopy();
 }
 
 void BubbleWidget::DoDataExchange() {

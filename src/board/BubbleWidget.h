@@ -254,6 +254,8 @@ public:
     // which starts from the hit bubble's world position (the widget's without one) at speed 2.
     void AnimationBurningBig();
     void AnimationBurningSmall();
+    // The copy sound (681) and the copy burst at the root, at the widget.
+    void AnimationCopy();
     void AnimationColorMineTrail();
     // At the ice piece: "IceCubeCrash"; "IceStorm" with the shape c, only with mBubbleEtc.
     void AnimationIceCube();

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "assets/TemplatePoolExtensions.h"
+#include "board/BubbleSound.h"
 #include "board/BubbleSprite.h"
 #include "board/BubbleType.h"
 #include "board/BubbleWidget.h"
@@ -103,6 +104,11 @@ void BubbleWidget::AnimationBurningBig() {
 
 void BubbleWidget::AnimationBurningSmall() {
     if (IBubbleEffects* effects = CrossBoard::BE()) effects->BurningSmall(BurstAtRoot("BurningSmall"));
+}
+
+void BubbleWidget::AnimationCopy() {
+    BubbleSound::Play(BubbleSound::COPY);
+    if (IBubbleEffects* effects = CrossBoard::BE()) effects->CopyBurst(BurstAtRoot({}));
 }
 
 void BubbleWidget::AnimationColorMineTrail() {

@@ -18,7 +18,10 @@
 #include "elements/BurstEffects.h"
 #include "elements/CatAIHandler.h"
 #include "elements/DogAIHandler.h"
+#include "elements/FireflyAIHandler.h"
+#include "elements/SparrowAIHandler.h"
 #include "elements/SpiderAIHandler.h"
+#include "elements/WormAIHandler.h"
 #include "elements/YetiAIHandler.h"
 #include "engine/Animator.h"
 #include "engine/Application.h"
@@ -207,6 +210,9 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         CatAIHandler::Register();
         DogAIHandler::Register();
         SpiderAIHandler::Register();
+        SparrowAIHandler::Register();
+        FireflyAIHandler::Register();
+        WormAIHandler::Register();
         // The combo, moves-left and clear pop-ups, the juice splash and the guide marks.
         PopupHandlers::Register();
         YetiAIHandler::Register();

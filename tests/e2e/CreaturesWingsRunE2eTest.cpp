@@ -1,0 +1,116 @@
+// The creatures package played: the kill layout of the sparrow and the firefly (levels 4
+// and 5: four shots next to the creature, each a hit, the fourth a kill) and the worm's
+// board (level 6: the worm lies across the top two rows, four shots below it). The board is
+// ten rows deep, so the creatures sit above the aiming zone and skip every turn end. 60
+// frames a second; a tap is a touch began and ended two frames later.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "LevelNotes.h"
+
+namespace {
+
+using e2e::LevelNote;
+
+std::vector<std::string> Taps(const std::vector<std::pair<int, int>>& frameAndX) {
+    std::vector<std::string> taps;
+    for (const auto& [frame, x] : frameAndX)
+        for (std::string& line : e2e::Tap(frame, x, 900)) taps.push_back(line);
+    return taps;
+}
+
+std::vector<int> Frames(const std::vector<LevelNote>& notes) {
+    std::vector<int> frames;
+    for (const LevelNote& n : notes) frames.push_back(n.frame);
+    return frames;
+}
+
+// Sounds no creature of these runs may play: the jumps, the spells and the swap.
+const std::vector<std::string> kQuietSounds{"sound 801", "sound 804", "sound 809", "sound 811", "sound 812", "sound 602"};
+
+class CreaturesWingsRun : public e2e::LevelRun {};
+
+TEST_F(CreaturesWingsRun, TheSparrowAndTheFireflyDieOfFourShotsLandingNextToThem) {
+    const std::vector<std::string> taps = Taps({{90, 360}, {150, 360}, {210, 360}, {270, 380}});
+    for (const auto& [level, hitSound] : {std::pair{4, std::string("sound 854")}, {5, std::string("sound 903")}}) {
+        SCOPED_TRACE(level);
+        const std::vector<std::string> args = Args("creatures", level, taps, 400);
+        const e2e::Result run = Run(args);
+        ASSERT_EQ(run.status, 0) << run.output;
+        const std::vector<LevelNote> notes = e2e::Notes(run.output);
+        EXPECT_TRUE(e2e::NotesInOrder(notes,
+                                      {
+                                          hitSound,
+                                          "shot landed (4,1) path 26 points, moves left 5",
+                                          "score 10 (+10)",
+                                          "score 20 (+10)",
+                                          "score 30 (+10)",
+                                          hitSound,
+                                          "shot landed (4,1) path 26 points, moves left 4",
+                                          "score 40 (+10)",
+                                          "score 50 (+10)",
+                                          "score 60 (+10)",
+                                          hitSound,
+                                          "shot landed (4,1) path 27 points, moves left 3",
+                                          hitSound,
+                                          "shot landed (5,1) path 27 points, moves left 2",
+                                          "sound 802",
+                                          // The two shots left at (4,1) and (5,1) lose their hold and fall.
+                                          "score 80 (+20)",
+                                          "score 100 (+20)",
+                                          "end: state PLAY, moves 2, score 100 \"100\"",
+                                      },
+                                      run.output));
+        // Each hit sounds in the frame the shot parks, the one before its landing note.
+        const std::vector<int> landed = Frames(e2e::NotesWith(notes, "shot landed "));
+        ASSERT_EQ(landed, (std::vector<int>{112, 172, 233, 293}));
+        EXPECT_EQ(e2e::FramesOf(notes, hitSound), (std::vector<int>{111, 171, 232, 292}));
+        // The death sound 0.62 s after the fourth landing.
+        const std::vector<int> dead = e2e::FramesOf(notes, "sound 802");
+        ASSERT_EQ(dead.size(), 1u);
+        EXPECT_LE(std::abs(dead[0] - (landed[3] + 37)), 1) << dead[0];
+        for (const std::string& quiet : kQuietSounds) EXPECT_TRUE(e2e::FramesOf(notes, quiet).empty()) << quiet;
+        // The firefly never swapped, so it tied nothing: no copy sound.
+        EXPECT_TRUE(e2e::FramesOf(notes, "sound 681").empty());
+        EXPECT_EQ(e2e::Count(run.output, "no behaviour yet"), 0u);
+        if (level == 4) EXPECT_TRUE(RunsAlikeOnFreshData(args, run));
+    }
+}
+
+// The worm at (4,0) fills rows 0 and 1 with its placeholders, and the level's coloured
+// bubbles at (3,0), (3,1), (5,0) and (5,1) stand on four of them. The three shots that land
+// in row 2 lie within two rings of the worm and hurt it; nothing of their colours touches
+// them, so nothing pops. The fourth finds (3,2) taken and parks at (3,3), out of reach: the
+// worm keeps a quarter of its life and nothing falls.
+TEST_F(CreaturesWingsRun, TheWormIsHurtByEveryShotWithinTwoRings) {
+    const std::vector<std::string> args =
+        Args("creatures", 6, Taps({{90, 360}, {150, 330}, {210, 390}, {270, 300}}), 400);
+    const e2e::Result run = Run(args);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<LevelNote> notes = e2e::Notes(run.output);
+    EXPECT_TRUE(e2e::NotesInOrder(notes,
+                                  {
+                                      "sound 902",
+                                      "shot landed (4,2) path 25 points, moves left 5",
+                                      "sound 902",
+                                      "shot landed (3,2) path 25 points, moves left 4",
+                                      "sound 902",
+                                      "shot landed (5,2) path 25 points, moves left 3",
+                                      "shot landed (3,3) path 24 points, moves left 2",
+                                      "end: state PLAY, moves 2, score 0 \"0\"",
+                                  },
+                                  run.output));
+    EXPECT_EQ(Frames(e2e::NotesWith(notes, "shot landed ")), (std::vector<int>{112, 172, 232, 291}));
+    EXPECT_EQ(e2e::FramesOf(notes, "sound 902"), (std::vector<int>{111, 171, 231}));
+    EXPECT_TRUE(e2e::NotesWith(notes, "score ").empty());
+    EXPECT_TRUE(e2e::FramesOf(notes, "sound 802").empty());
+    for (const std::string& quiet : kQuietSounds) EXPECT_TRUE(e2e::FramesOf(notes, quiet).empty()) << quiet;
+    EXPECT_EQ(e2e::Count(run.output, "no behaviour yet"), 0u);
+    EXPECT_TRUE(RunsAlikeOnFreshData(args, run));
+}
+
+}  // namespace
