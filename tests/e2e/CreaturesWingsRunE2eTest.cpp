@@ -81,12 +81,13 @@ TEST_F(CreaturesWingsRun, TheSparrowAndTheFireflyDieOfFourShotsLandingNextToThem
     }
 }
 
-// The worm at (4,0) fills rows 0 and 1 with its placeholders, and the level's coloured
-// bubbles at (3,0), (3,1), (5,0) and (5,1) stand on four of them. The three shots that land
-// in row 2 lie within two rings of the worm and hurt it; nothing of their colours touches
-// them, so nothing pops. The fourth finds (3,2) taken and parks at (3,3), out of reach: the
-// worm keeps a quarter of its life and nothing falls.
-TEST_F(CreaturesWingsRun, TheWormIsHurtByEveryShotWithinTwoRings) {
+// The worm at (4,0) fills rows 0 and 1 with its placeholders; the level has nothing else
+// but the pillar. Every shot lands within two rings of the worm and hurts it (902). The
+// third, at (5,2), joins the first (both colour 1) and pops the three of them with the
+// placeholder between: 10, 20, 30. The fourth lands in the freed (3,2) and kills the worm:
+// 802 0.62 s later, the match step holding 0.6 s for its death, and the level clears with
+// the pillar falling.
+TEST_F(CreaturesWingsRun, TheWormIsHurtByEveryShotWithinTwoRingsAndDiesOfTheFourth) {
     const std::vector<std::string> args =
         Args("creatures", 6, Taps({{90, 360}, {150, 330}, {210, 390}, {270, 300}}), 400);
     const e2e::Result run = Run(args);
@@ -100,14 +101,24 @@ TEST_F(CreaturesWingsRun, TheWormIsHurtByEveryShotWithinTwoRings) {
                                       "shot landed (3,2) path 25 points, moves left 4",
                                       "sound 902",
                                       "shot landed (5,2) path 25 points, moves left 3",
-                                      "shot landed (3,3) path 24 points, moves left 2",
-                                      "end: state PLAY, moves 2, score 0 \"0\"",
+                                      "score 10 (+10)",
+                                      "score 20 (+10)",
+                                      "score 30 (+10)",
+                                      "sound 902",
+                                      "shot landed (3,2) path 25 points, moves left 2",
+                                      "sound 802",
+                                      "event ZANDOR_PUZZLE_CLEARSTART",
+                                      "end: state FINAL, moves 2, score 210 \"210\"",
                                   },
                                   run.output));
-    EXPECT_EQ(Frames(e2e::NotesWith(notes, "shot landed ")), (std::vector<int>{112, 172, 232, 291}));
-    EXPECT_EQ(e2e::FramesOf(notes, "sound 902"), (std::vector<int>{111, 171, 231}));
-    EXPECT_TRUE(e2e::NotesWith(notes, "score ").empty());
-    EXPECT_TRUE(e2e::FramesOf(notes, "sound 802").empty());
+    EXPECT_EQ(Frames(e2e::NotesWith(notes, "shot landed ")), (std::vector<int>{112, 172, 232, 292}));
+    EXPECT_EQ(e2e::FramesOf(notes, "sound 902"), (std::vector<int>{111, 171, 231, 291}));
+    EXPECT_EQ(e2e::FramesOf(notes, "sound 802"), (std::vector<int>{329}));
+    // The turn after the kill ends 54 frames after the landing (8 after an ordinary one):
+    // the death's 0.6 s hold of the match step lies between.
+    EXPECT_EQ(e2e::FramesOf(notes, "state PLAY, shooter Stay"), (std::vector<int>{56, 120, 180, 254, 346}));
+    EXPECT_EQ(Frames(e2e::NotesWith(notes, "score ")),
+              (std::vector<int>{235, 238, 246, 371, 373, 374, 376, 378, 379, 380}));
     for (const std::string& quiet : kQuietSounds) EXPECT_TRUE(e2e::FramesOf(notes, quiet).empty()) << quiet;
     EXPECT_EQ(e2e::Count(run.output, "no behaviour yet"), 0u);
     EXPECT_TRUE(RunsAlikeOnFreshData(args, run));
