@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "LevelNotes.h"
@@ -11,6 +12,7 @@
 namespace {
 
 using e2e::FrameOf;
+using e2e::FramesOf;
 using e2e::LevelNote;
 using e2e::Notes;
 
@@ -22,13 +24,6 @@ protected:
         const e2e::Result again = Run(level, e2e::kTapStraightUp, frames, "effects", 1);
         EXPECT_EQ(run.output, again.output) << "two runs differ";
         return run;
-    }
-    // The frames of every note with this text.
-    static std::vector<int> FramesOf(const std::vector<LevelNote>& notes, const std::string& text) {
-        std::vector<int> frames;
-        for (const LevelNote& n : notes)
-            if (n.text == text) frames.push_back(n.frame);
-        return frames;
     }
     static void ExpectClean(const e2e::Result& run) {
         EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
@@ -71,24 +66,43 @@ TEST_F(EffectsRun, TheFruitBoxNextToTheShotFliesToThePackBoxAndGoesBackAt112) {
     ExpectClean(run);
 }
 
-// Six reds popped by one shot: the level's first popping turn only starts the pop streak, so
-// there is no pop bonus, no compliment and no sound 701 (a bonus needs a second popping turn
-// in a row: the demo's popups level shows one). The clear start shows the congratulation,
-// which goes back 3.6 s later.
-TEST_F(EffectsRun, TheSixBubblePopIsTheFirstPoppingTurnAndGivesNoBonus) {
-    const e2e::Result run = RunTwice(3, 420);
+// Two groups of reds under the ceiling, all shots red, six moves. The first tap aims up and
+// left and pops the small group (three); five moves are left, the warning count, so the
+// moves-left pop-up shows. The second, straight up, pops six in the second popping turn in a
+// row: the pop bonus (x1) with its compliment and sound 701. That clears the level: the
+// congratulation holds the clear start 1 s. Each compliment goes back to its pool 1 s after
+// it was made, the congratulation 3.6 s after.
+TEST_F(EffectsRun, TheSixBubblePopOfTheSecondPoppingTurnShowsItsComplimentWith701) {
+    std::vector<std::string> taps = e2e::Tap(90, 200, 1100);
+    for (const std::string& line : e2e::Tap(220, 360, 900)) taps.push_back(line);
+    const e2e::Result run = Run(3, taps, 520, "effects", 1);
     ASSERT_EQ(run.status, 0) << run.output;
     const std::vector<LevelNote> notes = Notes(run.output);
-    EXPECT_EQ(FrameOf(notes, "shot landed (4,1) path 22 points, moves left 2"), 110) << run.output;
-    EXPECT_EQ(e2e::Texts(notes, "score ").size(), 8u) << "six pops and two bonus flights\n" << run.output;
-    EXPECT_TRUE(e2e::Texts(notes, "sound 701").empty()) << run.output;
-    EXPECT_EQ(e2e::Texts(notes, "popup "),
-              (std::vector<std::string>{"popup ClearAnimator", "popup ClearAnimator back"}))
-        << run.output;
-    const int clear = FrameOf(notes, "popup ClearAnimator");
-    EXPECT_EQ(clear, FrameOf(notes, "event ZANDOR_PUZZLE_CLEARSTART")) << run.output;
-    EXPECT_EQ(FramesOf(notes, "popup ClearAnimator back"), std::vector<int>{clear + 217}) << "3.6 s";
+    const std::vector<std::pair<std::string, int>> expected{
+        {"sound 641", 110},
+        {"popup PS_10MovesLeft", 110},
+        {"shot landed (2,0) path 24 points, moves left 5", 111},
+        {"popup PS_10MovesLeft back", 170},
+        {"shot landed (4,1) path 22 points, moves left 4", 239},
+        {"popup PS_A3_Cool", 267},
+        {"sound 701", 267},
+        {"score 150 (+60)", 268},
+        {"event ZANDOR_PUZZLE_CLEARSTART", 276},
+        {"sound 608", 276},
+        {"popup ClearAnimator", 276},
+        {"popup PS_A3_Cool back", 328},
+        {"event ZANDOR_PUZZLE_CLEARED", 466},
+        {"popup ClearAnimator back", 493},
+    };
+    std::vector<std::pair<std::string, int>> got;
+    for (const LevelNote& n : notes)
+        for (const char* prefix : {"popup ", "sound 641", "sound 701", "sound 608", "shot landed", "score 150",
+                                   "event ZANDOR_PUZZLE_CLEAR"})
+            if (n.text.rfind(prefix, 0) == 0) got.emplace_back(n.text, n.frame);
+    EXPECT_EQ(got, expected) << run.output;
     ExpectClean(run);
+    const e2e::Result again = Run(3, taps, 520, "effects", 1);
+    EXPECT_EQ(run.output, again.output);
 }
 
 }  // namespace

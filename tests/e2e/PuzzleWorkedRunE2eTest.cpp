@@ -275,45 +275,4 @@ TEST_F(PuzzleWorkedRun, ElementsLevelTwoShowsEveryLookAndFailsAfterItsOneMove) {
     EXPECT_EQ(run.output, again.output);
 }
 
-// The package "popups", level 1: two groups of reds under the ceiling, all shots red, six
-// moves. The first tap aims up and left and pops the small group (three); five moves are left,
-// the warning count, so the moves-left pop-up shows. The second, straight up, pops six in
-// the second popping turn in a row: the pop bonus (x1) with its compliment and sound 701.
-// That clears the level: the congratulation holds the clear start 1 s. At 60 frames a
-// second each compliment goes back to its pool 1 s after it was made, the congratulation
-// 3.6 s after.
-TEST_F(PuzzleWorkedRun, PopupsLevelOneShowsTheMovesLeftTheComplimentAndTheCongratulation) {
-    const std::vector<std::string> taps{"90 touch 0 began 200 1100", "92 touch 0 ended 200 1100",
-                                        "220 touch 0 began 360 900", "222 touch 0 ended 360 900"};
-    const e2e::Result run = Run(1, taps, 520, "popups");
-    ASSERT_EQ(run.status, 0) << run.output;
-    const std::vector<LevelNote> notes = Notes(run.output);
-    const std::vector<std::pair<std::string, int>> expected{
-        {"sound 641", 110},
-        {"popup PS_10MovesLeft", 110},
-        {"shot landed (2,0) path 24 points, moves left 5", 111},
-        {"popup PS_10MovesLeft back", 170},
-        {"shot landed (4,1) path 22 points, moves left 4", 239},
-        {"popup PS_A3_Cool", 267},
-        {"sound 701", 267},
-        {"score 150 (+60)", 268},
-        {"event ZANDOR_PUZZLE_CLEARSTART", 276},
-        {"sound 608", 276},
-        {"popup ClearAnimator", 276},
-        {"popup PS_A3_Cool back", 328},
-        {"event ZANDOR_PUZZLE_CLEARED", 466},
-        {"popup ClearAnimator back", 493},
-    };
-    std::vector<std::pair<std::string, int>> got;
-    for (const LevelNote& n : notes)
-        for (const char* prefix : {"popup ", "sound 641", "sound 701", "sound 608", "shot landed", "score 150",
-                                   "event ZANDOR_PUZZLE_CLEAR"})
-            if (n.text.rfind(prefix, 0) == 0) got.emplace_back(n.text, n.frame);
-    EXPECT_EQ(got, expected) << run.output;
-    EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("[Warning]"), std::string::npos) << run.output;
-    const e2e::Result again = Run(1, taps, 520, "popups");
-    EXPECT_EQ(run.output, again.output);
-}
-
 }  // namespace
