@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "board/BubbleSprite.h"
+#include "board/BubbleType.h"
 #include "board/CrossBoard.h"
 #include "elements/BurningBigHandler.h"
 #include "elements/BurningSmallHandler.h"
@@ -13,6 +15,7 @@
 #include "elements/ItemBubbleHandler.h"
 #include "elements/LadybugCrashHandler.h"
 #include "elements/LightningCrashHandler.h"
+#include "elements/SpikeSleepyHandler.h"
 #include "elements/WaterBombPangHandler.h"
 #include "foundation/GCOptimize.h"
 
@@ -113,6 +116,16 @@ void BubbleEffects::ShowIceTexture(engine::SceneObject& etc, std::string_view fi
     if (!texture) return;
     texture->SetFileUri(std::string(fileName));
     texture->sceneObject().SetActive(true);
+}
+
+void BubbleEffects::ChangeSpikeLook(engine::SceneObject& etc, std::int32_t type) {
+    SpikeSleepyHandler* look = GCOptimize::X_GetComponent<SpikeSleepyHandler>(&etc);
+    if (!look) return;
+    look->SetSprite(BubbleSprite::GetUri(type));
+    if (type == BubbleType::SpikeEnable)
+        look->Play();
+    else
+        look->BlinkHide();
 }
 
 void BubbleEffects::Register() {

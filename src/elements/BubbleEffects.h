@@ -28,6 +28,8 @@ public:
     std::optional<engine::Vector3> IceTexturePosition(engine::SceneObject& etc) override;
     void ShowIceTexture(engine::SceneObject& etc, std::string_view fileName) override;
 
+    void ChangeSpikeLook(engine::SceneObject& etc, std::int32_t type) override;
+
     // Registers the one instance with the board.
     static void Register();
 };

@@ -85,6 +85,7 @@ public:
     void InitJuiceSplash(engine::SceneObject&, std::int32_t color) override { juiceColors.push_back(color); }
     std::optional<engine::Vector3> IceTexturePosition(engine::SceneObject&) override { return icePosition; }
     void ShowIceTexture(engine::SceneObject&, std::string_view fileName) override { icePicture = fileName; }
+    void ChangeSpikeLook(engine::SceneObject&, std::int32_t type) override { Note("ChangeSpikeLook", {}).value = type; }
 
 private:
     static EffectPlacement Under(engine::SceneObject* parent) {
