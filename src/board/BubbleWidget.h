@@ -244,9 +244,17 @@ public:
     engine::Routine CoAppearBubble(Callback callback, float FloatShooterScale);
     // To scale 0.1 in 0.3 s, then the callback.
     engine::Routine CoDisappearBubble(Callback callback);
-    // position1 and position2 are local positions under the widget's current parent.
+    // position1 and position2 are local positions under the widget's current parent. The
+    // fall: the parabola from position1 down to position2's y, after offsetTime (at least
+    // 0.05 s); after animationTime the fall sound (not for Normal and LargeBalloon), the
+    // creature unlinked, the look released and the landing burst; 0.2 s later the label of
+    // the drop points (only during play; a two-colour Normal scores as a Fusion), a frame
+    // end, then (widget, drop points).
     engine::Routine CoAnimationDrop(float offsetTime, float animationTime, engine::Vector3 position1,
                                     engine::Vector3 position2, Completion onComplete);
+    // The flight of a Wing balloon or a jumping creature's bubble along `path` (local
+    // positions, straight segments over 0.6 s after 0.12 s), then Stay on its cell. Only a
+    // Wing balloon's animator is told ("fly" on, then off and "wingIdle").
     engine::Routine CoFly(std::vector<engine::Vector3> path);
 
     // Immediate changes.
@@ -265,12 +273,33 @@ public:
     void AnimationCreateCover(std::int32_t /*type*/, Callback /*OnComplete*/) {}
 
     // The time from launch until a fall of S (local units of the drop anchor) below the
-    // start: 2 v0 / g + (sqrt(v0^2 + 2 g h) - v0) / g with h = S / max(1, Pix2ScrHeight).
+    // start: 2 v0 / g + (sqrt(v0^2 + 2 g h) - v0) / g with h = S / max(1, Pix2ScrHeight),
+    // h held at 0 for a negative S.
     static float GetDropTime(float S);
 
-    // The trail of a flying shot: none until the trail factory exists.
+    // ---- Drop and flight motion (BubbleWidgetMotion.cpp) --------------------------------
+    // The per-frame step of the parabola: while it runs and a puzzle runs, one explicit
+    // Euler step with the frame's unscaled time (z held at 0), then gravity; it stops once
+    // the local y is at or below mDropPostion2. An idle widget returns at once.
+    void Update() override;
+    // Starts the parabola at `Speed`: straight up for a large bubble, else at a random angle
+    // within 24 degrees of up, thrown towards the middle near either wall.
+    void InitParabola(float Speed);
+    // The boxing placeholders (40 to 42) and the multi-cell pieces.
+    bool ParabolaIsLargeBubble() const;
+
+    // The trail of a flying shot, from the registered burst effects' trail factory; when
+    // it gives none the widget has no trail. StartTail clears a new or kept trail;
+    // StartShooterComboTail makes one only when there is none and grows it to scale 2 in
+    // 0.5 s. StopTail destroys the trail (it is not pooled).
     bool HasTail() const { return static_cast<bool>(tailParticle); }
+    void StartTail();
     void StopTail();
+    void StartShooterComboTail();
+
+    // A score label ("BubbleCombo", BubbleComboHandler) under mGoodJobEtc at the widget's
+    // world position, showing `text`; nothing when the pool yields none.
+    void ShowComboLabel(std::string text);
 
     // ---- Bursts (BubbleWidgetBursts.cpp) ----------------------------------------------
     // Each spawns its handler under mEffectBoard and starts it; nothing when none comes

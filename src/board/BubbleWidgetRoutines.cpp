@@ -367,52 +367,6 @@ engine::Routine BubbleWidget::CoDisappearBubble(Callback callback) {
     return CoShooterScale(std::move(callback), -1, kShooterSmall, false);
 }
 
-void BubbleWidget::InitDropObjAI() {
-    EntityAIHandler* creature = mBossAIObj.Get();
-    mBossAIObj = nullptr;
-    if (creature && creature->GetIsBubbleType() == BubbleType::Glowworm) creature->OnMatchHitted(this);
-}
-
-engine::Routine BubbleWidget::CoAnimationDrop(float offsetTime, float animationTime, engine::Vector3 position1,
-                                              engine::Vector3 position2, Completion onComplete) {
-    const engine::PooledRef<BubbleWidget> self(this);
-    StopTweens();
-    transform().SetLocalPosition(position1);
-    co_await Wait(offsetTime);
-    if (!self) co_return;
-    mDropFall = DropGravity;
-    mDropPostion2 = position2.y;
-    const IPuzzleContext* pc = CrossBoard::PC();
-    if (mDropScore > 0 && pc && pc->mIsGameState() == IPuzzleContext::PLAY) {
-        if (mBubbleInfo->t == BubbleType::Normal && mBubbleInfo->c >= 10)
-            mDropScore = BubbleScore::GetDropScore(BubbleType::Fusion);
-    } else {
-        mDropScore = 0;
-    }
-    co_await engine::WaitForSeconds{animationTime};
-    if (!self) co_return;
-    InitDropObjAI();
-    InitAnimator();
-    InitBubbleEtc();
-    co_await RoutineTool::waitForSeconds_0_2;
-    if (!self) co_return;
-    co_await RoutineTool::waitForEndOfFrame;
-    if (!self) co_return;
-    if (onComplete) onComplete(this, mDropScore);
-}
-
-engine::Routine BubbleWidget::CoFly(std::vector<engine::Vector3> /*path*/) {
-    const engine::PooledRef<BubbleWidget> self(this);
-    StopTweens();
-    co_await RoutineTool::waitForSeconds_0_12;
-    if (!self) co_return;
-    co_await RoutineTool::waitForSeconds_0_6;
-    if (!self) co_return;
-    mBubbleState = BubbleState::Stay;
-    SetReStayPosition();
-    co_await RoutineTool::waitForEndOfFrame;
-}
-
 void BubbleWidget::CoChangeSpikeBubble() {
     std::int32_t& t = mBubbleInfo->t;
     if (t == BubbleType::SpikeEnable)

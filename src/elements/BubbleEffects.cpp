@@ -16,6 +16,7 @@
 #include "elements/LadybugCrashHandler.h"
 #include "elements/LightningCrashHandler.h"
 #include "elements/SpikeSleepyHandler.h"
+#include "elements/TailParticleHandler.h"
 #include "elements/WaterBombPangHandler.h"
 #include "foundation/GCOptimize.h"
 
@@ -116,6 +117,15 @@ void BubbleEffects::ShowIceTexture(engine::SceneObject& etc, std::string_view fi
     if (!texture) return;
     texture->SetFileUri(std::string(fileName));
     texture->sceneObject().SetActive(true);
+}
+
+engine::SceneObject* BubbleEffects::CreateTail(engine::SceneObject* parent) {
+    TailParticleHandler* tail = TailParticleHandler::Create(parent);
+    return tail ? &tail->sceneObject() : nullptr;
+}
+
+void BubbleEffects::ClearTail(engine::SceneObject& tail) {
+    if (TailParticleHandler* handler = GCOptimize::X_GetComponent<TailParticleHandler>(&tail)) handler->Clear();
 }
 
 void BubbleEffects::ChangeSpikeLook(engine::SceneObject& etc, std::int32_t type) {

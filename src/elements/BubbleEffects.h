@@ -27,6 +27,8 @@ public:
     void InitJuiceSplash(engine::SceneObject& explosion, std::int32_t color) override;
     std::optional<engine::Vector3> IceTexturePosition(engine::SceneObject& etc) override;
     void ShowIceTexture(engine::SceneObject& etc, std::string_view fileName) override;
+    engine::SceneObject* CreateTail(engine::SceneObject* parent) override;
+    void ClearTail(engine::SceneObject& tail) override;
 
     void ChangeSpikeLook(engine::SceneObject& etc, std::int32_t type) override;
 
