@@ -375,8 +375,6 @@ private:
     void CompleteTweens() const;
     // The body layer's object inactive.
     void HideBody();
-    // The score label "BubbleCombo" under mGoodJobEtc at the widget, showing `points`.
-    void ShowLabel(std::int32_t points);
     // The points a pop reports (mMatchScore when isScore and above 0, else 0), shown as a
     // label when above 0.
     std::int32_t ScorePoints(bool isScore);
@@ -385,6 +383,10 @@ private:
     MatchAnimationHandler* SpawnMatchAnimation() const;
     // Step 2 of CoAnimationMatch, by the match kind and the hit bubble's type.
     void MatchEffect(std::int32_t matchKind, std::int32_t hitKind);
+    // A step 2 of one burst (the body hidden first when `hideBody`), with `sound` when
+    // efxSoundIndex is above 0; `wait` for the 0.42 s wait after it.
+    static PopEffect BurstEffect(void (BubbleWidget::*burst)(), bool hideBody, std::int32_t sound,
+                                 std::int32_t efxSoundIndex, bool wait);
     // The common pop: complete the tweens, wait offsetTime (or a frame end), the effect and
     // its wait, the points, a frame end, then the completion.
     engine::Routine CoPop(float offsetTime, bool frameEndFirst, PopEffect effect, bool isScore, Completion onComplete);

@@ -11,7 +11,6 @@
 
 #include "assets/RoutineTool.h"
 #include "board/BubbleColor.h"
-#include "board/BubbleComboHandler.h"
 #include "board/BubbleScore.h"
 #include "board/BubbleSound.h"
 #include "board/BubbleSprite.h"
@@ -52,17 +51,9 @@ void BubbleWidget::HideBody() {
     if (engine::UiSprite* body = mBubbleSprite.Get()) body->sceneObject().SetActive(false);
 }
 
-void BubbleWidget::ShowLabel(std::int32_t points) {
-    BubbleComboHandler* label = BubbleComboHandler::Create(mGoodJobEtc.Get());
-    if (!label) return;
-    label->sceneObject().SetName("BubbleCombo");
-    label->transform().SetPosition(WidgetPosition());
-    label->SetData(std::to_string(points));
-}
-
 std::int32_t BubbleWidget::ScorePoints(bool isScore) {
     const std::int32_t points = isScore && mMatchScore > 0 ? mMatchScore : 0;
-    if (points > 0) ShowLabel(points);
+    if (points > 0) ShowComboLabel(std::to_string(points));
     return points;
 }
 
@@ -215,33 +206,35 @@ engine::Routine BubbleWidget::CoAnimationSpecialMatch(float offsetTime, bool isS
     }, isScore, std::move(onComplete));
 }
 
+BubbleWidget::PopEffect BubbleWidget::BurstEffect(void (BubbleWidget::*burst)(), bool hideBody, std::int32_t sound,
+                                                  std::int32_t efxSoundIndex, bool wait) {
+    return [=](BubbleWidget& w) {
+        if (hideBody) w.HideBody();
+        (w.*burst)();
+        if (efxSoundIndex > 0) BubbleSound::Play(sound);
+        return wait;
+    };
+}
+
 engine::Routine BubbleWidget::CoAnimationCloud(float offsetTime, std::int32_t efxSoundIndex, bool isScore,
                                                Completion onComplete) {
-    return CoPop(offsetTime, false, [efxSoundIndex](BubbleWidget& w) {
-        w.HideBody();
-        w.AnimationCloudSmall();
-        if (efxSoundIndex > 0) BubbleSound::Play(BubbleSound::BUBBLE_POP);
-        return false;
-    }, isScore, std::move(onComplete));
+    return CoPop(offsetTime, false,
+                 BurstEffect(&BubbleWidget::AnimationCloudSmall, true, BubbleSound::BUBBLE_POP, efxSoundIndex, false),
+                 isScore, std::move(onComplete));
 }
 
 engine::Routine BubbleWidget::CoAnimationLeaves(float offsetTime, std::int32_t efxSoundIndex, bool isScore,
                                                 Completion onComplete) {
-    return CoPop(offsetTime, false, [efxSoundIndex](BubbleWidget& w) {
-        w.HideBody();
-        w.AnimationLeavesCrash();
-        if (efxSoundIndex > 0) BubbleSound::Play(BubbleSound::LEAVES);
-        return true;
-    }, isScore, std::move(onComplete));
+    return CoPop(offsetTime, false,
+                 BurstEffect(&BubbleWidget::AnimationLeavesCrash, true, BubbleSound::LEAVES, efxSoundIndex, true),
+                 isScore, std::move(onComplete));
 }
 
 engine::Routine BubbleWidget::CoAnimationIceCube(float offsetTime, std::int32_t efxSoundIndex, bool isScore,
                                                  Completion onComplete) {
-    return CoPop(offsetTime, false, [efxSoundIndex](BubbleWidget& w) {
-        w.AnimationIceCube();
-        if (efxSoundIndex > 0) BubbleSound::Play(BubbleSound::ICE_CUBE);
-        return false;
-    }, isScore, std::move(onComplete));
+    return CoPop(offsetTime, false,
+                 BurstEffect(&BubbleWidget::AnimationIceCube, false, BubbleSound::ICE_CUBE, efxSoundIndex, false),
+                 isScore, std::move(onComplete));
 }
 
 engine::Routine BubbleWidget::CoAnimationOvergo(std::int32_t efxSoundIndex, bool isScore, Completion onComplete) {
@@ -312,7 +305,7 @@ engine::Routine BubbleWidget::CoClearAnimation(std::int32_t efxSoundIndex, std::
     co_await RoutineTool::waitForSeconds_0_15;
     if (!self) co_return;
     const std::int32_t points = BubbleScore::GetClearScore(mBubbleInfo->t);
-    ShowLabel(points);
+    ShowComboLabel(std::to_string(points));
     co_await RoutineTool::waitForSeconds_0_42;
     if (!self) co_return;
     if (onComplete) onComplete(this, points);
