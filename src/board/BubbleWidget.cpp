@@ -201,17 +201,3 @@ bool BubbleWidget::GetIsItemSpecial() const {
 }
 BlockPoint BubbleWidget::GetIsPoint() const { return {mBubbleInfo->x, mBubbleInfo->y}; }
 float BubbleWidget::GetIsShootScale() { return BubblesFooter::zoom * BubblesFooter::zoomTree; }
-
-// ---- Trail and drop time ---------------------------------------------------------------
-
-void BubbleWidget::StopTail() {
-    if (engine::SceneObject* tail = tailParticle.Get()) engine::SceneObject::DestroyDetached(tail);
-    tailParticle = nullptr;
-}
-
-float BubbleWidget::GetDropTime(float S) {
-    const float h = S / std::max(1.0f, BubblesFooter::Pix2ScrHeight);
-    const float v0 = DropSpeed0;
-    const float g = DropGravity;
-    return 2 * v0 / g + (std::sqrt(v0 * v0 + 2 * g * h) - v0) / g;
-}

@@ -80,4 +80,14 @@ public:
     virtual std::optional<engine::Vector3> IceTexturePosition(engine::SceneObject& etc) = 0;
     // Shows the picture `fileName` on the ice texture when `etc` carries an ice-cube look.
     virtual void ShowIceTexture(engine::SceneObject& etc, std::string_view fileName) = 0;
+
+    // A shot's trail object from the trail factory under `parent`; none when it gives none.
+    virtual engine::SceneObject* CreateTail(engine::SceneObject* parent) = 0;
+    // Clears the drawn trail of `tail` (an object CreateTail gave), so it starts afresh.
+    virtual void ClearTail(engine::SceneObject& tail) = 0;
+
+    // ---- Spike looks ----
+    // The sleepy look on `etc` (a spike's attached object), when it carries one, shows the
+    // sprite of `type` and blinks for SpikeEnable or hides its eyes otherwise.
+    virtual void ChangeSpikeLook(engine::SceneObject& etc, std::int32_t type) = 0;
 };

@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "board/BubbleSprite.h"
+#include "board/BubbleType.h"
 #include "board/CrossBoard.h"
 #include "elements/BurningBigHandler.h"
 #include "elements/BurningSmallHandler.h"
@@ -11,13 +13,15 @@
 #include "elements/CopyCrackerHandler.h"
 #include "elements/FruitBoxEffectHandler.h"
 #include "elements/IceCubeBubbleHandler.h"
-#include "elements/ItemStateHandler.h"
 #include "elements/IceCubeCrashHandler.h"
 #include "elements/ItemBubbleHandler.h"
+#include "elements/ItemStateHandler.h"
 #include "elements/JuiceExplosionHandler.h"
 #include "elements/LadybugCrashHandler.h"
 #include "elements/LightningCrashHandler.h"
+#include "elements/SpikeSleepyHandler.h"
 #include "elements/StarEffectHandler.h"
+#include "elements/TailParticleHandler.h"
 #include "elements/WaterBombPangHandler.h"
 #include "elements/Zirk_CoinRouteeHandler.h"
 #include "foundation/GCOptimize.h"
@@ -125,6 +129,25 @@ void BubbleEffects::ShowIceTexture(engine::SceneObject& etc, std::string_view fi
     if (!texture) return;
     texture->SetFileUri(std::string(fileName));
     texture->sceneObject().SetActive(true);
+}
+
+engine::SceneObject* BubbleEffects::CreateTail(engine::SceneObject* parent) {
+    TailParticleHandler* tail = TailParticleHandler::Create(parent);
+    return tail ? &tail->sceneObject() : nullptr;
+}
+
+void BubbleEffects::ClearTail(engine::SceneObject& tail) {
+    if (TailParticleHandler* handler = GCOptimize::X_GetComponent<TailParticleHandler>(&tail)) handler->Clear();
+}
+
+void BubbleEffects::ChangeSpikeLook(engine::SceneObject& etc, std::int32_t type) {
+    SpikeSleepyHandler* look = GCOptimize::X_GetComponent<SpikeSleepyHandler>(&etc);
+    if (!look) return;
+    look->SetSprite(BubbleSprite::GetUri(type));
+    if (type == BubbleType::SpikeEnable)
+        look->Play();
+    else
+        look->BlinkHide();
 }
 
 void BubbleEffects::Register() {

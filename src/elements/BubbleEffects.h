@@ -28,6 +28,10 @@ public:
     void InitJuiceSplash(engine::SceneObject& explosion, std::int32_t color) override;
     std::optional<engine::Vector3> IceTexturePosition(engine::SceneObject& etc) override;
     void ShowIceTexture(engine::SceneObject& etc, std::string_view fileName) override;
+    engine::SceneObject* CreateTail(engine::SceneObject* parent) override;
+    void ClearTail(engine::SceneObject& tail) override;
+
+    void ChangeSpikeLook(engine::SceneObject& etc, std::int32_t type) override;
 
     // Registers the one instance with the board, the flights' component types, and the
     // flights' forms of the scene-object tweens' coin flight.

@@ -145,8 +145,10 @@ FallPlan PlanFall(BubbleWidget* u, engine::SceneObject* parent) {
     plan.p1 = u->transform().localPosition();
     const float half = BubblesFooter::PixelF * 0.5f;
     plan.p2 = engine::Vector3{0, engine::Random::Range(0.0f, half), 0};
-    const float fall = BubbleWidget::GetDropTime(plan.p1.y - plan.p2.y);
-    plan.animationTime = (fall > 0 ? fall : 0.7f) + engine::Random::Range(-0.015f, 0.015f);
+    // A start not above the floor takes the fixed time.
+    const float distance = plan.p1.y - plan.p2.y;
+    const float fall = distance > 0 ? BubbleWidget::GetDropTime(distance) : 0.7f;
+    plan.animationTime = fall + engine::Random::Range(-0.015f, 0.015f);
     return plan;
 }
 

@@ -1,6 +1,7 @@
 // A burst-effects double for board tests: every entry is noted with its name, the clock and
 // the placement it got; the item flight keeps its arrival for the test to call; the ice
-// look is a position and a picture the test sets.
+// look is a position and a picture the test sets; the trail factory gives the object the
+// test sets.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,8 @@ public:
     std::optional<engine::Vector3> icePosition;
     std::string icePicture;
     std::vector<std::int32_t> juiceColors;
+    // What the trail factory gives (none by default).
+    engine::SceneObject* tail = nullptr;
 
     // The calls of `entry`.
     std::vector<Call> Of(const std::string& entry) const {
@@ -85,6 +88,12 @@ public:
     void InitJuiceSplash(engine::SceneObject&, std::int32_t color) override { juiceColors.push_back(color); }
     std::optional<engine::Vector3> IceTexturePosition(engine::SceneObject&) override { return icePosition; }
     void ShowIceTexture(engine::SceneObject&, std::string_view fileName) override { icePicture = fileName; }
+    engine::SceneObject* CreateTail(engine::SceneObject* parent) override {
+        Note("CreateTail", Under(parent));
+        return tail;
+    }
+    void ClearTail(engine::SceneObject& object) override { Note("ClearTail", Under(&object)); }
+    void ChangeSpikeLook(engine::SceneObject&, std::int32_t type) override { Note("ChangeSpikeLook", {}).value = type; }
 
 private:
     static EffectPlacement Under(engine::SceneObject* parent) {
