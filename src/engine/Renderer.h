@@ -14,6 +14,7 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/Asset.h"
@@ -36,6 +37,9 @@ public:
     // The renderer's own copies (see above); a slot without a material stays none.
     std::vector<Material*> materials();
     Material* material();
+
+    // The order of the renderer among those of its sorting layer: higher draws over lower.
+    std::int32_t sortingOrder = 0;
 
     ~Renderer() override;
 
