@@ -16,6 +16,7 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ public:
 
     // The sorting layer it would be drawn in; empty for the default layer.
     std::string sortingLayerName;
+    // The order of the renderer among those of its sorting layer: higher draws over lower.
+    std::int32_t sortingOrder = 0;
 
     ~Renderer() override;
 

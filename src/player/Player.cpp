@@ -45,6 +45,7 @@
 #include "farm/agents/CarAIScript.h"
 #include "farm/agents/CustrlScript.h"
 #include "farm/agents/WaitProgress.h"
+#include "farm/places/JuiceMachine.h"
 #include "farm/animation/SpriteAnim.h"
 #include "farm/animation/SpriteAnimNodesList.h"
 #include "farm/camera/Gestures.h"
@@ -233,6 +234,7 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         RiroriMoney::Register();
         CustrlScript::Register();
         CarAIScript::Register();
+        JuiceMachine::Register();
         if (GameAppBase* app = GameApp::mInstance.Get()) {
             app->kFadeTemplate = engine::StrongRef<engine::Template>(
                 engine::Resources::Load<engine::Template>(kFadeTemplatePath));

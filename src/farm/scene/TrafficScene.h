@@ -161,6 +161,11 @@ public:
     static void PlayOfflineMoneyEffect(engine::Vector3 worldPos);
     static void PlayAddMoneyEffect();
     void PlayAddCoinsEffect(engine::Vector3 p);
+    // For the effects of the scene, its agents and places: the template spawned with no
+    // parent, named and at scale 1; none when it cannot be had.
+    static engine::SceneObject* SpawnEffect(const char* uri, const char* name);
+    // Plays the effect's particle set and sends it back to its pool after `secs`.
+    static void PlayAndReturn(engine::SceneObject* effect, float secs);
     void PlayTutorialPathTrailEffect(engine::Vector3 position1, engine::Vector3 endPosition, engine::Vector3 offset);
 
     // ---- view and pause
@@ -211,8 +216,4 @@ private:
     static engine::Vector3 RandomSpot(const engine::BoxCollider* zone);
     static engine::Routine CoCustrlWaveGenerator();
     static engine::Routine CoCarsWaveGenerator();
-    // The template spawned with no parent, named and at scale 1; none when it cannot be had.
-    static engine::SceneObject* SpawnEffect(const char* uri, const char* name);
-    // Plays the effect's particle set and sends it back to its pool after `secs`.
-    static void PlayAndReturn(engine::SceneObject* effect, float secs);
 };
