@@ -29,7 +29,7 @@ public:
     FallingBoard() : mBench(kRows) {
         const Coordinate& geometry = BubblesFooter::coordinate;
         for (std::int32_t y = 0; y < kRows; ++y)
-            for (std::int32_t x = 0; x < geometry.RowWidth(y); ++x) {
+            for (std::int32_t x = 0; x < geometry.width(); ++x) {
                 BubbleWidget* w = mBench.MakeWidget(x, y, (x * 7 + y * 3) % 5);
                 w->transform().SetLocalPosition(geometry.PuzzleToWorld(BlockPoint(x, y), true));
                 mWidgets.push_back(w);

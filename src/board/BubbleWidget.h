@@ -55,7 +55,9 @@
 #include "engine/UiSprite.h"
 
 
-class BubbleWidget : public engine::Component {
+// Aligned to a cache line: the engine's call of the per-frame step and the step's first
+// test of an idle widget then read one line.
+class alignas(64) BubbleWidget : public engine::Component {
 public:
     static constexpr const char* kTypeName = "BubbleWidget";
     static constexpr const char* kTemplate = "addons/pembies/BubbleWidget";
@@ -65,6 +67,10 @@ public:
     using Callback = std::function<void()>;
     // The per-type set-up that DoDataExchange runs after the reset (steps 2 and 3).
     using SetupHook = std::function<void(BubbleWidget&)>;
+
+    // The parabola runs (below); first among the fields, so that the per-frame step of an
+    // idle widget reads the line its call already touched.
+    bool mParabolaAppear = false;
 
     // ---- Record and codes ------------------------------------------------------------
     std::shared_ptr<BubbleData::Bubble> mBubbleInfo = std::make_shared<BubbleData::Bubble>();
@@ -96,7 +102,6 @@ public:
     // ---- Drop motion -----------------------------------------------------------------
     float mDropFall = 1;
     engine::Vector3 mVelocity{0, 0, 0};
-    bool mParabolaAppear = false;
     float mDropPostion2 = -1;
     static inline float DropSpeed0 = 0.64f;
     static inline float DropGravity = 3.2f;
