@@ -55,6 +55,8 @@
 #include "engine/UiSprite.h"
 
 
+class MatchAnimationHandler;
+
 // Aligned to a cache line: the engine's call of the per-frame step and the step's first
 // test of an idle widget then read one line.
 class alignas(64) BubbleWidget : public engine::Component {
@@ -199,23 +201,53 @@ public:
     std::string SceneObjectUniqueIDStr;
 
     // ---- Routines (run by the caller on a host of its choosing) ----------------------
-    // Each pop reports (widget, points) once, as its last step: points are mMatchScore when
-    // isScore is set and they are above 0, else 0.
+    // Each pop completes the widget's tweens, waits offsetTime (at least 0.05 s), plays its
+    // effect and sound, and reports (widget, points) once, as its last step, one frame end
+    // after the points: points are mMatchScore when isScore is set and they are above 0
+    // (then shown as the label "BubbleCombo" under mGoodJobEtc), else 0. efxSoundIndex
+    // above 0 only switches a pop's own sound on. Sounds are BubbleSound numbers.
+    //
+    // CoAnimationMatch: at once, a two-colour bubble hit plainly (no hit bubble, Normal,
+    // Rainbow or ColorMine) keeps the colour not matched and stays, and one in
+    // ColorBottleMatch takes matchedColor and stays; a bubble that does not stay tells its
+    // creature once and drops it. After the wait the effect by match kind: BombMatch the
+    // wood (10, 41), the juice (colour types), the pang (13, 24, 32, 43) or burning small;
+    // ColorMineMatch the mine's beam and 0.42 s; any other a "MatchAnimation" by the hit
+    // kind (none when the hit is a ColorBottle), in the colour after the split. A bubble that
+    // stays is bound again (Stay, its new look).
     engine::Routine CoAnimationMatch(float offsetTime, bool isScore, std::int32_t matchColor, Completion onComplete);
+    // By the widget's type: Lightning 634 and its crash, then 0.42 s; Bomb 683 and burning
+    // big; Rainbow 601 and its burst; ColorBottle 621 and its crash when the hit bubble is a
+    // Normal one, else the pang; ColorMine 636; WaterBomb 682 and the pang.
     engine::Routine CoAnimationSpecialMatch(float offsetTime, bool isScore, Completion onComplete);
+    // The body hidden, the cloud burst, 601.
     engine::Routine CoAnimationCloud(float offsetTime, std::int32_t efxSoundIndex, bool isScore, Completion onComplete);
+    // The body hidden, the leaves' burst, 633, then 0.42 s.
     engine::Routine CoAnimationLeaves(float offsetTime, std::int32_t efxSoundIndex, bool isScore,
                                       Completion onComplete);
+    // The ice burst, 629.
     engine::Routine CoAnimationIceCube(float offsetTime, std::int32_t efxSoundIndex, bool isScore,
                                        Completion onComplete);
+    // A frame end instead of the wait; the body hidden; the sound by type (628, 637, 632,
+    // 635, a balloon item's hit, else 601); the cloud burst for a Cloud, the pang and the
+    // item's flight for a collected item, the fruit box for a FruitPackItem, else the pang.
     engine::Routine CoAnimationOvergo(std::int32_t efxSoundIndex, bool isScore, Completion onComplete);
+    // The body hidden for a Rope or a RotaryWheel.
     engine::Routine CoAnimationCoverMatch(float offsetTime, bool isScore, Completion onComplete);
     engine::Routine CoAnimationEtc(float offsetTime, bool isScore, Completion onComplete);
-    // Reports 2500 for Bomb, Rainbow and Rocket, else 500, after 0.6 + 0.15 + 0.42 s.
+    // A jump to a random point above (x within PixWideRatio x 0.78, y in [0.2, 0.6]) while
+    // scaling to the shooter scale, 0.6 s; the body and overlay fade in 0.1 s, a
+    // "MatchAnimation" of c and the sound efxSoundIndex when above 0, 0.15 s; the label
+    // "2500" (Bomb, Rainbow, Rocket) or "500", 0.42 s; then the same points are reported.
     engine::Routine CoClearAnimation(std::int32_t efxSoundIndex, std::int32_t clearIndex, Completion onComplete);
+    // The inner layer shrinks to 0 in 0.12 s, takes the colour (the record's c) and its
+    // sprite, and grows back in 0.12 s. A colour without a sprite keeps the one shown.
     engine::Routine CoChangeMorphBubble(float offsetTime, std::int32_t color);
+    // The animator's bool "fly" for exactly `delay` seconds; nothing without an animator.
     engine::Routine CoAnimationMoveCreator(float delay);
+    // From scale 0.1 to FloatShooterScale in 0.3 s (out-back), then the callback.
     engine::Routine CoAppearBubble(Callback callback, float FloatShooterScale);
+    // To scale 0.1 in 0.3 s, then the callback.
     engine::Routine CoDisappearBubble(Callback callback);
     // position1 and position2 are local positions under the widget's current parent. The
     // fall: the parabola from position1 down to position2's y, after offsetTime (at least
@@ -231,8 +263,16 @@ public:
     engine::Routine CoFly(std::vector<engine::Vector3> path);
 
     // Immediate changes.
+    // SpikeEnable and SpikeDisable swap; the sleepy look on mBubbleEtc, when there, shows
+    // the new type and blinks (awake) or hides its eyes (IBubbleEffects::ChangeSpikeLook).
     void CoChangeSpikeBubble();
+    // GhostEnable and GhostDisable swap; the body starts white at 1 (or 120/255) and fades
+    // to 120/255 (or 1) in 0.3 s.
     void CoChangeGhostBubble();
+    // The flowing particle set on mBubbleEtc (with a puzzle running): false stops it
+    // without looping; true loops it while the cell-sized square at its place in the top
+    // anchor's space overlaps the visible board area (kept as it is when already looping),
+    // else plays it once without looping.
     void CoChangeFlowParticle(bool isActive);
     void AnimationShake() {}
     void AnimationCreateCover(std::int32_t /*type*/, Callback /*OnComplete*/) {}
@@ -334,13 +374,28 @@ private:
     void ForEachLayer(F&& f) const;
     // Waits for `seconds` through the cached waits.
     static const engine::WaitForSeconds& Wait(float seconds);
-    // The points a pop reports.
-    std::int32_t PopPoints(bool isScore) const;
-    // The common pop: wait offsetTime (or a frame end), the effect's wait, a frame end,
-    // then the completion.
-    engine::Routine CoPop(float offsetTime, bool frameEndFirst, bool effectWait, bool isScore, Completion onComplete);
-    // The shooter's grow-in and shrink-out: 0.3 s, then the callback.
-    engine::Routine CoShooterScale(Callback callback);
+    // Step 2 of a pop: its effect and sound; true when a 0.42 s wait follows.
+    using PopEffect = std::function<bool(BubbleWidget&)>;
+    // Completes the tweens under this bubble's id.
+    void CompleteTweens() const;
+    // The body layer's object inactive.
+    void HideBody();
+    // The score label "BubbleCombo" under mGoodJobEtc at the widget, showing `points`.
+    void ShowLabel(std::int32_t points);
+    // The points a pop reports (mMatchScore when isScore and above 0, else 0), shown as a
+    // label when above 0.
+    std::int32_t ScorePoints(bool isScore);
+    // A match effect holder "MatchAnimation" under mEffectBoard at the widget; none when
+    // the pool yields none.
+    MatchAnimationHandler* SpawnMatchAnimation() const;
+    // Step 2 of CoAnimationMatch, by the match kind and the hit bubble's type.
+    void MatchEffect(std::int32_t matchKind, std::int32_t hitKind);
+    // The common pop: complete the tweens, wait offsetTime (or a frame end), the effect and
+    // its wait, the points, a frame end, then the completion.
+    engine::Routine CoPop(float offsetTime, bool frameEndFirst, PopEffect effect, bool isScore, Completion onComplete);
+    // The shooter's grow-in and shrink-out: from scale `from` (none when negative, rotation
+    // cleared with it) to `to` in 0.3 s, then the callback.
+    engine::Routine CoShooterScale(Callback callback, float from, float to, bool outBack);
     // Clears the creature link; a Glowworm's creature is told of the fall.
     void InitDropObjAI();
 

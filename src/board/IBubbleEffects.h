@@ -85,4 +85,9 @@ public:
     virtual engine::SceneObject* CreateTail(engine::SceneObject* parent) = 0;
     // Clears the drawn trail of `tail` (an object CreateTail gave), so it starts afresh.
     virtual void ClearTail(engine::SceneObject& tail) = 0;
+
+    // ---- Spike looks ----
+    // The sleepy look on `etc` (a spike's attached object), when it carries one, shows the
+    // sprite of `type` and blinks for SpikeEnable or hides its eyes otherwise.
+    virtual void ChangeSpikeLook(engine::SceneObject& etc, std::int32_t type) = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "board/BubbleSprite.h"
+#include "board/BubbleType.h"
 #include "board/CrossBoard.h"
 #include "elements/BurningBigHandler.h"
 #include "elements/BurningSmallHandler.h"
@@ -13,6 +15,7 @@
 #include "elements/ItemBubbleHandler.h"
 #include "elements/LadybugCrashHandler.h"
 #include "elements/LightningCrashHandler.h"
+#include "elements/SpikeSleepyHandler.h"
 #include "elements/TailParticleHandler.h"
 #include "elements/WaterBombPangHandler.h"
 #include "foundation/GCOptimize.h"
@@ -123,6 +126,16 @@ engine::SceneObject* BubbleEffects::CreateTail(engine::SceneObject* parent) {
 
 void BubbleEffects::ClearTail(engine::SceneObject& tail) {
     if (TailParticleHandler* handler = GCOptimize::X_GetComponent<TailParticleHandler>(&tail)) handler->Clear();
+}
+
+void BubbleEffects::ChangeSpikeLook(engine::SceneObject& etc, std::int32_t type) {
+    SpikeSleepyHandler* look = GCOptimize::X_GetComponent<SpikeSleepyHandler>(&etc);
+    if (!look) return;
+    look->SetSprite(BubbleSprite::GetUri(type));
+    if (type == BubbleType::SpikeEnable)
+        look->Play();
+    else
+        look->BlinkHide();
 }
 
 void BubbleEffects::Register() {

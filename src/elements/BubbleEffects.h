@@ -30,6 +30,8 @@ public:
     engine::SceneObject* CreateTail(engine::SceneObject* parent) override;
     void ClearTail(engine::SceneObject& tail) override;
 
+    void ChangeSpikeLook(engine::SceneObject& etc, std::int32_t type) override;
+
     // Registers the one instance with the board.
     static void Register();
 };

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-// {"name": text, "type": "float" or "trigger"}; the kind defaults to float.
+// {"name": text, "type": "float", "bool" or "trigger"}; the kind defaults to float.
 template <>
 struct FieldReader<Animator::Parameter> {
     static bool Read(const nlohmann::json& value, const FieldContext& context, Animator::Parameter& out) {
@@ -22,8 +22,10 @@ struct FieldReader<Animator::Parameter> {
         if (auto type = value.find("type"); type != value.end()) {
             if (*type == "trigger") {
                 read.type = Animator::ParameterType::Trigger;
+            } else if (*type == "bool") {
+                read.type = Animator::ParameterType::Bool;
             } else if (*type != "float") {
-                context.Error("a parameter's \"type\" is \"float\" or \"trigger\"");
+                context.Error("a parameter's \"type\" is \"float\", \"bool\" or \"trigger\"");
                 return false;
             }
         }
@@ -41,6 +43,11 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
 float Animator::GetFloat(std::string_view name) const {
     auto it = mFloats.find(name);
     return it == mFloats.end() ? 0.0f : it->second;
+}
+
+bool Animator::GetBool(std::string_view name) const {
+    auto it = mBools.find(name);
+    return it != mBools.end() && it->second;
 }
 
 void Animator::SetTrigger(std::string_view name) {

@@ -21,9 +21,11 @@
 // template's "states" lists under its name, 0 for a state it does not list or when
 // nothing was played.
 //
-// Parameters: the template lists them by name and kind, float or trigger
-// ("parameters": [{"name": "Open", "type": "trigger"}, {"name": "speed", "type": "float"}]);
-// `parameters()` gives them in that order. SetTrigger and ResetTrigger set and clear a
+// Parameters: the template lists them by name and kind, float, bool or trigger
+// ("parameters": [{"name": "Open", "type": "trigger"}, {"name": "speed", "type": "float"},
+// {"name": "fly", "type": "bool"}]); `parameters()` gives them in that order. SetBool and
+// SetFloat keep the value under the name whether or not it is a parameter; a bool never set
+// reads false. SetTrigger and ResetTrigger set and clear a
 // trigger and note the call in `triggerCalls()` ("set Open", "reset Open"), whether or not
 // the name is a parameter; a trigger stays set until reset (nothing here consumes it).
 // `hasBoundGraph()` says whether the component plays a graph: true unless the template says
@@ -70,7 +72,7 @@ public:
         bool loop() const { return clip && clip->isLooping(); }
     };
 
-    enum class ParameterType : int { Float = 1, Trigger = 9 };
+    enum class ParameterType : int { Float = 1, Bool = 4, Trigger = 9 };
     struct Parameter {
         std::string name;
         ParameterType type = ParameterType::Float;
@@ -90,6 +92,10 @@ public:
     void SetFloat(std::string_view name, float value) { mFloats[std::string(name)] = value; }
     // 0 for a parameter never set.
     float GetFloat(std::string_view name) const;
+
+    void SetBool(std::string_view name, bool value) { mBools[std::string(name)] = value; }
+    // False for a parameter never set.
+    bool GetBool(std::string_view name) const;
 
     const std::vector<Parameter>& parameters() const { return mParameters; }
     void SetParameters(std::vector<Parameter> parameters) { mParameters = std::move(parameters); }
@@ -133,6 +139,7 @@ private:
     std::vector<std::string> mTriggerCalls;
     bool mBoundGraph = true;
     std::map<std::string, float, std::less<>> mFloats;
+    std::map<std::string, bool, std::less<>> mBools;
     std::map<int, std::string> mCurrent;  // layer -> current state
     PlayedState mLastPlayed;
     StrongRef<RuntimeAnimatorController> mController;

@@ -43,11 +43,12 @@ public:
     std::vector<BubbleWidget*> dead;
     std::vector<std::string> events;
     engine::SceneObject* anchors[5] = {};
+    PuzzleRect touch{};
 
     engine::SceneObject* kEffectBoard() const override { return effect; }
     engine::SceneObject* kGreatBoard() const override { return great; }
     GAME_STATE mIsGameState() const override { return state; }
-    PuzzleRect mTouchBoard() const override { return {}; }
+    PuzzleRect mTouchBoard() const override { return touch; }
     engine::SceneObject* GetItemAnchor(ItemAnchor anchor) const override {
         return anchors[static_cast<int>(anchor)];
     }

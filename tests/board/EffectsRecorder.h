@@ -93,6 +93,7 @@ public:
         return tail;
     }
     void ClearTail(engine::SceneObject& object) override { Note("ClearTail", Under(&object)); }
+    void ChangeSpikeLook(engine::SceneObject&, std::int32_t type) override { Note("ChangeSpikeLook", {}).value = type; }
 
 private:
     static EffectPlacement Under(engine::SceneObject* parent) {

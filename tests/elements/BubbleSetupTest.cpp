@@ -13,6 +13,7 @@
 #include "BubbleSetupFixture.h"
 #include "board/BubbleType.h"
 #include "elements/BossAICreators.h"
+#include "elements/BubbleEffects.h"
 #include "elements/CloudBubbleHandler.h"
 #include "elements/ColorMineHandler.h"
 #include "elements/CopyBubbleHandler.h"
@@ -499,6 +500,23 @@ TEST_F(CreatureSetupTest, NoFactoryOrNoInstanceStopsTheSetUp) {
     w->DoDataExchange();
     EXPECT_FALSE(w->mBubbleEtc);
     EXPECT_EQ(ActiveLayers(*w), 0);
+}
+
+TEST_F(BubbleSetupTest, ASpikeSwitchedInPlaceShowsItsNewTypeOnItsSleepyLook) {
+    BubbleEffects::Register();
+    BubbleWidget* w = Bind(T::SpikeEnable, 0);
+    ASSERT_TRUE(w->mBubbleEtc);
+    auto& h = Handler<SpikeSleepyHandler>(*w->mBubbleEtc.Get());
+    engine::SceneObject& eyes = h.mSpikeAnim->sceneObject();
+    ASSERT_TRUE(eyes.activeSelf());
+    w->CoChangeSpikeBubble();
+    EXPECT_EQ(w->mBubbleInfo->t, T::SpikeDisable);
+    EXPECT_EQ(NameOf(h.mSpike.Get()), "BBL-SPIKE-SLEEPY");
+    EXPECT_FALSE(eyes.activeSelf());
+    w->CoChangeSpikeBubble();
+    EXPECT_EQ(w->mBubbleInfo->t, T::SpikeEnable);
+    EXPECT_EQ(NameOf(h.mSpike.Get()), "BBL-SPIKE-AWAKE");
+    EXPECT_TRUE(eyes.activeSelf());
 }
 
 }  // namespace

@@ -137,7 +137,8 @@ TEST_F(DropTest, AGoldCoinIsCollectedWithoutScoreOrCount) {
     Seconds(2);
     EXPECT_EQ(mPuzzle->mComboScore.score, 0);
     EXPECT_EQ(mPuzzle->mComboScore.dropScore, 0);
-    EXPECT_TRUE(mSounds.empty());
+    // Only the coin's collection sound: a coin gives no fall sound.
+    EXPECT_EQ(mSounds, std::vector<std::int32_t>{628});
 }
 
 TEST_F(DropTest, OnlyNormalAndLargeBalloonBubblesCountForTheSound) {

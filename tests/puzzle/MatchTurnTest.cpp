@@ -104,8 +104,9 @@ TEST_F(MatchTurnTest, LevelOneShotAtFourOneScoresThirtyWaitsForTheThirdBurstAndC
     EXPECT_EQ(mPuzzle->mComboScore.score, 1030);
     EXPECT_EQ(mPuzzle->mIsGameState, BubblePuzzle::GAME_STATE::FINAL);
     EXPECT_EQ(mPuzzle->remainCount, 0);
-    // The match, the first time of each star, the clear start, then each star's burst.
-    EXPECT_EQ(mSounds, (std::vector<std::int32_t>{601, 685, 685, 685, 608, 616, 617, 618}));
+    // The match, the first time of each star, the clear start, each star's burst, then the
+    // clear show's first flight.
+    EXPECT_EQ(mSounds, (std::vector<std::int32_t>{601, 685, 685, 685, 608, 616, 617, 618, 601}));
 }
 
 }  // namespace

@@ -64,19 +64,21 @@ TEST_F(UiControlsTest, ATypewriterRunsUntilEveryCharacterIsShownOrItIsFinished) 
 TEST_F(UiControlsTest, AnimatorParametersComeFromTheTemplateAndABadOneIsLogged) {
     Animator::Register();
     Template* t = Template::Load(R"({"name": "a", "components": [{"type": "Animator", "fields": {
-        "parameters": [{"name": "Open", "type": "trigger"}, {"name": "blend"}, {"name": "x", "type": "int"}, 3],
+        "parameters": [{"name": "Open", "type": "trigger"}, {"name": "blend"}, {"name": "x", "type": "int"}, 3,
+                       {"name": "fly", "type": "bool"}],
         "boundGraph": false}}]})",
                                  "animated");
     ASSERT_NE(t, nullptr);
     SceneObject* copy = t->Instantiate(rootObject);
     auto* animator = copy->GetComponent<Animator>();
     ASSERT_NE(animator, nullptr);
-    ASSERT_EQ(animator->parameterCount(), 4);
+    ASSERT_EQ(animator->parameterCount(), 5);
     EXPECT_EQ(animator->parameters()[0].name, "Open");
     EXPECT_EQ(animator->parameters()[0].type, Animator::ParameterType::Trigger);
     EXPECT_EQ(animator->parameters()[1].type, Animator::ParameterType::Float);
     EXPECT_EQ(animator->parameters()[2].name, "") << "refused: left default";
-    EXPECT_EQ(ErrorsWith("\"float\" or \"trigger\""), 1);
+    EXPECT_EQ(animator->parameters()[4].type, Animator::ParameterType::Bool);
+    EXPECT_EQ(ErrorsWith("\"float\", \"bool\" or \"trigger\""), 1);
     EXPECT_EQ(ErrorsWith("needs a \"name\""), 1);
     EXPECT_FALSE(animator->hasBoundGraph());
 
@@ -86,6 +88,12 @@ TEST_F(UiControlsTest, AnimatorParametersComeFromTheTemplateAndABadOneIsLogged) 
     EXPECT_FALSE(animator->GetTrigger("Open"));
     EXPECT_TRUE(animator->GetTrigger("none"));
     EXPECT_EQ(animator->triggerCalls(), (std::vector<std::string>{"set Open", "reset Open", "set none"}));
+
+    EXPECT_FALSE(animator->GetBool("fly"));
+    animator->SetBool("fly", true);
+    EXPECT_TRUE(animator->GetBool("fly"));
+    animator->SetBool("fly", false);
+    EXPECT_FALSE(animator->GetBool("fly"));
 }
 
 }  // namespace
