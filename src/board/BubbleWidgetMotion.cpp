@@ -123,7 +123,7 @@ engine::Routine BubbleWidget::CoFly(std::vector<engine::Vector3> path) {
     StopTweens();
     // Only a Wing balloon's animator knows the flight; any other is left alone.
     const bool wing = mBubbleInfo->t == BubbleType::Wing;
-    if (engine::Animator* wings = wing ? animator.Get() : nullptr) (void)wings;  //@@FLY_ON
+    if (engine::Animator* wings = wing ? animator.Get() : nullptr) wings->SetBool("fly", true);
     co_await RoutineTool::waitForSeconds_0_12;
     if (!self) co_return;
     engine::Tweens::LocalPath(transform(), std::move(path), kFlyTime, engine::PathType::Linear,
@@ -134,7 +134,7 @@ engine::Routine BubbleWidget::CoFly(std::vector<engine::Vector3> path) {
     mBubbleState = BubbleState::Stay;
     SetReStayPosition();
     if (engine::Animator* wings = wing ? animator.Get() : nullptr) {
-        //@@FLY_OFF
+        wings->SetBool("fly", false);
         wings->Play("wingIdle");
     }
     co_await RoutineTool::waitForEndOfFrame;

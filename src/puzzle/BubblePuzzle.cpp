@@ -23,7 +23,6 @@
 #include "foundation/log/FWDebugUtil.h"
 #include "puzzle/BubbleGlobal.h"
 #include "puzzle/PuzzleRecordCheck.h"
-#include "ui/root/M5UI2DParent.h"
 #include "ui/tools/TouchInputProvider.h"
 #include "ui/tools/TweenExtension.h"
 #include "ui/scroll/UiScrollParts.h"
@@ -488,5 +487,6 @@ engine::SceneObject* BubblePuzzle::Context::GetItemAnchor(ItemAnchor anchor) con
 }
 CrossBoard* BubblePuzzle::Context::grid() const { return mPuzzle->grid.Get(); }
 BubbleWidget* BubblePuzzle::Context::moveShooter() const { return mPuzzle->moveShooter.Get(); }
-void BubblePuzzle::Context::CallOnEvent(const char* name) { M5UI2DParent::CallOnEvent(name); }
+// Through the event bus, as every other event of the puzzle.
+void BubblePuzzle::Context::CallOnEvent(const char* name) { UiEvents::CallOnEvent(name); }
 void BubblePuzzle::Context::BossAIBubble_DeadGrid(BubbleWidget* widget) { mPuzzle->BossAIBubble_DeadGrid(widget); }

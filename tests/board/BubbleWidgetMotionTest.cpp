@@ -224,9 +224,12 @@ TEST_F(BubbleWidgetMotionTest, AFlightFollowsItsPathAndOnlyAWingTellsItsAnimator
         BubbleWidget* w = Widget(1, t);
         engine::Animator* anim = engine::SceneObject::Create("wings", &w->sceneObject())->AddComponent<engine::Animator>();
         w->animator = anim;
+        // A non-wing's animator keeps what it had.
+        anim->SetBool("fly", t != BubbleType::Wing);
         w->mBubbleState = BubbleState::Fly;
         w->transform().SetLocalPosition({0, 0, 0});
         Start(w->CoFly({{0, 0, 0}, {3, 0, 0}, {3, 3, 0}}), "CoFly");
+        EXPECT_TRUE(anim->GetBool("fly")) << t;
         Frames(11);
         EXPECT_EQ(w->transform().localPosition(), engine::Vector3(0, 0, 0)) << t;
         // Half way through its time (eased), on the path's second leg.
@@ -240,6 +243,7 @@ TEST_F(BubbleWidgetMotionTest, AFlightFollowsItsPathAndOnlyAWingTellsItsAnimator
         EXPECT_EQ(w->transform().localPosition(), BubblesFooter::coordinate.PuzzleToWorld(BlockPoint(2, 3), true))
             << t;
         EXPECT_EQ(anim->lastPlayed().name, t == BubbleType::Wing ? "wingIdle" : "") << t;
+        EXPECT_EQ(anim->GetBool("fly"), t != BubbleType::Wing) << t;
     }
 }
 
