@@ -45,6 +45,9 @@ public:
         return widget;
     }
 
+    // Runs one frame of the runtime (the clocks advance by one frame step).
+    void Frame() { mRuntime->RunFrame(); }
+
     std::size_t Cells() const { return static_cast<std::size_t>(width) * static_cast<std::size_t>(mRows); }
     std::size_t Index(std::int32_t x, std::int32_t y) const {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);

@@ -57,7 +57,9 @@
 
 class MatchAnimationHandler;
 
-class BubbleWidget : public engine::Component {
+// Aligned to a cache line: the engine's call of the per-frame step and the step's first
+// test of an idle widget then read one line.
+class alignas(64) BubbleWidget : public engine::Component {
 public:
     static constexpr const char* kTypeName = "BubbleWidget";
     static constexpr const char* kTemplate = "addons/pembies/BubbleWidget";
@@ -67,6 +69,10 @@ public:
     using Callback = std::function<void()>;
     // The per-type set-up that DoDataExchange runs after the reset (steps 2 and 3).
     using SetupHook = std::function<void(BubbleWidget&)>;
+
+    // The parabola runs (below); first among the fields, so that the per-frame step of an
+    // idle widget reads the line its call already touched.
+    bool mParabolaAppear = false;
 
     // ---- Record and codes ------------------------------------------------------------
     std::shared_ptr<BubbleData::Bubble> mBubbleInfo = std::make_shared<BubbleData::Bubble>();
@@ -98,7 +104,6 @@ public:
     // ---- Drop motion -----------------------------------------------------------------
     float mDropFall = 1;
     engine::Vector3 mVelocity{0, 0, 0};
-    bool mParabolaAppear = false;
     float mDropPostion2 = -1;
     static inline float DropSpeed0 = 0.64f;
     static inline float DropGravity = 3.2f;
@@ -296,10 +301,6 @@ public:
     void StartTail();
     void StopTail();
     void StartShooterComboTail();
-
-    // A score label ("BubbleCombo", BubbleComboHandler) under mGoodJobEtc at the widget's
-    // world position, showing `text`; nothing when the pool yields none.
-    void ShowComboLabel(std::string text);
 
     // ---- Bursts (BubbleWidgetBursts.cpp) ----------------------------------------------
     // Each spawns its handler under mEffectBoard and starts it; nothing when none comes

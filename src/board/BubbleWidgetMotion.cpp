@@ -3,21 +3,30 @@
 // the trail of a flying shot.
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <utility>
 
 #include "assets/RoutineTool.h"
 #include "board/BubbleColor.h"
-#include "board/BubbleComboHandler.h"
 #include "board/BubbleScore.h"
+#include "board/BubbleSound.h"
 #include "board/BubbleType.h"
 #include "board/BubbleWidget.h"
 #include "board/BubblesFooter.h"
 #include "board/CrossBoard.h"
 #include "board/EntityAIHandler.h"
+#include "engine/PathTween.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/Tweens.h"
+
+namespace {
+
+// The sound of a falling special bubble.
+constexpr std::int32_t kFallSound = 692;
+// The length of a path flight.
+constexpr float kFlyTime = 0.6f;
+
+}  // namespace
 
 // ---- The parabola -----------------------------------------------------------------------
 
@@ -80,6 +89,7 @@ engine::Routine BubbleWidget::CoAnimationDrop(float offsetTime, float animationT
     if (!self) co_return;
     mDropFall = DropGravity;
     mDropPostion2 = position2.y;
+    InitParabola(DropSpeed0);
     const IPuzzleContext* pc = CrossBoard::PC();
     if (mDropScore > 0 && pc && pc->mIsGameState() == IPuzzleContext::PLAY) {
         if (mBubbleInfo->t == BubbleType::Normal && mBubbleInfo->c >= 10)
@@ -89,30 +99,46 @@ engine::Routine BubbleWidget::CoAnimationDrop(float offsetTime, float animationT
     }
     co_await engine::WaitForSeconds{animationTime};
     if (!self) co_return;
+    const std::int32_t t = mBubbleInfo->t;
+    if (t != BubbleType::Normal && t != BubbleType::LargeBalloon) BubbleSound::Play(kFallSound);
     InitDropObjAI();
     InitAnimator();
     InitBubbleEtc();
+    AnimationDropSmall();
     co_await RoutineTool::waitForSeconds_0_2;
     if (!self) co_return;
+    if (mDropScore > 0)
+        ShowLabel(mDropScore);
+    else
+        mDropScore = 0;
     co_await RoutineTool::waitForEndOfFrame;
     if (!self) co_return;
     if (onComplete) onComplete(this, mDropScore);
 }
 
-engine::Routine BubbleWidget::CoFly(std::vector<engine::Vector3> /*path*/) {
+engine::Routine BubbleWidget::CoFly(std::vector<engine::Vector3> path) {
     const engine::PooledRef<BubbleWidget> self(this);
     StopTweens();
+    // Only a Wing balloon's animator knows the flight; any other is left alone.
+    const bool wing = mBubbleInfo->t == BubbleType::Wing;
+    if (engine::Animator* wings = wing ? animator.Get() : nullptr) wings->SetBool("fly", true);
     co_await RoutineTool::waitForSeconds_0_12;
     if (!self) co_return;
+    engine::Tweens::LocalPath(transform(), std::move(path), kFlyTime, engine::PathType::Linear,
+                              engine::kDefaultPathResolution);
     co_await RoutineTool::waitForSeconds_0_6;
     if (!self) co_return;
+    StopTweens();
     mBubbleState = BubbleState::Stay;
     SetReStayPosition();
+    if (engine::Animator* wings = wing ? animator.Get() : nullptr) {
+        wings->SetBool("fly", false);
+        wings->Play("wingIdle");
+    }
     co_await RoutineTool::waitForEndOfFrame;
 }
 
-
-// ---- The trail and the label --------------------------------------------------------------
+// ---- The trail -----------------------------------------------------------------------
 
 namespace {
 
@@ -146,12 +172,4 @@ void BubbleWidget::StartShooterComboTail() {
 void BubbleWidget::StopTail() {
     if (engine::SceneObject* tail = tailParticle.Get()) engine::SceneObject::DestroyDetached(tail);
     tailParticle = nullptr;
-}
-
-void BubbleWidget::ShowComboLabel(std::string text) {
-    BubbleComboHandler* label = BubbleComboHandler::Create(mGoodJobEtc.Get());
-    if (!label) return;
-    label->sceneObject().SetName("BubbleCombo");
-    label->transform().SetPosition(WidgetPosition());
-    label->SetData(std::move(text));
 }

@@ -10,6 +10,8 @@
 #include "foundation/shell/UiEvents.h"
 #include "assets/AssetBundleManager.h"
 #include "board/BubbleSound.h"
+#include "board/BubblesFooter.h"
+#include "board/CrossBoard.h"
 #include "board/FlowParticleHandler.h"
 #include "board/BubbleSoundAudio.h"
 #include "elements/FruitBoxEffectHandler.h"
@@ -224,8 +226,29 @@ void LevelRunner::Begin() {
     Note("level " + std::to_string(choice.number) + " (index " + std::to_string(choice.index) + ")");
     puzzle->LoadLevel(choice.number - 1, false);
     mLastMoves = puzzle->moveCount;
+    mBoardMoves = mLastMoves;
     mLastScore = puzzle->mComboScore.score;
 }
+
+namespace {
+
+// The bubbles on the board, row by row, each as "(x,y) t<type> c<colour>".
+std::string BoardNote(const CrossBoard& board) {
+    std::string note = "board:";
+    const char* separator = " ";
+    for (std::int32_t y = 0; y < board.mBoardHeight; ++y)
+        for (std::int32_t x = 0; x < BubblesFooter::coordinate.RowWidth(y); ++x) {
+            const BubbleWidget* w = board.Get(x, y);
+            if (!w) continue;
+            note += separator;
+            note += "(" + std::to_string(x) + "," + std::to_string(y) + ") t" + std::to_string(w->mBubbleInfo->t) +
+                    " c" + std::to_string(w->mBubbleInfo->c);
+            separator = ", ";
+        }
+    return note;
+}
+
+}  // namespace
 
 void LevelRunner::NoteStates() {
     NotePopupReturns();
@@ -248,6 +271,12 @@ void LevelRunner::NoteStates() {
     mLastState = state;
     mLastShooter = shooter;
     Note(std::string("state ") + StateName(puzzle->mIsGameState) + ", shooter " + ShooterName(puzzle->mShooterState));
+    // What a turn of play left on the board.
+    if (puzzle->mShooterState == ShooterState::Stay && puzzle->mIsGameState == BubblePuzzle::GAME_STATE::PLAY &&
+        mBoardMoves != mLastMoves) {
+        mBoardMoves = mLastMoves;
+        if (const CrossBoard* board = puzzle->grid.Get()) Note(BoardNote(*board));
+    }
 }
 
 void LevelRunner::NoteEnd() {

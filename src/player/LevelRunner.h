@@ -55,6 +55,8 @@ private:
     int mLastShooter = -1;
     std::int32_t mLastMoves = 0;
     std::int32_t mLastScore = 0;
+    // The moves count at the last board note.
+    std::int32_t mBoardMoves = 0;
 };
 
 }  // namespace player

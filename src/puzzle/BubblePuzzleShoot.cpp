@@ -68,6 +68,7 @@ engine::Routine BubblePuzzle::CoShoot(float parkTime) {
     const float m = mShooterDirection.Magnitude();
     engine::Vector3 a = m > 0 ? mShooterDirection / m * s : engine::Vector3{};
     a.z = 0;
+    shot->StartTail();
     shot->transform().SetLocalScale({1, 1, 1});
     const auto n = static_cast<std::int32_t>(mLeadMovePath.size());
     // An empty path lands at once in the previous landing cell.

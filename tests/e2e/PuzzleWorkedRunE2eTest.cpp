@@ -226,7 +226,7 @@ TEST_F(PuzzleWorkedRun, ElementsLevelOnePopsThePairAndTheLooseWingsFlyWithOneSou
     const std::vector<LevelNote> notes = Notes(run.output);
     EXPECT_TRUE(NotesInOrder(notes,
                              {
-                                 "package elements: 2 levels",
+                                 "package elements: 3 levels",
                                  "event ZANDOR_PUZZLE_READY 700",
                                  "sound 643",
                                  "sound 601",
@@ -259,7 +259,7 @@ TEST_F(PuzzleWorkedRun, ElementsLevelTwoShowsEveryLookAndFailsAfterItsOneMove) {
     const std::vector<LevelNote> notes = Notes(run.output);
     EXPECT_TRUE(NotesInOrder(notes,
                              {
-                                 "package elements: 2 levels",
+                                 "package elements: 3 levels",
                                  "level 2 (index 5)",
                                  "event ZANDOR_PUZZLE_READY 700",
                                  "sound 643",
@@ -272,6 +272,58 @@ TEST_F(PuzzleWorkedRun, ElementsLevelTwoShowsEveryLookAndFailsAfterItsOneMove) {
     EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("[Warning]"), std::string::npos) << run.output;
     const e2e::Result again = Run(2, kTapStraightUp, 300, "elements");
+    EXPECT_EQ(run.output, again.output);
+}
+
+// The package "elements", level 3: a red pair at (4,0) and (5,0) of the ceiling row beside a
+// two-colour bubble 12 (red and blue) at (3,0) and a blue one at (2,0); a colour bottle at
+// (3,1) and a green colour mine at (5,1) beside the landing cell, with two greens at (7,0)
+// and (8,0); a spike at (3,2) hanging only from the bottle and a gold coin at (6,2) only from
+// the mine. The red shot straight up lands at (4,1): the pair pops, the bottle and the mine
+// burst (the mine takes the greens), the two-colour bubble keeps its blue, the coin comes
+// loose and is collected, the spike falls with its sound. The blue shot aimed left lands at
+// (3,1), pops the blues and clears the level with one move left.
+TEST_F(PuzzleWorkedRun, ElementsLevelThreeBurstsTheBottleAndTheMineAndClearsInTwoShots) {
+    const std::vector<std::string> taps{"90 touch 0 began 360 900", "92 touch 0 ended 360 900",
+                                        "160 touch 0 began 310 900", "162 touch 0 ended 310 900"};
+    const e2e::Result run = Run(3, taps, 400, "elements");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<LevelNote> notes = Notes(run.output);
+    EXPECT_TRUE(NotesInOrder(notes,
+                             {
+                                 "package elements: 3 levels",
+                                 "level 3 (index 5)",
+                                 "event ZANDOR_PUZZLE_READY 700",
+                                 "sound 643",
+                                 "shot landed (4,1) path 23 points, moves left 2",
+                                 "sound 621",
+                                 "sound 636",
+                                 "sound 628",
+                                 "event ZANDOR_ADD_COINS",
+                                 "board: (2,0) t0 c2, (3,0) t0 c2",
+                                 "sound 643",
+                                 "shot landed (3,1) path 23 points, moves left 1",
+                                 "board:",
+                                 "event ZANDOR_PUZZLE_CLEARSTART",
+                                 "sound 692",
+                                 "sound 601",
+                                 "event ZANDOR_PUZZLE_CLEARED",
+                                 "score 640 (+500)",
+                                 "end: state FINAL, moves 0, score 640 \"640\"",
+                             },
+                             run.output));
+    // The frames of the first run: the bursts with the landing, the coin's collection, the
+    // spike's fall (its only fall sound: the Normals fall silently), the clear show's flight.
+    const std::vector<std::pair<std::string, int>> expected{
+        {"sound 621", 112}, {"sound 636", 112}, {"sound 628", 139}, {"event ZANDOR_ADD_COINS", 139},
+        {"sound 692", 210}, {"event ZANDOR_PUZZLE_CLEARSTART", 203}, {"score 640 (+500)", 310},
+    };
+    for (const auto& [text, frame] : expected) EXPECT_EQ(FrameOf(notes, text), frame) << text << "\n" << run.output;
+    EXPECT_EQ(Texts(notes, "sound 692").size(), 1u) << run.output;
+    EXPECT_EQ(Texts(notes, "event ZANDOR_ADD_COINS").size(), 1u) << run.output;
+    EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("[Warning]"), std::string::npos) << run.output;
+    const e2e::Result again = Run(3, taps, 400, "elements");
     EXPECT_EQ(run.output, again.output);
 }
 

@@ -171,7 +171,7 @@ TEST_F(DropTest, FallScoresArrivingWhilePendingAreNotAdded) {
     EXPECT_EQ(HandedOut(), before - 2) << "recycled in every state";
 }
 
-TEST_F(DropTest, APlainListFallReportsItsLastEndLessATenthAndIsSilent) {
+TEST_F(DropTest, APlainListFallReportsItsLastEndLessATenthAndOnlyTheRidingCoverSounds) {
     BubbleWidget* a = Put(2, 2, 0, BubbleType::Normal);
     BubbleWidget* b = Put(3, 2, 0, BubbleType::Normal);
     BubbleWidget* leaves = Put(3, 2, 0, BubbleType::Leaves);
@@ -186,7 +186,8 @@ TEST_F(DropTest, APlainListFallReportsItsLastEndLessATenthAndIsSilent) {
     // one starts at 0.11 s.
     EXPECT_NEAR(mReported, 0.71f, 0.0151f);
     Seconds(3);
-    EXPECT_TRUE(mSounds.empty());
+    // The Normals fall without a sound; the leaves riding on one play the fall sound.
+    EXPECT_EQ(mSounds, std::vector<std::int32_t>{692});
     EXPECT_EQ(mPuzzle->mComboScore.score, 40);
 }
 
