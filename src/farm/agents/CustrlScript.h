@@ -24,7 +24,7 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/SpriteRenderer.h"
-#include "engine/Transform.h"
+#include "engine/SceneObject.h"
 #include "farm/agents/EntityScript.h"
 #include "farm/animation/SpriteArgsTool.h"
 #include "farm/scene/CustrlUpdater.h"
@@ -186,7 +186,7 @@ public:
     engine::Ref<JuiceMachine> mLinkJuicer;
     const Plumo::mb_data_machine_list* mLinkJuicerRoute = nullptr;
     engine::Ref<WaitProgress> mDrinkCtrl;
-    engine::Ref<engine::Transform> mPointer;
+    engine::Ref<engine::SceneObject> mPointer;  // the child "pointer"
     const Plumo::mb_data_customer_list* mData = nullptr;
     std::int32_t mCustrlState = 0;
     std::int32_t mCustrlInGroup = CUSTRL_FIT;

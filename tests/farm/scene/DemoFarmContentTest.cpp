@@ -9,12 +9,16 @@
 
 #include "assets/AssetBundleManager.h"
 #include "board/FlowParticleHandler.h"
+#include "engine/Animator.h"
 #include "engine/AwakeNote.h"
 #include "engine/ParticleSystem.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Template.h"
 #include "engine/UiToolkit.h"
+#include "farm/agents/CustrlGenerator.h"
+#include "farm/agents/CustrlScript.h"
 #include "farm/agents/WaitProgress.h"
+#include "farm/animation/SpriteAnim.h"
 #include "farm/paths/PathWayManager.h"
 #include "farm/save/MoneyChanger.h"
 #include "farm/scene/TrafficScene.h"
@@ -46,6 +50,9 @@ protected:
         TrafficScene::RegisterComponent();
         MoneyChanger::Register();
         WaitProgress::Register();
+        engine::Animator::Register();
+        Kestrel::SpriteAnim::Register();
+        CustrlScript::Register();
         Plumo::AssetBundleManager::Init();
     }
     void TearDown() override { mDemo.Close(); }
@@ -86,7 +93,7 @@ TEST_F(DemoFarmContentTest, TheFarmTemplatesHoldWhatTheSceneReads) {
         EXPECT_NE(farm->m_SceneRenderer->Find("farm-" + std::to_string(i))->GetComponent<WimbLazyTexture>(), nullptr) << i;
 
     const std::vector<std::pair<std::string, std::vector<std::pair<std::string, int>>>> sets = {
-        {"addons/pembies/TrafficCustomer", {{"waiting-zone-1", 4}, {"customer-path-angry", 3}}},
+        {"addons/pembies/TrafficCustomer", {{"waiting-zone-1", 5}, {"customer-path-angry", 3}}},
         {"addons/pembies/TrafficParking",
          {{"cars-path-1", 16}, {"cars-path-3", 6}, {"angry-path-1", 4}, {"parking-path-1", 8}}}};
     for (const auto& [name, paths] : sets) {
@@ -108,7 +115,16 @@ TEST_F(DemoFarmContentTest, TheFarmTemplatesHoldWhatTheSceneReads) {
     ASSERT_NE(label, nullptr);
     EXPECT_NE(label->GetComponent<MoneyChanger>(), nullptr);
     EXPECT_NE(label->Find("TEXT")->GetComponent<engine::UiLabel>(), nullptr);
-    for (const char* burst : {"PS_SpawnSlash", "PS_TrailCash", "PS_GetMoney", "PS_GetCoins", "PS_StarABTrail"}) {
+    SceneObject* customer = Make(CustrlGenerator::Uri);
+    ASSERT_NE(customer, nullptr);
+    auto* script = customer->GetComponent<CustrlScript>();
+    ASSERT_NE(script, nullptr);
+    EXPECT_NE(script->mBodySprite.Get(), nullptr);
+    EXPECT_NE(script->mHeadSprite.Get(), nullptr);
+    EXPECT_NE(script->mSpriteAnim.Get(), nullptr);
+    EXPECT_NE(script->mPointer.Get(), nullptr);
+    for (const char* burst : {"PS_SpawnSlash", "PS_TrailCash", "PS_GetMoney", "PS_GetCoins", "PS_StarABTrail",
+                              "PS_ExpoCash", "PS_AngryEmoji"}) {
         SceneObject* copy = Make(std::string("addons/pembies/") + burst);
         ASSERT_NE(copy, nullptr) << burst;
         EXPECT_NE(copy->GetComponent<FlowParticleHandler>(), nullptr) << burst;
