@@ -11,6 +11,7 @@
 #include "board/BubblesFooter.h"
 #include "board/ScopedList.h"
 #include "engine/FieldTable.h"
+#include "engine/OwnedRegistration.h"
 #include "engine/Random.h"
 #include "foundation/GCOptimize.h"
 #include "foundation/SharedList.h"
@@ -18,13 +19,8 @@
 
 namespace {
 
-struct PuzzleRegistration {
-    IPuzzleContext* context = nullptr;
-    engine::Ref<engine::Object> owner;
-};
-
-PuzzleRegistration& Registration() {
-    static PuzzleRegistration registration;
+engine::OwnedRegistration<IPuzzleContext>& Registration() {
+    static engine::OwnedRegistration<IPuzzleContext> registration;
     return registration;
 }
 
@@ -53,15 +49,10 @@ void CrossBoard::RegisterFields(engine::FieldTable& table) {
 
 // ---- The puzzle context ------------------------------------------------------------------
 
-IPuzzleContext* CrossBoard::PC() {
-    PuzzleRegistration& r = Registration();
-    return r.context && r.owner ? r.context : nullptr;
-}
+IPuzzleContext* CrossBoard::PC() { return Registration().Get(); }
 
 void CrossBoard::RegisterPuzzleContext(IPuzzleContext* context, const engine::Object* owner) {
-    PuzzleRegistration& r = Registration();
-    r.context = owner ? context : nullptr;
-    r.owner = engine::Ref<engine::Object>(const_cast<engine::Object*>(owner));
+    Registration().Set(context, owner);
 }
 
 IBubbleEffects* CrossBoard::BE() { return EffectsRegistration(); }

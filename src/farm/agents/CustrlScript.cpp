@@ -104,14 +104,9 @@ void CustrlStateWayToParkExit::Enter() {
 void CustrlStateWayToParkExit::Tick() { mCustomer->RefreshWalkSpeed(); }
 
 void CustrlStateWayToAngryExit::Enter() {
-    EntityAIMoveBase* mover = mCustomer->mAIMoveCtrl.get();
-    if (Trellin::PathWay* path = TrafficScene::FindCustrlWay(CustrlScript::kAngryPath); path && mover) {
+    if (Trellin::PathWay* path = TrafficScene::FindCustrlWay(CustrlScript::kAngryPath)) {
         mCustomer->PlayAngryEffect();
-        mover->moveToPath = true;
-        mover->Stop();
-        mover->mPathContainer = path;
-        mover->mStartPoint = 0;
-        mover->StartMove();
+        mCustomer->MoveAlong(path, true);
     }
     mNextAngryEmojiTime = TrafficScene::Random(4.0f, 6.0f);
     mElapsedTime = 0;
@@ -238,14 +233,7 @@ void CustrlScript::Init(std::int32_t id) {
 
 void CustrlScript::GoToWayToWaitingZone() {
     mCustrlState = CustrlStateBase::WAY_TO_WAITING;
-    Trellin::PathWay* path = TrafficScene::FindCustrlWay(kWaitingPath);
-    if (EntityAIMoveBase* mover = mAIMoveCtrl.get()) {
-        mover->moveToPath = false;
-        mover->Stop();
-        mover->mPathContainer = path;
-        mover->mStartPoint = 0;
-        mover->StartMove();
-    }
+    MoveAlong(TrafficScene::FindCustrlWay(kWaitingPath), false);
     if (mController) mController->GoToWayToWaiting();
 }
 
@@ -253,15 +241,18 @@ void CustrlScript::GoToDrinkingZone(JuiceMachine* machine) {
     mLinkJuicer = machine;
     mLinkJuicerRoute = machine ? machine->mData : nullptr;
     mCustrlState = CustrlStateBase::WAY_TO_DRINKING;
-    Trellin::PathWay* path = mLinkJuicerRoute ? TrafficScene::FindCustrlWay(mLinkJuicerRoute->PathWay) : nullptr;
-    if (EntityAIMoveBase* mover = mAIMoveCtrl.get()) {
-        mover->moveToPath = true;
-        mover->Stop();
-        mover->mPathContainer = path;
-        mover->mStartPoint = 0;
-        mover->StartMove();
-    }
+    MoveAlong(mLinkJuicerRoute ? TrafficScene::FindCustrlWay(mLinkJuicerRoute->PathWay) : nullptr, true);
     if (mController) mController->GoToWayToDrinking();
+}
+
+void CustrlScript::MoveAlong(Trellin::PathWay* path, bool approach) {
+    EntityAIMoveBase* mover = mAIMoveCtrl.get();
+    if (!mover) return;
+    mover->moveToPath = approach;
+    mover->Stop();
+    mover->mPathContainer = path;
+    mover->mStartPoint = 0;
+    mover->StartMove();
 }
 
 void CustrlScript::MoveToWanderZone(engine::Vector3 p2) {

@@ -201,6 +201,9 @@ public:
     void GoToWayToWaitingZone();
     // Linked to `machine`: walks onto the machine's path and along its way in.
     void GoToDrinkingZone(JuiceMachine* machine);
+    // Along `path` from its first point: walking there from where it stands first when
+    // `approach`, else placed on it.
+    void MoveAlong(Trellin::PathWay* path, bool approach);
     // A straight walk to the local point p2.
     void MoveToWanderZone(engine::Vector3 p2);
     // The exit route from the current waypoint.

@@ -1,31 +1,19 @@
 #include "farm/agents/IFarmTutorial.h"
 
-#include "engine/Object.h"
+#include "engine/OwnedRegistration.h"
 
 namespace {
 
-struct TutorialRegistration {
-    IFarmTutorial* tutorial = nullptr;
-    engine::Ref<engine::Object> owner;
-};
-
-TutorialRegistration& Registration() {
-    static TutorialRegistration registration;
+engine::OwnedRegistration<IFarmTutorial>& Registration() {
+    static engine::OwnedRegistration<IFarmTutorial> registration;
     return registration;
 }
 
 }  // namespace
 
-void IFarmTutorial::Set(IFarmTutorial* tutorial, const engine::Object* owner) {
-    TutorialRegistration& r = Registration();
-    r.tutorial = owner ? tutorial : nullptr;
-    r.owner = engine::Ref<engine::Object>(const_cast<engine::Object*>(owner));
-}
+void IFarmTutorial::Set(IFarmTutorial* tutorial, const engine::Object* owner) { Registration().Set(tutorial, owner); }
 
-IFarmTutorial* IFarmTutorial::Get() {
-    TutorialRegistration& r = Registration();
-    return r.tutorial && r.owner ? r.tutorial : nullptr;
-}
+IFarmTutorial* IFarmTutorial::Get() { return Registration().Get(); }
 
 std::int32_t IFarmTutorial::StopProduceBits() {
     IFarmTutorial* t = Get();

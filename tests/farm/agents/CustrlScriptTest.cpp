@@ -23,6 +23,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
 #include "engine/UiToolkit.h"
+#include "farm/FarmSceneFixture.h"
 #include "farm/GameDefine.h"
 #include "farm/agents/CarAIScript.h"
 #include "farm/agents/CustrlGenerator.h"
@@ -116,19 +117,8 @@ protected:
     void SetUp() override {
         AssetIndexFixture::SetUp();
         engine::Application::SetTargetFrameRate(100);
-        engine::UiToolkit::Register();
-        engine::ParticleSystem::Register();
+        farmtest::RegisterFarmSceneTypes();
         engine::SpriteRenderer::Register();
-        M3UIScrollView::Register();
-        M3UIScrollObjects::Register();
-        Trellin::PathWayManager::RegisterTypes();
-        WimbScriptListener::Register();
-        WimbLazyTexture::Register();
-        FlowParticleHandler::Register();
-        TrafficScene::RegisterComponent();
-        CustrlScript::Register();
-        CarAIScript::Register();
-        MoneyChanger::Register();
         WaitProgress::Register();
         JuiceMachine::Register();
         Resource("addons/pembies/TrafficScene.tpl", kSceneTpl);
@@ -137,9 +127,8 @@ protected:
         Resource("addons/pembies/customer31000.tpl", kCustomerTpl);
         Resource("addons/pembies/WaitCooldown.tpl", kBarTpl);
         Resource("addons/pembies/MoneyChanger.tpl", R"({"components": [{"type": "MoneyChanger"}]})");
-        const std::string burst = R"({"components": [{"type": "FlowParticleHandler"}, {"type": "ParticleSystem"}]})";
         for (const char* name : {"PS_ExpoCash", "PS_AngryEmoji"})
-            Resource(std::string("addons/pembies/") + name + ".tpl", burst);
+            Resource(std::string("addons/pembies/") + name + ".tpl", farmtest::kBurstTpl);
         Manager::Init();
         TemplateManager::Init();
         Gestures::ResetStatics();
@@ -165,15 +154,10 @@ protected:
     void TearDown() override {
         IFarmTutorial::Set(nullptr, nullptr);
         UiEvents::SetSink({});
-        Plumo::mb_data_customer_list::GetView().Reset(0);
         Plumo::mb_data_machine_list::GetView().Reset(0);
         CustrlGenerator::ResetStatics();
-        GameDefine::Reset();
-        TrafficScene::ResetStatics();
-        Gestures::ResetStatics();
         RiroriSave::ResetInstance();
-        engine::Time::SetTimeScale(1);
-        if (TemplateManager::mInstance) engine::Object::DestroyImmediate(&TemplateManager::mInstance->sceneObject());
+        farmtest::ResetFarmStatics();
         AssetIndexFixture::TearDown();
     }
     virtual bool WithAngryPath() const { return true; }

@@ -23,6 +23,7 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/UiToolkit.h"
+#include "farm/FarmSceneFixture.h"
 #include "farm/GameDefine.h"
 #include "farm/agents/CarAIScript.h"
 #include "farm/agents/CustrlScript.h"
@@ -81,25 +82,13 @@ protected:
     void SetUp() override {
         AssetIndexFixture::SetUp();
         engine::Application::SetTargetFrameRate(100);
-        engine::UiToolkit::Register();
-        engine::ParticleSystem::Register();
-        M3UIScrollView::Register();
-        M3UIScrollObjects::Register();
-        Trellin::PathWayManager::RegisterTypes();
-        WimbScriptListener::Register();
-        WimbLazyTexture::Register();
-        FlowParticleHandler::Register();
-        TrafficScene::RegisterComponent();
-        CustrlScript::Register();
-        CarAIScript::Register();
-        MoneyChanger::Register();
+        farmtest::RegisterFarmSceneTypes();
         Resource("addons/pembies/TrafficScene.tpl", kSceneTpl);
         Resource("addons/pembies/TrafficCustomer.tpl", Paths("waiting-zone-1"));
         Resource("addons/pembies/TrafficParking.tpl", Paths("parking-path-1"));
         Resource("addons/pembies/MoneyChanger.tpl", R"({"components": [{"type": "MoneyChanger"}]})");
-        const std::string burst = R"({"components": [{"type": "FlowParticleHandler"}, {"type": "ParticleSystem"}]})";
         for (const char* name : {"PS_SpawnSlash", "PS_TrailCash", "PS_GetMoney", "PS_GetCoins", "PS_StarABTrail"})
-            Resource(std::string("addons/pembies/") + name + ".tpl", burst);
+            Resource(std::string("addons/pembies/") + name + ".tpl", farmtest::kBurstTpl);
         Manager::Init();
         TemplateManager::Init();
         Gestures::ResetStatics();
@@ -115,14 +104,7 @@ protected:
         TrafficScene::SetGeneratorNote({});
         TaskReport::SetStepValueHook({});
         UiEvents::SetSink({});
-        Plumo::mb_data_customer_list::GetView().Reset(0);
-        Plumo::mb_data_car_list::GetView().Reset(0);
-        Plumo::mb_data_curve_list::GetView().Reset(0);
-        GameDefine::Reset();
-        TrafficScene::ResetStatics();
-        Gestures::ResetStatics();
-        engine::Time::SetTimeScale(1);
-        if (TemplateManager::mInstance) engine::Object::DestroyImmediate(&TemplateManager::mInstance->sceneObject());
+        farmtest::ResetFarmStatics();
         AssetIndexFixture::TearDown();
     }
 
