@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "assets/AssetIndexFixture.h"
+#include "farm/FarmSceneFixture.h"
 #include "assets/TemplateManager.h"
 #include "board/FlowParticleHandler.h"
 #include "engine/BoxCollider.h"
@@ -79,18 +80,8 @@ protected:
     void SetUp() override {
         AssetIndexFixture::SetUp();
         engine::Application::SetTargetFrameRate(100);
-        engine::UiToolkit::Register();
-        engine::ParticleSystem::Register();
+        farmtest::RegisterFarmSceneTypes();
         engine::SpriteRenderer::Register();
-        M3UIScrollView::Register();
-        M3UIScrollObjects::Register();
-        Trellin::PathWayManager::RegisterTypes();
-        WimbScriptListener::Register();
-        FlowParticleHandler::Register();
-        TrafficScene::RegisterComponent();
-        CustrlScript::Register();
-        CarAIScript::Register();
-        MoneyChanger::Register();
         WaitProgress::Register();
         JuiceMachine::Register();
         Resource("addons/pembies/TrafficScene.tpl", kSceneTpl);
@@ -101,9 +92,8 @@ protected:
         Resource("addons/pembies/JuiceMachine.tpl", kMachineTpl);
         Resource("addons/pembies/WaitCooldown.tpl", R"({"components": [{"type": "WaitProgress"}]})");
         Resource("addons/pembies/customer31000.tpl", R"({"components": [{"type": "CustrlScript"}]})");
-        const std::string burst = R"({"components": [{"type": "FlowParticleHandler"}, {"type": "ParticleSystem"}]})";
         for (const char* name : {"PS_PillarBlastBlue", "PS_BoosterCashier", "PS_StarABTrail", "PS_GetCoins"})
-            Resource(std::string("addons/pembies/") + name + ".tpl", burst);
+            Resource(std::string("addons/pembies/") + name + ".tpl", farmtest::kBurstTpl);
         Manager::Init();
         TemplateManager::Init();
         Gestures::ResetStatics();
@@ -134,14 +124,9 @@ protected:
         TrafficScene::Free();
         CustrlGenerator::ResetStatics();
         Plumo::mb_data_machine_list::GetView().Reset(0);
-        Plumo::mb_data_customer_list::GetView().Reset(0);
-        GameDefine::Reset();
-        TrafficScene::ResetStatics();
-        Gestures::ResetStatics();
         RiroriSave::ResetInstance();
-        engine::Time::SetTimeScale(1);
         engine::Time::SetMaximumDeltaTime(1.0f / 3.0f);
-        if (TemplateManager::mInstance) engine::Object::DestroyImmediate(&TemplateManager::mInstance->sceneObject());
+        farmtest::ResetFarmStatics();
         AssetIndexFixture::TearDown();
     }
 
