@@ -57,7 +57,11 @@ CustrlScript* CustrlGenerator::CreateCustomer() {
 }
 
 void CustrlGenerator::Prune() {
-    std::erase_if(mQueueNextCustrl, [](const engine::Ref<CustrlScript>& customer) { return !customer; });
+    // Gone: destroyed, or put away inactive with a scene that was torn down.
+    std::erase_if(mQueueNextCustrl, [](const engine::Ref<CustrlScript>& customer) {
+        const CustrlScript* live = customer.Get();
+        return !live || live->IsDestroyPending() || !live->sceneObject().activeInHierarchy();
+    });
 }
 
 void CustrlGenerator::AddWaitCustrl(CustrlScript* customer) {

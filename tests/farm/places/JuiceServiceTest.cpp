@@ -274,6 +274,12 @@ TEST_F(JuiceServiceTest, WaveCustomersGoToTheHeadTheOthersToTheTailAndTheListDro
     engine::Object::DestroyImmediate(&w1->sceneObject());
     EXPECT_EQ(CustrlGenerator::GetWaitingFor(), b) << "the gone head is skipped";
     EXPECT_EQ(CustrlGenerator::GetWaitingFor(), nullptr);
+
+    // Put away with a torn-down scene: gone too.
+    CustrlScript* c = Customer(CustrlScript::CUSTRL_FIT);
+    CustrlGenerator::AddWaitCustrl(c);
+    c->sceneObject().SetActive(false);
+    EXPECT_EQ(CustrlGenerator::WaitingCount(), 0);
 }
 
 TEST_F(JuiceServiceTest, ACustomerWithoutArgumentsNeedsALiveFarmScene) {
@@ -430,6 +436,12 @@ TEST_F(JuiceServiceTest, TheUnlockedMachineServesFirstAndIsPlacedAndSavedOnce) {
     CustrlGenerator::AddWaitCustrl(customer);
     Juicers().OnUpdateFixed();
     EXPECT_EQ(Machine(41002)->GetLinksCount(), 1);
+
+    // The guide trail goes to the newest machine's trail point.
+    SceneObject* content = &TrafficScene::Instance()->GetScroll()->sceneObject();
+    const std::size_t trails = content->GetComponentsInChildren<FlowParticleHandler>(false).size();
+    JuicerGenerator::PlayJuicerTrailEffect({0, 0, 0});
+    EXPECT_EQ(content->GetComponentsInChildren<FlowParticleHandler>(false).size(), trails + 1);
 }
 
 TEST_F(JuiceServiceTest, AMachineWithoutAPictureStillServesAndTeardownRemovesEveryMachine) {
