@@ -59,7 +59,7 @@ const char* StartModeName(StartMode mode) {
 std::string Usage() {
     return "usage: tarvel [--content DIR] [--data DIR] [--mode develop|updater|browse] [--frames N]\n"
            "              [--input FILE] [--activity FILE] [--seed N] [--start-time T] [--screen WxH]\n"
-           "              [--level PACKAGE:N[:INDEX]] [--realtime] [--log] [--help]\n"
+           "              [--level PACKAGE:N[:INDEX]] [--farm-trace] [--realtime] [--log] [--help]\n"
            "\n"
            "  --content DIR     the application package: built-in resources, lists and packages\n"
            "                    (default: the demo content of the build tree)\n"
@@ -75,6 +75,8 @@ std::string Usage() {
            "  --screen WxH      screen size in pixels (default: 720x1280)\n"
            "  --level P:N[:I]   play level N (from 1) of level package P, with level number I\n"
            "                    (default N) for tutorials and boosters\n"
+           "  --farm-trace      log the farm: UI events, customers' states, hand-outs and machines,\n"
+           "                    each with its frame\n"
            "  --realtime        pace frames on the real clocks instead of the virtual clock\n"
            "  --log             write the game log to standard error\n"
            "  --help            print this text\n";
@@ -118,6 +120,9 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         } else if (arg == "--log") {
             if (!flag()) return std::nullopt;
             options.log = true;
+        } else if (arg == "--farm-trace") {
+            if (!flag()) return std::nullopt;
+            options.farmTrace = true;
         } else if (arg == "--content") {
             if (!value(v)) return std::nullopt;
             options.content = NormalDirectory(v);

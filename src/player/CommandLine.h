@@ -28,6 +28,7 @@ struct Options {
     bool log = false;
     bool help = false;
     std::string level;  // --level PACKAGE:N[:INDEX]; empty: none
+    bool farmTrace = false;
 };
 
 const char* StartModeName(StartMode mode);

@@ -56,6 +56,7 @@
 #include "platform/Activity.h"
 #include "platform/SocialClient.h"
 #include "player/AppWiring.h"
+#include "player/FarmTrace.h"
 #include "player/LevelRunner.h"
 #include "puzzle/BubblePuzzle.h"
 #include "script/LuaToAddonMgr.h"
@@ -262,6 +263,8 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         // --level: the level runner stands in for the level screen.
         if (!options.level.empty())
             if (std::optional<LevelChoice> choice = ParseLevelChoice(options.level)) LevelRunner::Install(*root, *choice);
+        // --farm-trace: the farm read from outside.
+        if (options.farmTrace) FarmTrace::Install(*root);
         ran = runtime.Run(frames);
         // The stand-in social service posts nothing: the run reports what it was asked to share.
         for (const platform::SocialClient::ShareRequest& share : platform::SocialClient::Current().ShareRequests())

@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "assets/TemplatePoolExtensions.h"
+#include "engine/Time.h"
+#include "farm/agents/IFarmTutorial.h"
 #include "farm/agents/CustrlScript.h"
 #include "farm/save/RiroriSave.h"
 #include "farm/scene/TrafficScene.h"
@@ -22,7 +24,20 @@ float CustrlGenerator::GetNextTimeToProduce() {
     return 60.0f / static_cast<float>(rate);
 }
 
-void CustrlGenerator::OnUpdateProduce() {}
+void CustrlGenerator::OnUpdateProduce() {
+    if (IFarmTutorial::IsCustrlStopProduce()) return;
+    mElapsedTime += engine::Time::deltaTime();
+    if (!(mElapsedTime > mTimeToProduce)) return;
+    if (WaitingCount() < kMaxWaiting) {
+        const std::int32_t rows = Plumo::mb_data_customer_list::Count();
+        const Plumo::mb_data_customer_list* row =
+            rows > 0 ? Plumo::mb_data_customer_list::Get(TrafficScene::Random(0, rows)) : nullptr;
+        if (row)
+            if (CustrlScript* customer = CreateCustomer(mCustrlParent.Get(), row->id)) customer->GoToWayToWaitingZone();
+    }
+    mElapsedTime -= mTimeToProduce;
+    mTimeToProduce = GetNextTimeToProduce();
+}
 
 CustrlScript* CustrlGenerator::CreateCustomer(engine::SceneObject* CustrlParent, std::int32_t id) {
     engine::SceneObject* object = TemplatePoolExtensions::SpawnSceneObject(CustrlParent, Uri);
@@ -42,7 +57,11 @@ CustrlScript* CustrlGenerator::CreateCustomer() {
 }
 
 void CustrlGenerator::Prune() {
-    std::erase_if(mQueueNextCustrl, [](const engine::Ref<CustrlScript>& customer) { return !customer; });
+    // Gone: destroyed, or put away inactive with a scene that was torn down.
+    std::erase_if(mQueueNextCustrl, [](const engine::Ref<CustrlScript>& customer) {
+        const CustrlScript* live = customer.Get();
+        return !live || live->IsDestroyPending() || !live->sceneObject().activeInHierarchy();
+    });
 }
 
 void CustrlGenerator::AddWaitCustrl(CustrlScript* customer) {

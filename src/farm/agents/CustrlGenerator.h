@@ -4,8 +4,9 @@
 //
 // The waiting list is class-wide and lives for the process: it holds the customers that
 // wait and that no machine has taken yet, wave customers at the head (the latest first),
-// the others first come, first served. Customers that are gone are dropped wherever the
-// list is read.
+// the others first come, first served. Customers that are gone (destroyed, or inactive with
+// a torn-down scene) are dropped wherever the list is read, so the cap of 60 counts live
+// ones and a rebuilt farm scene starts from them.
 //
 // Main thread only.
 #pragma once

@@ -18,12 +18,6 @@
 #include "masterdata/MBData.h"
 #include "ui/tools/FPMath.h"
 
-namespace {
-
-bool DrinkBuffOpen() { return false; }
-
-}  // namespace
-
 JuicerGenerator::JuicerGenerator() { mFreeJuicersList.reserve(10); }
 
 JuicerGenerator* JuicerGenerator::Live() {
@@ -57,7 +51,7 @@ JuiceMachine* JuicerGenerator::Place(std::int32_t id, std::size_t point, bool bu
 
 void JuicerGenerator::Init() {
     const RiroriSave& save = RiroriSave::GetInstance();
-    const bool buff = DrinkBuffOpen();
+    const bool buff = BoosterControl::GetIsBuffOpen(BoosterControl::kBuffDrink);
     const std::size_t count = std::min(mPointsList.size(), save.mMachinesList.size());
     for (std::size_t i = 0; i < count; ++i) {
         const Plumo::mb_data_machine_list* row = Plumo::mb_data_machine_list::Find(save.mMachinesList[i]);
@@ -89,7 +83,7 @@ void JuicerGenerator::OnUpdateFixed() {
     if (!customer) return;
     mFreeJuicersList.erase(mFreeJuicersList.begin());
     head->AddCustrl(customer);
-    Handout(customer, head);
+    customer->GoToDrinkingZone(head);
 }
 
 void JuicerGenerator::AddFreeJuicer(JuiceMachine* current) {
@@ -116,7 +110,7 @@ void JuicerGenerator::DoMachinesUnlock() {
     if (idx < 0 || idx >= points) return;
     const Plumo::mb_data_machine_list* row = Plumo::mb_data_machine_list::Get(idx);
     if (!row) return;
-    const bool buff = DrinkBuffOpen();
+    const bool buff = BoosterControl::GetIsBuffOpen(BoosterControl::kBuffDrink);
     if (auto placed = generator->mJuicersDic.find(row->id); placed != generator->mJuicersDic.end() && placed->second)
         return;
     if (std::find(save.mMachinesList.begin(), save.mMachinesList.end(), row->id) == save.mMachinesList.end()) {
@@ -166,5 +160,3 @@ void JuicerGenerator::PlayJuicerTrailEffect(engine::Vector3 position1) {
     }
     scene->PlayTutorialPathTrailEffect(position1, end, {0, 0.15f, 0});
 }
-
-void JuicerGenerator::Handout(CustrlScript* /*customer*/, JuiceMachine* /*machine*/) {}

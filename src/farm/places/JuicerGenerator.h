@@ -24,8 +24,6 @@ class JuicerGenerator {
 public:
     static constexpr const char* Uri = "addons/pembies/TrafficJuicer";
     static constexpr const char* kPathName = "juicer-path-1";
-    // The drink buff, whose look the machines show.
-    static constexpr std::int32_t kDrinkBuff = 11002;
 
     std::map<std::int32_t, engine::Ref<JuiceMachine>> mJuicersDic;
     std::vector<engine::Ref<JuiceMachine>> mFreeJuicersList;
@@ -63,6 +61,4 @@ private:
     static JuicerGenerator* Live();
     // A machine of row `id` made at point `point`, initialised and entered in mJuicersDic.
     JuiceMachine* Place(std::int32_t id, std::size_t point, bool buff);
-    // The customer sent to the machine it was handed.
-    static void Handout(CustrlScript* customer, JuiceMachine* machine);
 };

@@ -278,9 +278,11 @@ TEST_F(TrafficSceneTest, TwoCustomerWavesRunSideBySideAndReportTwice) {
     EXPECT_EQ(mTasks, (std::vector<std::pair<std::int32_t, std::int32_t>>{{120063, 1}, {120063, 1}}));
     Frames(300);
     EXPECT_EQ(Routines(), before);
-    const std::vector<SceneObject*> made = Children(Content(*scene), "customer31000");
-    ASSERT_EQ(made.size(), 24u);
-    for (SceneObject* o : made) EXPECT_EQ(o->GetComponent<CustrlScript>()->mCustrlInGroup, CustrlScript::CUSTRL_SHOPPING_GROUP);
+    // Beside the production's own customers (group 0), every wave customer is of group 1.
+    std::size_t wave = 0;
+    for (SceneObject* o : Children(Content(*scene), "customer31000"))
+        if (o->GetComponent<CustrlScript>()->mCustrlInGroup == CustrlScript::CUSTRL_SHOPPING_GROUP) ++wave;
+    EXPECT_EQ(wave, 24u);
 }
 
 TEST_F(TrafficSceneTest, ACarWaveMakesTwelveWaveCarsUnderTheContentFromATableOfOneRow) {

@@ -129,6 +129,154 @@
      ]
     }
    ]
+  },
+  {
+   "name": "juicer-way-1",
+   "components": [
+    {
+     "type": "PathWay",
+     "fields": {
+      "mPointsList": [
+       {
+        "wp": {
+         "ref": "juicer-way-1/0"
+        }
+       },
+       {
+        "wp": {
+         "ref": "juicer-way-1/1"
+        }
+       },
+       {
+        "wp": {
+         "ref": "juicer-way-1/2"
+        }
+       },
+       {
+        "wp": {
+         "ref": "juicer-way-1/3"
+        }
+       },
+       {
+        "wp": {
+         "ref": "juicer-way-1/4"
+        }
+       }
+      ]
+     }
+    }
+   ],
+   "children": [
+    {
+     "name": "0",
+     "position": [
+      -100,
+      160
+     ]
+    },
+    {
+     "name": "1",
+     "position": [
+      -130,
+      130
+     ]
+    },
+    {
+     "name": "2",
+     "position": [
+      -160,
+      100
+     ]
+    },
+    {
+     "name": "3",
+     "position": [
+      -240,
+      80
+     ]
+    },
+    {
+     "name": "4",
+     "position": [
+      -640,
+      80
+     ]
+    }
+   ]
+  },
+  {
+   "name": "juicer-way-2",
+   "components": [
+    {
+     "type": "PathWay",
+     "fields": {
+      "mPointsList": [
+       {
+        "wp": {
+         "ref": "juicer-way-2/0"
+        }
+       },
+       {
+        "wp": {
+         "ref": "juicer-way-2/1"
+        }
+       },
+       {
+        "wp": {
+         "ref": "juicer-way-2/2"
+        }
+       },
+       {
+        "wp": {
+         "ref": "juicer-way-2/3"
+        }
+       },
+       {
+        "wp": {
+         "ref": "juicer-way-2/4"
+        }
+       }
+      ]
+     }
+    }
+   ],
+   "children": [
+    {
+     "name": "0",
+     "position": [
+      -60,
+      160
+     ]
+    },
+    {
+     "name": "1",
+     "position": [
+      -50,
+      130
+     ]
+    },
+    {
+     "name": "2",
+     "position": [
+      -40,
+      100
+     ]
+    },
+    {
+     "name": "3",
+     "position": [
+      40,
+      80
+     ]
+    },
+    {
+     "name": "4",
+     "position": [
+      640,
+      80
+     ]
+    }
+   ]
   }
  ]
 }
