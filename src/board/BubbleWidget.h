@@ -302,6 +302,10 @@ public:
     void StopTail();
     void StartShooterComboTail();
 
+    // A score label ("BubbleCombo", BubbleComboHandler) under mGoodJobEtc at the widget's
+    // world position, showing `text`; nothing when the pool yields none.
+    void ShowComboLabel(std::string text);
+
     // ---- Bursts (BubbleWidgetBursts.cpp) ----------------------------------------------
     // Each spawns its handler under mEffectBoard and starts it; nothing when none comes
     // (the handlers other than the match effect holder come through the registered burst

@@ -3,10 +3,12 @@
 // the trail of a flying shot.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "assets/RoutineTool.h"
 #include "board/BubbleColor.h"
+#include "board/BubbleComboHandler.h"
 #include "board/BubbleScore.h"
 #include "board/BubbleSound.h"
 #include "board/BubbleType.h"
@@ -108,7 +110,7 @@ engine::Routine BubbleWidget::CoAnimationDrop(float offsetTime, float animationT
     co_await RoutineTool::waitForSeconds_0_2;
     if (!self) co_return;
     if (mDropScore > 0)
-        ShowLabel(mDropScore);
+        ShowComboLabel(std::to_string(mDropScore));
     else
         mDropScore = 0;
     co_await RoutineTool::waitForEndOfFrame;
@@ -172,4 +174,12 @@ void BubbleWidget::StartShooterComboTail() {
 void BubbleWidget::StopTail() {
     if (engine::SceneObject* tail = tailParticle.Get()) engine::SceneObject::DestroyDetached(tail);
     tailParticle = nullptr;
+}
+
+void BubbleWidget::ShowComboLabel(std::string text) {
+    BubbleComboHandler* label = BubbleComboHandler::Create(mGoodJobEtc.Get());
+    if (!label) return;
+    label->sceneObject().SetName("BubbleCombo");
+    label->transform().SetPosition(WidgetPosition());
+    label->SetData(std::move(text));
 }
