@@ -71,8 +71,7 @@ TEST_F(CreaturesRun, TheCatDogAndSpiderDieOfFourShotsLandingNextToThem) {
                                           "shot landed (5,1) path 27 points, moves left 2",
                                           "sound 802",
                                           // The two shots left at (4,1) and (5,1) lose their hold and fall.
-                                          "score 80 (+20)",
-                                          "score 100 (+20)",
+                                          "score 100 (+40)",
                                           "end: state PLAY, moves 2, score 100 \"100\"",
                                       },
                                       run.output));

@@ -60,8 +60,7 @@ TEST_F(CreaturesWingsRun, TheSparrowAndTheFireflyDieOfFourShotsLandingNextToThem
                                           "shot landed (5,1) path 27 points, moves left 2",
                                           "sound 802",
                                           // The two shots left at (4,1) and (5,1) lose their hold and fall.
-                                          "score 80 (+20)",
-                                          "score 100 (+20)",
+                                          "score 100 (+40)",
                                           "end: state PLAY, moves 2, score 100 \"100\"",
                                       },
                                       run.output));
@@ -118,7 +117,7 @@ TEST_F(CreaturesWingsRun, TheWormIsHurtByEveryShotWithinTwoRingsAndDiesOfTheFour
     // the death's 0.6 s hold of the match step lies between.
     EXPECT_EQ(e2e::FramesOf(notes, "state PLAY, shooter Stay"), (std::vector<int>{56, 120, 180, 254, 346}));
     EXPECT_EQ(Frames(e2e::NotesWith(notes, "score ")),
-              (std::vector<int>{235, 238, 246, 371, 373, 374, 376, 378, 379, 380}));
+              (std::vector<int>{235, 238, 246, 372, 373, 374, 376, 377, 379, 380, 381}));
     for (const std::string& quiet : kQuietSounds) EXPECT_TRUE(e2e::FramesOf(notes, quiet).empty()) << quiet;
     EXPECT_EQ(e2e::Count(run.output, "no behaviour yet"), 0u);
     EXPECT_TRUE(RunsAlikeOnFreshData(args, run));

@@ -281,8 +281,9 @@ TEST_F(PuzzleWorkedRun, ElementsLevelTwoShowsEveryLookAndFailsAfterItsOneMove) {
 // and (8,0); a spike at (3,2) hanging only from the bottle and a gold coin at (6,2) only from
 // the mine. The red shot straight up lands at (4,1): the pair pops, the bottle and the mine
 // burst (the mine takes the greens), the two-colour bubble keeps its blue, the coin comes
-// loose and is collected, the spike falls with its sound. The blue shot aimed left lands at
-// (3,1), pops the blues and clears the level with one move left.
+// loose and is collected, flying 0.8 s to the coins before they are credited, the spike
+// falls with its sound. The blue shot aimed left lands at (3,1), pops the blues and clears
+// the level with one move left; the congratulation holds the clear show 1 s.
 TEST_F(PuzzleWorkedRun, ElementsLevelThreeBurstsTheBottleAndTheMineAndClearsInTwoShots) {
     const std::vector<std::string> taps{"90 touch 0 began 360 900", "92 touch 0 ended 360 900",
                                         "160 touch 0 began 310 900", "162 touch 0 ended 310 900"};
@@ -299,10 +300,10 @@ TEST_F(PuzzleWorkedRun, ElementsLevelThreeBurstsTheBottleAndTheMineAndClearsInTw
                                  "sound 621",
                                  "sound 636",
                                  "sound 628",
-                                 "event ZANDOR_ADD_COINS",
                                  "board: (2,0) t0 c2, (3,0) t0 c2",
                                  "sound 643",
                                  "shot landed (3,1) path 23 points, moves left 1",
+                                 "event ZANDOR_ADD_COINS",
                                  "board:",
                                  "event ZANDOR_PUZZLE_CLEARSTART",
                                  "sound 692",
@@ -315,8 +316,8 @@ TEST_F(PuzzleWorkedRun, ElementsLevelThreeBurstsTheBottleAndTheMineAndClearsInTw
     // The frames of the first run: the bursts with the landing, the coin's collection, the
     // spike's fall (its only fall sound: the Normals fall silently), the clear show's flight.
     const std::vector<std::pair<std::string, int>> expected{
-        {"sound 621", 112}, {"sound 636", 112}, {"sound 628", 139}, {"event ZANDOR_ADD_COINS", 139},
-        {"sound 692", 210}, {"event ZANDOR_PUZZLE_CLEARSTART", 203}, {"score 640 (+500)", 310},
+        {"sound 621", 112}, {"sound 636", 112}, {"sound 628", 139}, {"event ZANDOR_ADD_COINS", 187},
+        {"sound 692", 209}, {"event ZANDOR_PUZZLE_CLEARSTART", 203}, {"score 640 (+500)", 370},
     };
     for (const auto& [text, frame] : expected) EXPECT_EQ(FrameOf(notes, text), frame) << text << "\n" << run.output;
     EXPECT_EQ(Texts(notes, "sound 692").size(), 1u) << run.output;
