@@ -152,7 +152,11 @@ TEST_F(FarmCustomersRun, ATapOnJuicerPlacesMachine41002WhichTakesTheFirstCustome
     ASSERT_GE(placed, 0) << r.output;
     EXPECT_EQ(mTrace[placed].frame, mT0 + kFps + 1);
     EXPECT_EQ(mTrace[placed - 1].text, "event TASKPOPUP_IS_COMPLETION");
+    // The button's event is traced, and the tap writes the save twice: the level, then the
+    // unlocked machine's id in the list.
+    EXPECT_EQ(Frame("event RIRORI_CLICK_FRUITJUICER").value_or(-1), mT0 + kFps + 1);
     EXPECT_TRUE(e2e::LinesInOrder(r.output, {"[demo_farm] JUICER", "[RiroriSave] written: Dollars 1000",
+                                             "[RiroriSave] written: Dollars 1000",
                                              "[demo_farm] machines level 2, machines 2"}));
     EXPECT_EQ(Frame("machine 41002 takes customer 1").value_or(-1), mT0 + 4 * kFps);
     EXPECT_EQ(r.output.find("machine 41001 takes customer 1"), std::string::npos);

@@ -242,7 +242,14 @@ int LocalSave::FORLUA_GetJuicesAdLevel(lua_State* /*state*/) { return PutField(&
 int LocalSave::FORLUA_GetMachinesLevel(lua_State* /*state*/) { return PutField(&RiroriSaveFields::mMachinesLevel); }
 
 int LocalSave::FORLUA_SetMachinesLevel(lua_State* /*state*/) {
-    SetRateLevel(&RiroriSaveFields::mMachinesLevel, [](RiroriSave&) { JuicerGenerator::DoMachinesUnlock(); });
+    // The machine the new level unlocks joins the saved list after the level's write, so the
+    // list is written again: a quit before the next write would keep the level without its
+    // machine.
+    SetRateLevel(&RiroriSaveFields::mMachinesLevel, [](RiroriSave& doc) {
+        const std::size_t before = doc.mMachinesList.size();
+        JuicerGenerator::DoMachinesUnlock();
+        if (doc.mMachinesList.size() != before) Write(doc);
+    });
     return 0;
 }
 

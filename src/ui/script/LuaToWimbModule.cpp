@@ -3,6 +3,7 @@
 #include "engine/EventCamera.h"
 #include "engine/Template.h"
 #include "engine/UiCamera.h"
+#include "foundation/shell/UiEvents.h"
 #include "script/LuaRgsHelper.h"
 #include "scriptapi/LuaToWimb.h"
 #include "ui/root/LuaCSFrame.h"
@@ -90,7 +91,12 @@ int LuaToWimbFunctions::GetWimbParent(lua_State* /*L*/) {
 }
 
 int LuaToWimbFunctions::SendWimbEvent(lua_State* L) {
-    M5UI2DParent::CallOnEvent(TextArg(L, 1));
+    // Through the event bus when the UI root is its sink, so the program's own watchers of
+    // the bus see script-raised events as well; straight to the UI root otherwise.
+    if (UiEvents::HasSink())
+        UiEvents::CallOnEvent(TextArg(L, 1));
+    else
+        M5UI2DParent::CallOnEvent(TextArg(L, 1));
     return 0;
 }
 
