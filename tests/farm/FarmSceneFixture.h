@@ -4,15 +4,19 @@
 
 #include "assets/TemplateManager.h"
 #include "board/FlowParticleHandler.h"
+#include "engine/Application.h"
 #include "engine/ParticleSystem.h"
 #include "engine/SceneObject.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
 #include "engine/UiToolkit.h"
 #include "farm/GameDefine.h"
 #include "farm/agents/CarAIScript.h"
 #include "farm/agents/CustrlScript.h"
+#include "farm/agents/WaitProgress.h"
 #include "farm/camera/Gestures.h"
 #include "farm/paths/PathWayManager.h"
+#include "farm/places/JuiceMachine.h"
 #include "farm/save/MoneyChanger.h"
 #include "farm/scene/TrafficScene.h"
 #include "masterdata/MBData.h"
@@ -40,6 +44,16 @@ inline void RegisterFarmSceneTypes() {
     CustrlScript::Register();
     CarAIScript::Register();
     MoneyChanger::Register();
+}
+
+// The farm scene's types with the agents' bars and pictures and the juice machine, at 100
+// frames a second: what the customer and machine tests build on.
+inline void SetUpFarmAgents() {
+    engine::Application::SetTargetFrameRate(100);
+    RegisterFarmSceneTypes();
+    engine::SpriteRenderer::Register();
+    WaitProgress::Register();
+    JuiceMachine::Register();
 }
 
 // The rows, tunables, scene and camera values and the time scale back to their start, and

@@ -116,11 +116,7 @@ class CustrlScriptTest : public assettest::AssetIndexFixture {
 protected:
     void SetUp() override {
         AssetIndexFixture::SetUp();
-        engine::Application::SetTargetFrameRate(100);
-        farmtest::RegisterFarmSceneTypes();
-        engine::SpriteRenderer::Register();
-        WaitProgress::Register();
-        JuiceMachine::Register();
+        farmtest::SetUpFarmAgents();
         Resource("addons/pembies/TrafficScene.tpl", kSceneTpl);
         SetPaths(WithAngryPath());
         Resource("addons/pembies/TrafficParking.tpl", PathSet({}));

@@ -79,11 +79,7 @@ class JuiceServiceTest : public assettest::AssetIndexFixture {
 protected:
     void SetUp() override {
         AssetIndexFixture::SetUp();
-        engine::Application::SetTargetFrameRate(100);
-        farmtest::RegisterFarmSceneTypes();
-        engine::SpriteRenderer::Register();
-        WaitProgress::Register();
-        JuiceMachine::Register();
+        farmtest::SetUpFarmAgents();
         Resource("addons/pembies/TrafficScene.tpl", kSceneTpl);
         Resource("addons/pembies/TrafficCustomer.tpl", PathSet("juicer-way-1", {{0, 100}, {0, 80}, {0, 60}}));
         Resource("addons/pembies/TrafficParking.tpl", PathSet("parking-path-1", {{0, 0}}));
