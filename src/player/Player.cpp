@@ -12,16 +12,11 @@
 #include "app/GameApp.h"
 #include "assets/AssetBundleManager.h"
 #include "elements/BubbleEffects.h"
-#include "elements/PopupHandlers.h"
 #include "elements/BubbleLooks.h"
 #include "elements/BubbleSetup.h"
 #include "elements/BurstEffects.h"
-#include "elements/CatAIHandler.h"
-#include "elements/DogAIHandler.h"
-#include "elements/FireflyAIHandler.h"
-#include "elements/SparrowAIHandler.h"
-#include "elements/SpiderAIHandler.h"
-#include "elements/WormAIHandler.h"
+#include "elements/CreatureKinds.h"
+#include "elements/PopupHandlers.h"
 #include "elements/YetiAIHandler.h"
 #include "engine/Animator.h"
 #include "engine/Application.h"
@@ -209,12 +204,7 @@ int Run(const Options& options, const std::filesystem::path& defaultContent, std
         // The creatures' burst effects, the creature kinds by their bubble types and the
         // base-only creature kind.
         BubbleEffects::Register();
-        CatAIHandler::Register();
-        DogAIHandler::Register();
-        SpiderAIHandler::Register();
-        SparrowAIHandler::Register();
-        FireflyAIHandler::Register();
-        WormAIHandler::Register();
+        CreatureKinds::Register();
         // The combo, moves-left and clear pop-ups, the juice splash and the guide marks.
         PopupHandlers::Register();
         YetiAIHandler::Register();

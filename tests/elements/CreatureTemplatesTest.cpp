@@ -7,6 +7,7 @@
 #include "assets/AssetPoolSprite.h"
 #include "assets/TemplateManager.h"
 #include "elements/CatAIHandler.h"
+#include "elements/CreatureKinds.h"
 #include "elements/DogAIHandler.h"
 #include "elements/FireflyAIHandler.h"
 #include "elements/SparrowAIHandler.h"
@@ -19,6 +20,7 @@
 #include "engine/UiToolkit.h"
 #include "platform/Jux3BundleArchive.h"
 #include "support/DemoContent.h"
+#include "support/DemoPools.h"
 #include "support/TestSupport.h"
 #include "ui/widgets/WimbLazyTexture.h"
 #include "ui/widgets/WimbWidgets.h"
@@ -33,25 +35,11 @@ protected:
         engine::UiToolkit::Register();
         engine::UiSpriteAnimation::Register();
         WimbWidgets::Register();
-        CatAIHandler::Register();
-        DogAIHandler::Register();
-        SpiderAIHandler::Register();
-        SparrowAIHandler::Register();
-        FireflyAIHandler::Register();
-        WormAIHandler::Register();
-        Plumo::AssetBundleManager::Init();
-        TemplateManager::Init();
-        AssetPoolManager::Init();
-        AssetPoolSprite::Init();
+        CreatureKinds::Register();
+        testsupport::OpenDemoPools();
     }
     void TearDown() override {
-        if (AssetPoolSprite* sprites = AssetPoolSprite::mInstance)
-            engine::Object::DestroyImmediate(&sprites->sceneObject());
-        if (TemplateManager::mInstance) engine::Object::DestroyImmediate(&TemplateManager::mInstance->sceneObject());
-        if (AssetPoolManager* pools = AssetPoolManager::mInstance())
-            engine::Object::DestroyImmediate(&pools->sceneObject());
-        engine::AssetBundle::UnloadAllAssetBundles(true);
-        engine::Tweens::Reset();
+        testsupport::CloseDemoPools();
         mDemo.Close();
     }
 

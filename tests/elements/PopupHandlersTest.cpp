@@ -34,6 +34,7 @@
 #include "puzzle/IGuideAreaMarker.h"
 #include "puzzle/PuzzlePopups.h"
 #include "support/DemoContent.h"
+#include "support/DemoPools.h"
 #include "support/TestSupport.h"
 #include "ui/widgets/WimbWidgets.h"
 
@@ -57,20 +58,11 @@ protected:
         BubblesFooter::PixelSizeF = 64;
         BubblesFooter::PixelF = 60;
         BubblesFooter::zoom = 1;
-        Plumo::AssetBundleManager::Init();
-        TemplateManager::Init();
-        AssetPoolManager::Init();
-        AssetPoolSprite::Init();
+        testsupport::OpenDemoPools();
         engine::Random::InitState(3);
     }
     void TearDown() override {
-        if (AssetPoolSprite* sprites = AssetPoolSprite::mInstance)
-            engine::Object::DestroyImmediate(&sprites->sceneObject());
-        if (TemplateManager::mInstance) engine::Object::DestroyImmediate(&TemplateManager::mInstance->sceneObject());
-        if (AssetPoolManager* pools = AssetPoolManager::mInstance())
-            engine::Object::DestroyImmediate(&pools->sceneObject());
-        engine::AssetBundle::UnloadAllAssetBundles(true);
-        engine::Tweens::Reset();
+        testsupport::CloseDemoPools();
         BubblesFooter::PixSpriteScale = 1.0f;
         BubblesFooter::PixelSizeF = 64;
         mDemo.Close();
